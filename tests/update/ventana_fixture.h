@@ -107,13 +107,20 @@ private:
     Red& m_red;
 };
 
-// Scripted boxes, and a hook that runs where the window lets pending messages run.
+// Scripted boxes, a hook that runs where the window lets pending messages run
+// and one that runs while a box is open.
 struct UiPrueba : platform::ui::ScriptedUserInterface {
     std::function<void()> alDoEvents;
+    std::function<void(const QString& prompt)> alMsgBox;
     void DoEvents() override
     {
         ScriptedUserInterface::DoEvents();
         if (alDoEvents) alDoEvents();
+    }
+    int MsgBox(const QString& prompt, int buttons, const QString& title) override
+    {
+        if (alMsgBox) alMsgBox(prompt);
+        return ScriptedUserInterface::MsgBox(prompt, buttons, title);
     }
 };
 
