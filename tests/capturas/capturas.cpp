@@ -1,7 +1,8 @@
 // Takes a picture of each window of the tool on the demo: starts the demo's
 // servers in-process from its config, writes the demo settings into a
 // temporary folder, runs the start-up as the program does, opens both tool
-// windows from the menu and saves what each window shows as a PNG.
+// windows from the menu and saves what each window shows as a PNG, and the
+// update window once more after a run.
 // Runs offscreen; no display is needed.
 
 #include "menu/frmtools.h"
@@ -11,6 +12,8 @@
 #include "startup/modprincipal.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -53,6 +56,19 @@ std::string demoPassword(const std::string& config, const std::string& server, c
         if (inside && std::regex_search(line, m, login)) return m[1];
     }
     return {};
+}
+
+// The update window after a direct run from TPV01 to TPV02 with counters and
+// tickets: no message box is asked on the way.
+bool actualizarDemo(QWidget& w, const QString& file)
+{
+    auto* destino = w.findChild<QComboBox*>(QStringLiteral("cboCajaDestino"));
+    if (!destino) return false;
+    destino->setCurrentIndex(destino->findText(QStringLiteral("TPV02"), Qt::MatchContains));
+    for (int i : {0, 1, 2})
+        if (auto* c = w.findChild<QCheckBox*>(QStringLiteral("chkOpciones_%1").arg(i))) c->setChecked(true);
+    if (auto* b = w.findChild<QPushButton*>(QStringLiteral("cmdActualizar"))) b->click();
+    return guardar(&w, file);
 }
 
 } // namespace
@@ -108,9 +124,11 @@ int main(int argc, char** argv)
         auto before = QApplication::topLevelWidgets();
         if (auto* b = menu->findChild<QPushButton*>(QString::fromLatin1(botones[i]))) b->click();
         esperar(1500);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != menu && !before.contains(w))
-                ok = guardar(w, salida + QLatin1Char('/') + QString::fromLatin1(nombres[i])) && ok;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w == menu || before.contains(w)) continue;
+            ok = guardar(w, salida + QLatin1Char('/') + QString::fromLatin1(nombres[i])) && ok;
+            if (i == 0) ok = actualizarDemo(*w, salida + QStringLiteral("/actualizar_caja_resultado.png")) && ok;
+        }
     }
     return ok ? 0 : 1;
 }

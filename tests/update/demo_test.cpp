@@ -1,0 +1,164 @@
+// The till update window on the demo's own servers, as `scripts/demo.sh`
+// starts them: each application's direct run and the bridge run rebuild
+// TPV02 from TPV01, every table but the one a foreign key holds, and the till
+// ends with its own identity and the central server's tickets of its last week.
+
+#include "windows/update/frmactualizarcaja.h"
+
+#include "platform/db/connection.h"
+#include "platform/empresa/settings.h"
+#include "platform/ui/ui.h"
+#include "sim/simulator.h"
+#include "startup/modprincipal.h"
+#include "support/odbc_client.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace {
+
+const std::string kDemo = std::string(SQLSIM_DEMO_DIR) + "/demo.json";
+
+std::string demoPassword(const std::string& server, const std::string& user)
+{
+    std::ifstream in(kDemo);
+    const auto config = nlohmann::json::parse(in);
+    for (const auto& s : config.at("servers"))
+        if (s.at("name") == server)
+            for (const auto& l : s.at("logins"))
+                if (l.at("user") == user) return l.at("password");
+    return {};
+}
+
+struct CasoDemo {
+    const char* nombre;
+    int aplicacion;  // 0 VexaPOS, 1 VexaMODA
+    int procedimiento;  // 0 direct, 6 bridge
+    const char* base;
+    const char* referenciada;  // the table other tables' foreign keys reference
+};
+
+class updateDemo : public ::testing::TestWithParam<CasoDemo> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        sim = sqlsim::Simulator::fromConfigFile(kDemo);
+        QFile conf(dir.filePath(QStringLiteral("freetds.conf")));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        for (const auto& name : sim->names())
+            conf.write(("[" + name + "]\n\thost = 127.0.0.1\n\tport = " + std::to_string(sim->port(name)) + "\n").c_str());
+        conf.close();
+        m_freetdsAntes = qgetenv("FREETDSCONF");
+        qputenv("FREETDSCONF", conf.fileName().toLocal8Bit());
+        platform::empresa::settings::useFolder(dir.path());
+        platform::ui::install(&ui);
+        modPrincipal::strDBCentral = QStringLiteral("VexaDis");
+
+        central = std::make_shared<platform::db::Connection>();
+        central->Open(QStringLiteral("Provider=sqloledb;Data Source=CENTRAL;Initial Catalog=VexaDis;User ID=sa;Password=") +
+                      QString::fromStdString(demoPassword("CENTRAL", "sa")) + QStringLiteral(";"));
+    }
+    void TearDown() override
+    {
+        ventana.reset();
+        central.reset();
+        if (m_freetdsAntes.isEmpty()) qunsetenv("FREETDSCONF");
+        else qputenv("FREETDSCONF", m_freetdsAntes);
+        platform::ui::install(nullptr);
+        platform::empresa::settings::useFolder(std::nullopt);
+        modPrincipal::bEsVexaMODA = false;
+    }
+
+    std::vector<testsupport::Row> consulta(const std::string& server, const std::string& db, const std::string& sql)
+    {
+        auto c = testsupport::OdbcConnection::open("127.0.0.1", sim->port(server), "sa", demoPassword(server, "sa"), db, "7.4");
+        auto r = c.exec(sql);
+        EXPECT_TRUE(r.ok) << sql << "\n" << testsupport::describe(r.diags);
+        return r.rows;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<sqlsim::Simulator> sim;
+    platform::ui::ScriptedUserInterface ui;
+    std::shared_ptr<platform::db::Connection> central;
+    std::unique_ptr<frmActualizarCaja> ventana;
+
+private:
+    QByteArray m_freetdsAntes;
+};
+
+TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
+{
+    const CasoDemo& caso = GetParam();
+    ventana = std::make_unique<frmActualizarCaja>();
+    frmActualizarCaja& w = *ventana;
+    w.setConexionServidor(central);
+    w.show();
+    w.findChild<QComboBox*>(QStringLiteral("cboAplicacion"))->setCurrentIndex(caso.aplicacion);
+    auto* destino = w.findChild<QComboBox*>(QStringLiteral("cboCajaDestino"));
+    // Listed by shop, then till: TPV01 and TPV03 of shop 1, then TPV02 of shop 2.
+    ASSERT_EQ(destino->count(), 3);
+    ASSERT_TRUE(destino->itemText(2).contains(QStringLiteral("TPV02"))) << destino->itemText(2).toStdString();
+    destino->setCurrentIndex(2);
+    for (int i : {caso.procedimiento, 2})
+        w.findChild<QCheckBox*>(QStringLiteral("chkOpciones_%1").arg(i))->setChecked(true);
+    // The bridge's counters go through a copied table structure; the direct runs recover them.
+    if (caso.procedimiento == 0) w.findChild<QCheckBox*>(QStringLiteral("chkOpciones_1"))->setChecked(true);
+    w.findChild<QPushButton*>(QStringLiteral("cmdActualizar"))->click();
+
+    const QStringList l = w.textoResultado().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GE(l.size(), 4);
+    // The demo's one table referenced by a foreign key cannot be emptied: its error is the run's only one.
+    const QString error = QStringLiteral("Importar Tabla  (0)") + QString::fromLatin1(caso.referenciada);
+    const QStringList errores = l.filter(QStringLiteral("ERROR"));
+    ASSERT_EQ(errores.size(), 1) << w.textoResultado().toStdString();
+    EXPECT_TRUE(errores[0].startsWith(error.leftJustified(50) + QStringLiteral(" ERROR: Cannot truncate table ")))
+        << errores[0].toStdString();
+    EXPECT_EQ(l.back(), QStringLiteral("Errores:           1"));
+    if (caso.procedimiento == 0) {
+        EXPECT_TRUE(l.contains(QStringLiteral("Recuperendo contadores").leftJustified(50) + QStringLiteral("OK")));
+    }
+
+    // Every other table holds what its line says, as many rows as the source's.
+    const std::string db = caso.base;
+    int importadas = 0;
+    for (const QString& linea : l) {
+        const int fin = linea.indexOf(QStringLiteral("  Registros importados"));
+        if (fin < 50) continue;
+        ++importadas;
+        const std::string tabla = linea.left(50).trimmed().toStdString();
+        if (tabla == caso.referenciada) continue;
+        const std::string filas = linea.mid(50, fin - 50).toStdString();
+        const std::string cuenta = "SELECT COUNT(*) FROM " + tabla;
+        EXPECT_EQ(consulta("TPV02", db, cuenta), (std::vector<testsupport::Row>{{filas}})) << tabla;
+        EXPECT_EQ(consulta("TPV01", db, cuenta), (std::vector<testsupport::Row>{{filas}})) << tabla;
+    }
+    EXPECT_GE(importadas, 10);
+    EXPECT_EQ(l[l.size() - 2], QStringLiteral("Tablas Importadas: ") + QString::number(importadas));
+    EXPECT_TRUE(ui.asked.empty());
+
+    // The till keeps its identity and gets its own tickets of the last week.
+    EXPECT_EQ(consulta("TPV02", db, "SELECT Almacen, NroCaja FROM TPV_Init"), (std::vector<testsupport::Row>{{"2", "12"}}));
+    const auto tickets = consulta("TPV02", db, "SELECT Cod_Almacen, Caja, Codigo FROM TPV_Tickets ORDER BY Codigo");
+    EXPECT_FALSE(tickets.empty());
+    EXPECT_EQ(tickets, consulta("CENTRAL", "VexaDis",
+                                "SELECT Cod_Almacen, Caja, Codigo FROM TPV_Tickets WHERE Cod_Empresa = 1 AND Cod_Almacen = 2 "
+                                "AND Caja = 12 AND Fecha >= getdate() - 7 ORDER BY Codigo"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, updateDemo,
+                         ::testing::Values(CasoDemo{"VexaPOSDirecta", 0, 0, "VexaDis_TPV", "Familias"},
+                                           CasoDemo{"VexaMODADirecta", 1, 0, "VexaMODA", "Grupos_Tallas"},
+                                           CasoDemo{"VexaPOSPuente", 0, 6, "VexaDis_TPV", "Familias"}),
+                         [](const ::testing::TestParamInfo<CasoDemo>& i) { return std::string(i.param.nombre); });
+
+} // namespace
