@@ -10,6 +10,7 @@
 #include "platform/empresa/settings.h"
 #include "sim/simulator.h"
 #include "startup/modprincipal.h"
+#include "support/demo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,8 +22,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <fstream>
-#include <regex>
 
 namespace {
 
@@ -40,22 +39,6 @@ bool guardar(QWidget* w, const QString& file)
     bool ok = w->grab().save(file);
     std::printf("%s %s\n", ok ? "saved" : "FAILED", file.toLocal8Bit().constData());
     return ok;
-}
-
-// The demo password of a login on a server, from the demo config.
-std::string demoPassword(const std::string& config, const std::string& server, const std::string& user)
-{
-    std::ifstream in(config);
-    std::string line;
-    bool inside = false;
-    std::regex name("\"name\"\\s*:\\s*\"([^\"]*)\"");
-    std::regex login("\"user\"\\s*:\\s*\"" + user + "\"\\s*,\\s*\"password\"\\s*:\\s*\"([^\"]*)\"");
-    std::smatch m;
-    while (std::getline(in, line)) {
-        if (std::regex_search(line, m, name)) inside = m[1] == server;
-        if (inside && std::regex_search(line, m, login)) return m[1];
-    }
-    return {};
 }
 
 // The update window after a direct run from TPV01 to TPV02 with counters and
@@ -98,7 +81,7 @@ int main(int argc, char** argv)
     settings::useFolder(dir.path());
     const QString clave = settings::claveDescifrado();
     const QString cadena = QStringLiteral("Provider=sqloledb;Data Source=CENTRAL;Initial Catalog=VexaDis;User ID=sa;Password=") +
-                           QString::fromStdString(demoPassword(config, "CENTRAL", "sa")) + QStringLiteral(";");
+                           QString::fromStdString(testsupport::demoPassword("CENTRAL", "sa", config)) + QStringLiteral(";");
     for (const QString& app : {QStringLiteral("vexagest")}) {
         settings::setValue(app + QStringLiteral("/BaseDatos"), QStringLiteral("VexaDis"));
         settings::setValue(app + QStringLiteral("/CadenaConexion"), Cifrar(cadena, clave));
@@ -106,7 +89,7 @@ int main(int argc, char** argv)
         settings::setValue(app + QStringLiteral("/TimeoutComando"), 30);
         settings::setValue(app + QStringLiteral("/Usuario"), Cifrar(QStringLiteral("vexa"), clave));
         settings::setValue(app + QStringLiteral("/Clave"),
-                           Cifrar(QString::fromStdString(demoPassword(config, "CENTRAL", "vexa")), clave));
+                           Cifrar(QString::fromStdString(testsupport::demoPassword("CENTRAL", "vexa", config)), clave));
     }
     settings::setValue(QStringLiteral("empresa1/parametros/EsVexaMODA"), QStringLiteral("False"));
 

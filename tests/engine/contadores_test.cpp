@@ -4,11 +4,11 @@
 #include "engine_fixture.h"
 
 #include "platform/empresa/cempresa.h"
+#include "support/demo.h"
 
-#include <fstream>
-#include <sstream>
 
 using namespace enginetest;
+using testsupport::demoFile;
 using testsupport::Row;
 using testsupport::serverSetup;
 
@@ -33,14 +33,6 @@ INSERT INTO TPV_Tickets_Tarjeta (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, 
 )";
 
 const std::string kInit = "CREATE TABLE TPV_Init (Almacen smallint, NroCaja smallint, Descripcion varchar(50))";
-
-std::string demoFile(const std::string& name)
-{
-    std::ifstream in(std::string(SQLSIM_DEMO_DIR) + "/" + name);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to)
 {

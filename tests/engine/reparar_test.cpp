@@ -3,6 +3,8 @@
 
 #include "engine_fixture.h"
 
+#include "support/demo.h"
+
 #include <QThread>
 
 #include <cstdlib>
@@ -48,13 +50,9 @@ protected:
     // Puts the stand-in updater on drive D of a drive root the test owns.
     void instalarActualizador()
     {
-        namespace fs = std::filesystem;
-        fs::path root = fs::path(programDir.path().toStdString()) / "unidades";
-        fs::path dir = root / "d" / "Vexa" / "VexaGest" / "Comun" / "VexaDBUPDATE" / "VexaDBUPDATE_2000";
-        fs::create_directories(dir);
-        fs::copy_file(ACTUALIZADOR_FALSO, dir / "VexaDBUPDATE.exe", fs::copy_options::overwrite_existing);
+        const auto root = std::filesystem::path(programDir.path().toStdString()) / "unidades";
+        carpetaActualizador = testsupport::instalarActualizadorFalso(root).string();
         platform::empresa::settings::setValue(QStringLiteral("Sistema/RaizUnidades"), QString::fromStdString(root.string()));
-        carpetaActualizador = dir.string();
     }
 
     std::unique_ptr<clsDBVexaMODA> reparador(const std::string& server)

@@ -12,6 +12,7 @@
 #include "platform/sistema/sistema.h"
 #include "platform/ui/ui.h"
 #include "startup/modprincipal.h"
+#include "support/demo.h"
 #include "support/sim_fixture.h"
 
 #include <QComboBox>
@@ -35,13 +36,7 @@
 
 namespace repairtest {
 
-inline std::string demoFile(const std::string& name)
-{
-    std::ifstream in(std::string(SQLSIM_DEMO_DIR) + "/" + name);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::demoFile;
 
 // The till's data every application's database holds.
 inline const char* kArticulos = "CREATE TABLE Articulos (Codigo int IDENTITY(1,1) PRIMARY KEY, Descripcion varchar(50))\n"
@@ -222,11 +217,8 @@ private:
     // The stand-in updater on drive D of a drive root the test owns.
     void instalarActualizador()
     {
-        namespace fs = std::filesystem;
-        const fs::path root = fs::path(programDir.path().toStdString()) / "unidades";
-        const fs::path dir = root / "d" / "Vexa" / "VexaGest" / "Comun" / "VexaDBUPDATE" / "VexaDBUPDATE_2000";
-        fs::create_directories(dir);
-        fs::copy_file(ACTUALIZADOR_FALSO, dir / "VexaDBUPDATE.exe", fs::copy_options::overwrite_existing);
+        const auto root = std::filesystem::path(programDir.path().toStdString()) / "unidades";
+        testsupport::instalarActualizadorFalso(root);
         platform::empresa::settings::setValue(QStringLiteral("Sistema/RaizUnidades"), QString::fromStdString(root.string()));
     }
 };

@@ -3,11 +3,12 @@
 
 #include "ventana_fixture.h"
 
-#include <QFile>
+#include "support/demo.h"
 
 #include <algorithm>
 
 using namespace updatetest;
+using testsupport::demoFile;
 
 namespace {
 
@@ -60,23 +61,14 @@ TEST_F(updateCola, AFailingResetFollowsTheSummaryWithTheFailingAssignment)
     EXPECT_TRUE(boton(w, "cmdActualizar")->isEnabled());
 }
 
-std::string demo(const char* nombre)
-{
-    // The demo's seeds, beside this suite in the source tree.
-    QFile file(QStringLiteral(__FILE__).section(QLatin1Char('/'), 0, -4) + QStringLiteral("/tools/sqlsim/demo/") +
-               QString::fromLatin1(nombre));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-    return file.readAll().toStdString();
-}
-
 // The process-wide application flag belongs to whichever window chose last;
 // each run sets it from its own window just before recovering counters.
 TEST_F(updateCola, EachWindowRecoversTheCountersOfItsOwnApplication)
 {
-    f.sim->server("CENTRAL").runScript(demo("contadores_central.sql"), "sa", "VexaDis");
+    f.sim->server("CENTRAL").runScript(demoFile("contadores_central.sql"), "sa", "VexaDis");
     auto& origen = f.sim->server("TPV01");
-    origen.runScript(demo("contadores_vexamoda.sql"), "sa", "VexaMODA");
-    origen.runScript(demo("contadores_vexapos.sql"), "sa", "VexaDis_TPV");
+    origen.runScript(demoFile("contadores_vexamoda.sql"), "sa", "VexaMODA");
+    origen.runScript(demoFile("contadores_vexapos.sql"), "sa", "VexaDis_TPV");
 
     frmActualizarCaja& moda = abrir();
     combo(moda, "cboAplicacion")->setCurrentIndex(1);

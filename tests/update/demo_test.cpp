@@ -10,6 +10,7 @@
 #include "platform/ui/ui.h"
 #include "sim/simulator.h"
 #include "startup/modprincipal.h"
+#include "support/demo.h"
 #include "support/odbc_client.h"
 
 #include <QCheckBox>
@@ -19,24 +20,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <fstream>
 
 namespace {
 
-const std::string kDemo = std::string(SQLSIM_DEMO_DIR) + "/demo.json";
-
-std::string demoPassword(const std::string& server, const std::string& user)
-{
-    std::ifstream in(kDemo);
-    const auto config = nlohmann::json::parse(in);
-    for (const auto& s : config.at("servers"))
-        if (s.at("name") == server)
-            for (const auto& l : s.at("logins"))
-                if (l.at("user") == user) return l.at("password");
-    return {};
-}
+using testsupport::demoPassword;
 
 struct CasoDemo {
     const char* nombre;
@@ -51,7 +38,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        sim = sqlsim::Simulator::fromConfigFile(kDemo);
+        sim = sqlsim::Simulator::fromConfigFile(testsupport::demoConfig());
         QFile conf(dir.filePath(QStringLiteral("freetds.conf")));
         ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
         for (const auto& name : sim->names())

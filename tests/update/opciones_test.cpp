@@ -4,6 +4,8 @@
 
 #include "ventana_fixture.h"
 
+#include "support/demo.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
@@ -11,21 +13,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 using namespace updatetest;
 using platform::ui::vbExclamation;
+using testsupport::demoFile;
 using testsupport::Row;
 
 namespace {
-
-std::string demoFile(const std::string& name)
-{
-    std::ifstream in(std::string(SQLSIM_DEMO_DIR) + "/" + name);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The central server's tickets of shop 2: till 2 has two of the last week, one
 // older and a line; another till and another company have one each. Its
@@ -80,13 +74,11 @@ protected:
     // The stand-in updater on drive D of a drive root of the test's own.
     void instalarActualizador()
     {
-        namespace fs = std::filesystem;
-        const fs::path raiz = fs::path(programa.path().toStdString()) / "unidades";
-        carpetaActualizador = raiz / "d" / "Vexa" / "VexaGest" / "Comun" / "VexaDBUPDATE" / "VexaDBUPDATE_2000";
-        fs::create_directories(carpetaActualizador);
-        fs::copy_file(ACTUALIZADOR_FALSO, carpetaActualizador / "VexaDBUPDATE.exe", fs::copy_options::overwrite_existing);
-        platform::empresa::settings::setValue(QStringLiteral("Sistema/RaizUnidades"), QString::fromStdString(raiz.string()));
-        salida = (fs::path(programa.path().toStdString()) / "actualizador.txt").string();
+        const std::filesystem::path carpeta = programa.path().toStdString();
+        carpetaActualizador = testsupport::instalarActualizadorFalso(carpeta / "unidades");
+        platform::empresa::settings::setValue(QStringLiteral("Sistema/RaizUnidades"),
+                                              QString::fromStdString((carpeta / "unidades").string()));
+        salida = (carpeta / "actualizador.txt").string();
         setenv("ACTUALIZADOR_SALIDA", salida.c_str(), 1);
     }
 
