@@ -22,7 +22,8 @@ void frmActualizarCaja::ImportacionPuente()
 {
     const QString strServidor = NombreServidor();
     // Both passes are checked before the first sends anything; the export pass
-    // again before its copy, as the target may have been changed meanwhile.
+    // again before its copy, as the target may have been changed meanwhile
+    // (the read pass lets messages run).
     ComprobarOrigenDestino(TPVOrigen().Host(), m_ui->txtDBOrigen->text(), strServidor, kPuente);
     ComprobarOrigenDestino(strServidor, kPuente, TPVDestino().Host(), m_ui->txtDBDestino->text());
 
@@ -38,8 +39,6 @@ void frmActualizarCaja::ImportacionPuente()
     mclsImportar->setCrearBDDestino(true);
     mclsImportar->setServidorVexaGEST(strServidor);
 
-    ComprobarOrigenDestino(mclsImportar->SrvOrigen(), mclsImportar->DBOrigen(), mclsImportar->SrvDestino(),
-                           mclsImportar->DBDestino());
     EscribirResultado(QStringLiteral("Leyendo datos de ") + mclsImportar->SrvOrigen() + QStringLiteral(".") +
                           mclsImportar->DBOrigen(),
                       QString());
