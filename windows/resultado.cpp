@@ -22,10 +22,15 @@ QString textoCaja(const platform::db::Recordset& rs)
     return campo("Almacen", 4) + campo("Codigo", 3) + QStringLiteral("  ") + campo("Host", 20) + campo("Descripcion", 30);
 }
 
+QString textoLinea(const QString& nombre, const QString& detalle)
+{
+    return (detalle.isEmpty() ? nombre : nombre.leftJustified(50, QLatin1Char(' '), true) + detalle) +
+           QStringLiteral("\r\n");
+}
+
 QString anadirLinea(QPlainTextEdit& caja, const QString& nombre, const QString& detalle)
 {
-    QString linea = detalle.isEmpty() ? nombre : nombre.leftJustified(50, QLatin1Char(' '), true) + detalle;
-    linea += QStringLiteral("\r\n");
+    const QString linea = textoLinea(nombre, detalle);
     // The box shows each CR LF as one line break.
     QTextCursor final(caja.document());
     final.movePosition(QTextCursor::End);

@@ -24,9 +24,12 @@ void ponerColor(QWidget& control, const QColor& color);
 // in 3, two blanks, Host in 20 and Descripcion in 30, each padded or cut.
 QString textoCaja(const platform::db::Recordset& rs);
 
+// A result line with its CR LF: with a detail the name stands in exactly 50
+// characters, then the detail; without one the name alone.
+QString textoLinea(const QString& nombre, const QString& detalle);
+
 // Appends one result line to the box (appending keeps a long run linear) and
-// scrolls to it. With a detail the name stands in exactly 50 characters.
-// Returns the line as written, with its CR LF.
+// scrolls to it. Returns the line as written.
 QString anadirLinea(QPlainTextEdit& caja, const QString& nombre, const QString& detalle);
 
 } // namespace ventanas

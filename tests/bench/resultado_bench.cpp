@@ -61,7 +61,7 @@ Resultado escribir(bool anadir)
         if (anadir) {
             texto += ventanas::anadirLinea(caja, nombre(i), detalle(i));
         } else {
-            texto += nombre(i).leftJustified(50, QLatin1Char(' '), true) + detalle(i) + QStringLiteral("\r\n");
+            texto += ventanas::textoLinea(nombre(i), detalle(i));
             caja.setPlainText(QString(texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
             caja.moveCursor(QTextCursor::End);
             caja.ensureCursorVisible();

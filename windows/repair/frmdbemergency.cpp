@@ -8,6 +8,7 @@
 #include "platform/empresa/cempresa.h"
 #include "platform/error.h"
 #include "platform/ui/ui.h"
+#include "windows/empresa.h"
 #include "windows/resultado.h"
 #include "startup/modprincipal.h"
 
@@ -89,10 +90,7 @@ void frmDBEmergency::Form_Load()
 
 void frmDBEmergency::CrearEmpresa()
 {
-    cEmpresa = std::make_shared<platform::empresa::cEmpresa>();
-    cEmpresa->Cod_Empresa = 1;
-    cEmpresa->Conexion = ConexionServidor;
-    cEmpresa->Cargar();
+    cEmpresa = ventanas::crearEmpresa(ConexionServidor);
 }
 
 void frmDBEmergency::cboAplicacion_Click()

@@ -12,6 +12,7 @@
 #include "platform/red/componente.h"
 #include "platform/sistema/sistema.h"
 #include "platform/ui/ui.h"
+#include "windows/empresa.h"
 #include "windows/resultado.h"
 #include "startup/modprincipal.h"
 
@@ -60,10 +61,7 @@ void frmActualizarCaja::Form_Unload()
 
 void frmActualizarCaja::CrearEmpresa()
 {
-    cEmpresa = std::make_shared<platform::empresa::cEmpresa>();
-    cEmpresa->Cod_Empresa = 1;
-    cEmpresa->Conexion = ConexionServidor;
-    cEmpresa->Cargar();
+    cEmpresa = ventanas::crearEmpresa(ConexionServidor);
 }
 
 void frmActualizarCaja::cboAplicacion_Click()
