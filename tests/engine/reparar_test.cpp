@@ -5,11 +5,8 @@
 
 #include "support/demo.h"
 
-#include <QThread>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 using namespace enginetest;
 using testsupport::Row;
@@ -65,17 +62,7 @@ protected:
     }
 
     // What the stand-in updater wrote; waits a little for it.
-    std::vector<std::string> lineasActualizador()
-    {
-        for (int i = 0; i < 100; ++i) {
-            std::ifstream in(salida);
-            std::vector<std::string> lines;
-            for (std::string l; std::getline(in, l);) lines.push_back(l);
-            if (!lines.empty() && in.eof()) return lines;
-            QThread::msleep(50);
-        }
-        return {};
-    }
+    std::vector<std::string> lineasActualizador() { return testsupport::registroActualizadorFalso(salida); }
 
     std::string salida, carpetaActualizador;
 };

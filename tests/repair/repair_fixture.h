@@ -22,15 +22,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -175,17 +172,7 @@ protected:
     }
 
     // What the stand-in updater wrote: its folder, then each argument; waits a little for it.
-    std::vector<std::string> lineasActualizador()
-    {
-        for (int i = 0; i < 100; ++i) {
-            std::ifstream in(salida);
-            std::vector<std::string> lines;
-            for (std::string l; std::getline(in, l);) lines.push_back(l);
-            if (!lines.empty() && in.eof()) return lines;
-            QThread::msleep(50);
-        }
-        return {};
-    }
+    std::vector<std::string> lineasActualizador() { return testsupport::registroActualizadorFalso(salida); }
 
     std::string host() { return f.sim->dataSource("TPV05"); }
 

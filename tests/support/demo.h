@@ -5,10 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace testsupport {
 
@@ -46,6 +49,20 @@ inline std::filesystem::path instalarActualizadorFalso(const std::filesystem::pa
     fs::create_directories(dir);
     fs::copy_file(ACTUALIZADOR_FALSO, dir / "VexaDBUPDATE.exe", fs::copy_options::overwrite_existing);
     return dir;
+}
+
+// What the stand-in updater wrote to `salida`: its folder, then each argument.
+// It runs detached, so this waits for the record up to five seconds; empty when none came.
+inline std::vector<std::string> registroActualizadorFalso(const std::string& salida)
+{
+    for (int i = 0; i < 100; ++i) {
+        std::ifstream in(salida);
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        if (!lines.empty() && in.eof()) return lines;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
 }
 
 } // namespace testsupport

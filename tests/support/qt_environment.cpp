@@ -1,5 +1,6 @@
 // One QApplication for the whole suite, made before the first test and gone
-// after the last; window tests need it and the offscreen platform.
+// after the last; window tests need it and the offscreen platform. Linked
+// into each suite that shows windows.
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ public:
 
 private:
     int m_argc = 1;
-    char m_name[13] = "update_tests";
+    char m_name[6] = "tests";
     char* m_argv[2] = {m_name, nullptr};
     std::unique_ptr<QApplication> m_app;
 };

@@ -6,13 +6,8 @@
 
 #include "support/demo.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QThread>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 using namespace updatetest;
 using platform::ui::vbExclamation;
@@ -82,23 +77,12 @@ protected:
         setenv("ACTUALIZADOR_SALIDA", salida.c_str(), 1);
     }
 
-    // The updater's record: its folder, then its arguments; waits for it, as the user waits for the updater.
-    std::vector<std::string> registroActualizador()
-    {
-        QElapsedTimer reloj;
-        reloj.start();
-        while (!std::filesystem::exists(salida) && reloj.elapsed() < 10000) QThread::msleep(10);
-        std::ifstream in(salida);
-        std::vector<std::string> l;
-        for (std::string s; std::getline(in, s);) l.push_back(s);
-        return l;
-    }
-
     // While the box after the updater is open: the updater's record, and the statements the target had received.
     void alAbrirseLaEspera()
     {
         ui.alMsgBox = [this](const QString&) {
-            registro = registroActualizador();
+            // Waits for the updater's record, as the user waits for the updater.
+            registro = testsupport::registroActualizadorFalso(salida);
             recibidasAntes = journal("TPV02").size();
         };
     }
