@@ -2,6 +2,7 @@
 
 #include "platform/db/recordset.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -14,12 +15,27 @@ void ponerColor(QWidget& control, const QColor& color)
     control.setPalette(paleta);
 }
 
+void mostrarConexion(QLabel& etiqueta, bool bConectada)
+{
+    etiqueta.setText(bConectada ? QStringLiteral("Conectada") : QStringLiteral("No Conectada"));
+    ponerColor(etiqueta, bConectada ? kVerde : kRojoOscuro);
+}
+
 QString textoCaja(const platform::db::Recordset& rs)
 {
     auto campo = [&](const char* nombre, int ancho) {
         return rs.Fields(QString::fromLatin1(nombre)).Value.toString().leftJustified(ancho, QLatin1Char(' '), true);
     };
     return campo("Almacen", 4) + campo("Codigo", 3) + QStringLiteral("  ") + campo("Host", 20) + campo("Descripcion", 30);
+}
+
+clsTPV registroCaja(const platform::db::Recordset& rs)
+{
+    clsTPV tpv;
+    tpv.setCodigo(rs.Fields(QStringLiteral("Codigo")).Value.toInteger());
+    tpv.setHost(rs.Fields(QStringLiteral("Host")).Value.toString());
+    tpv.setAlmacen(rs.Fields(QStringLiteral("Almacen")).Value.toInteger());
+    return tpv;
 }
 
 QString textoLinea(const QString& nombre, const QString& detalle)

@@ -2,9 +2,12 @@
 
 // What both tool windows write and show the same way.
 
+#include "util/clstpv.h"
+
 #include <QColor>
 #include <QString>
 
+class QLabel;
 class QPlainTextEdit;
 class QWidget;
 
@@ -20,9 +23,15 @@ inline const QColor kRojoOscuro(192, 0, 0);
 
 void ponerColor(QWidget& control, const QColor& color);
 
+// A reachability label: "Conectada" in green or "No Conectada" in dark red.
+void mostrarConexion(QLabel& etiqueta, bool bConectada);
+
 // A till list item from the current TPVS row: Almacen in 4 characters, Codigo
 // in 3, two blanks, Host in 20 and Descripcion in 30, each padded or cut.
 QString textoCaja(const platform::db::Recordset& rs);
+
+// The till record of the current TPVS row: Codigo, Host and Almacen.
+clsTPV registroCaja(const platform::db::Recordset& rs);
 
 // A result line with its CR LF: with a detail the name stands in exactly 50
 // characters, then the detail; without one the name alone.

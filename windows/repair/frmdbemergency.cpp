@@ -134,10 +134,7 @@ void frmDBEmergency::Carga_Cajas()
             } sinSeleccion{m_ui->cboCajaOrigen};
             while (!rs.Eof()) {
                 const QString texto = ventanas::textoCaja(rs);
-                clsTPV tpv;
-                tpv.setCodigo(rs.Fields(QStringLiteral("Codigo")).Value.toInteger());
-                tpv.setHost(rs.Fields(QStringLiteral("Host")).Value.toString());
-                tpv.setAlmacen(rs.Fields(QStringLiteral("Almacen")).Value.toInteger());
+                const clsTPV tpv = ventanas::registroCaja(rs);
                 m_ui->cboCajaOrigen->addItem(texto);
                 mTPVs.push_back(tpv);
                 rs.MoveNext();
@@ -159,8 +156,7 @@ std::optional<clsTPV> frmDBEmergency::TPVSeleccionada() const
 
 void frmDBEmergency::MostrarPing(bool bConectada)
 {
-    m_ui->lblPingOrigen->setText(bConectada ? QStringLiteral("Conectada") : QStringLiteral("No Conectada"));
-    ventanas::ponerColor(*m_ui->lblPingOrigen, bConectada ? ventanas::kVerde : ventanas::kRojoOscuro);
+    ventanas::mostrarConexion(*m_ui->lblPingOrigen, bConectada);
 }
 
 void frmDBEmergency::cboCajaOrigen_Click()

@@ -97,10 +97,7 @@ void frmActualizarCaja::Carga_Cajas()
             while (!rs.Eof()) {
                 const QString texto = ventanas::textoCaja(rs);
                 // The record is made first, so an item never stands without its record.
-                clsTPV tpv;
-                tpv.setCodigo(rs.Fields(QStringLiteral("Codigo")).Value.toInteger());
-                tpv.setHost(rs.Fields(QStringLiteral("Host")).Value.toString());
-                tpv.setAlmacen(rs.Fields(QStringLiteral("Almacen")).Value.toInteger());
+                const clsTPV tpv = ventanas::registroCaja(rs);
                 m_ui->cboCajaDestino->addItem(texto);
                 m_ui->cboCajaOrigen->addItem(texto);
                 mTPVs.push_back(tpv);
@@ -119,9 +116,7 @@ void frmActualizarCaja::Carga_Cajas()
 
 void frmActualizarCaja::MostrarPing(bool bConectada, bool bDestino)
 {
-    QLabel& etiqueta = bDestino ? *m_ui->lblPingDestino : *m_ui->lblPingOrigen;
-    etiqueta.setText(bConectada ? QStringLiteral("Conectada") : QStringLiteral("No Conectada"));
-    ventanas::ponerColor(etiqueta, bConectada ? ventanas::kVerde : ventanas::kRojoOscuro);
+    ventanas::mostrarConexion(bDestino ? *m_ui->lblPingDestino : *m_ui->lblPingOrigen, bConectada);
 }
 
 void frmActualizarCaja::cboCajaOrigen_Click()
