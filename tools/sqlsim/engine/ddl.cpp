@@ -30,12 +30,12 @@ void Executor::runCreateTable(const ast::CreateTableStatement& st)
 {
     Database& db = databaseFor(st.table, true);
     std::string schema = schemaOf(st.table);
-    if (db.find(schema, st.table.object.text))
+    if (db.find(schema, storedName(st.table)))
         throw SqlError(2714, "There is already an object named '" + st.table.object.text + "' in the database.", 16, 6);
     auto t = std::make_unique<Table>();
     t->objectId = server().nextObjectId();
     t->schema = schema;
-    t->name = st.table.object.text;
+    t->name = storedName(st.table);
     auto addForeignKey = [&](const std::string& name, const std::vector<std::string>& cols, const ast::ObjectName& ref,
                              const std::vector<ast::Ident>& refCols) {
         std::string refSchema = schemaOf(ref);
@@ -129,7 +129,11 @@ void Executor::runCreateTable(const ast::CreateTableStatement& st)
             if (t->findColumn(c, db.collation) < 0)
                 throw SqlError(1911, "Column name '" + c + "' does not exist in the target table or view.", 16, 1);
     }
+    Table* created = t.get();
     db.objects.push_back(std::move(t));
+    undo().created(db, created);
+    touch(*created, true);
+    if (isTempName(st.table)) m_session.madeTempTables = true;
     sendDone(0, std::nullopt);
 }
 
@@ -148,12 +152,17 @@ void Executor::runCreateView(const ast::CreateViewStatement& st)
     t->isView = true;
     t->viewSelect = st.select;
     t->viewDefinition = st.definition;
+    Table* created = t.get();
     db.objects.push_back(std::move(t));
+    undo().created(db, created);
+    touch(*created, true);
     sendDone(0, std::nullopt);
 }
 
 void Executor::runCreateDatabase(const ast::CreateDatabaseStatement& st)
 {
+    if (m_session.tranCount > 0)
+        throw SqlError(226, "CREATE DATABASE statement not allowed within multi-statement transaction.", 16, 5);
     if (server().findDatabase(st.database.text)) {
         if (server().is2000()) throw SqlError(1801, "Database '" + st.database.text + "' already exists.", 16, 3);
         throw SqlError(1801, "Database '" + st.database.text + "' already exists. Choose a different database name.", 16, 3);
@@ -173,6 +182,8 @@ void Executor::runDrop(const ast::DropStatement& st)
 {
     for (const auto& name : st.names) {
         if (st.kind == ast::StmtKind::DropDatabase) {
+            if (m_session.tranCount > 0)
+                throw SqlError(226, "DROP DATABASE statement not allowed within multi-statement transaction.", 16, 1);
             const std::string& dbName = name.object.text;
             Database* db = server().findDatabase(dbName);
             if (!db) {
@@ -188,15 +199,18 @@ void Executor::runDrop(const ast::DropStatement& st)
                     throw SqlError(3702, "Cannot drop the database '" + db->name + "' because it is currently in use.", 16, 4);
                 throw SqlError(3702, "Cannot drop database \"" + db->name + "\" because it is currently in use.", 16, 4);
             }
+            // A database whose tables an open transaction holds waits for it.
+            for (const auto& object : db->objects) touch(*object, false);
             server().dropDatabase(db->name);
             continue;
         }
         bool view = st.kind == ast::StmtKind::DropView;
         const char* what = view ? "view" : "table";
         Database* db = nullptr;
-        if (name.database && !name.database->text.empty()) db = server().findDatabase(name.database->text);
+        if (isTempName(name)) db = server().findDatabase("tempdb");
+        else if (name.database && !name.database->text.empty()) db = server().findDatabase(name.database->text);
         else db = &currentDatabase();
-        Table* t = db ? db->find(schemaOf(name), name.object.text) : nullptr;
+        Table* t = db ? db->find(schemaOf(name), storedName(name)) : nullptr;
         if (!t || t->isView != view) {
             if (t && !st.ifExists)
                 throw SqlError(3705, std::string("Cannot use DROP ") + (view ? "VIEW" : "TABLE") + " with '" + writtenName(name) +
@@ -210,6 +224,7 @@ void Executor::runDrop(const ast::DropStatement& st)
                                      "', because it does not exist or you do not have permission.", 11, 5);
         }
         checkWritable(*db);
+        touch(*t, true);
         for (const auto& other : db->objects)
             if (other.get() != t)
                 for (const auto& fk : other->foreignKeys)
@@ -219,17 +234,16 @@ void Executor::runDrop(const ast::DropStatement& st)
         auto& ii = m_session.identityInsert;
         if (ii && equalStrings(ii->table, t->name, db->collation) && equalStrings(ii->database, db->name, server().config().collation))
             ii.reset();
-        for (auto it = db->objects.begin(); it != db->objects.end(); ++it)
-            if (it->get() == t) {
-                db->objects.erase(it);
-                break;
-            }
+        auto [object, position] = detachObject(*db, t);
+        undo().dropped(*db, std::move(object), position);
     }
     sendDone(0, std::nullopt);
 }
 
 void Executor::runAlterDatabase(const ast::AlterDatabaseStatement& st)
 {
+    if (m_session.tranCount > 0)
+        throw SqlError(226, "ALTER DATABASE statement not allowed within multi-statement transaction.", 16, 1);
     Database* db = server().findDatabase(st.database.text);
     if (!db)
         throw SqlError(5011, "User does not have permission to alter database '" + st.database.text +
@@ -255,6 +269,7 @@ void Executor::runAlterTable(const ast::AlterTableStatement& st)
     ResolvedTable rt = resolveTable(st.table, true);
     Database& db = *rt.database;
     Table& t = *rt.table;
+    undo().altered(t);
     using A = ast::AlterTableStatement::Action;
     if (st.action == A::AddColumns) {
         for (const auto& cd : st.columns) {

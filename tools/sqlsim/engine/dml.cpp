@@ -140,6 +140,7 @@ int64_t Executor::insertRows(Database& db, Table& table, const std::vector<int>&
     added.reserve(values.size());
     std::optional<int64_t> lastIdentity = table.identityLast;
     for (size_t r = 0; r < values.size(); ++r) {
+        checkCancel();
         Row row(table.columns.size());
         std::vector<bool> given(table.columns.size(), false);
         for (size_t i = 0; i < columns.size(); ++i) {
@@ -197,6 +198,7 @@ int64_t Executor::insertRows(Database& db, Table& table, const std::vector<int>&
     }
     if (identity >= 0 && !added.empty()) m_session.lastIdentity = table.identityLast;
     int64_t n = int64_t(added.size());
+    undo().appended(table);
     table.rows.insert(table.rows.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
     return n;
 }
@@ -302,7 +304,9 @@ void Executor::runSelectInto(const ast::SelectStmt& sel)
         throw SqlError(117, "The object name '" + writtenName(into) +
                                 "' contains more than the maximum number of prefixes. The maximum is 2.", 15, 1);
     Database* target;
-    if (into.database && !into.database->text.empty()) {
+    if (isTempName(into)) {
+        target = server().findDatabase("tempdb");
+    } else if (into.database && !into.database->text.empty()) {
         target = server().findDatabase(into.database->text);
         if (!target) throw SqlError(2702, "Database '" + into.database->text + "' does not exist.", 16, 1);
     } else {
@@ -310,14 +314,14 @@ void Executor::runSelectInto(const ast::SelectStmt& sel)
     }
     checkWritable(*target);
     std::string schema = schemaOf(into);
-    if (target->find(schema, into.object.text))
+    if (target->find(schema, storedName(into)))
         throw SqlError(2714, "There is already an object named '" + into.object.text + "' in the database.", 16, 6);
 
     Relation rel = runSelect(sel, nullptr);
     auto table = std::make_unique<Table>();
     table->objectId = server().nextObjectId();
     table->schema = schema;
-    table->name = into.object.text;
+    table->name = storedName(into);
     bool identityTaken = false;
     for (const auto& rc : rel.columns) {
         if (rc.name.empty())
@@ -361,7 +365,11 @@ void Executor::runSelectInto(const ast::SelectStmt& sel)
     }
     int64_t n = int64_t(rel.rows.size());
     table->rows = std::move(rel.rows);
+    Table* created = table.get();
     target->objects.push_back(std::move(table));
+    undo().created(*target, created);
+    touch(*created, true);
+    if (isTempName(into)) m_session.madeTempTables = true;
     sendDone(0xC1, n);
 }
 
@@ -422,6 +430,7 @@ void Executor::runUpdate(const ast::UpdateStatement& st)
     bool hasRowversion = false;
     for (const auto& c : t.columns) hasRowversion = hasRowversion || c.isRowversion();
     for (size_t r = 0; r < rows.size(); ++r) {
+        checkCancel();
         const Row& old = t.rows[r];
         Scope s{&rel, &old};
         if (st.where && !evalPredicate(*st.where, s).value_or(false)) continue;
@@ -454,7 +463,8 @@ void Executor::runUpdate(const ast::UpdateStatement& st)
         ++n;
     }
     if (n > 0 && (!t.primaryKey.empty() || !t.foreignKeys.empty())) checkKeys(db, t, rows, 0, "UPDATE");
-    t.rows = std::move(rows);
+    std::swap(t.rows, rows);
+    undo().replacedRows(t, std::move(rows), t.identityLast);
     sendDone(0xC5, n);
 }
 
@@ -466,6 +476,7 @@ void Executor::runDelete(const ast::DeleteStatement& st)
     Relation rel = tableRelation(db, t, st.table.object.text, false);
     std::vector<Row> kept, removed;
     for (const auto& r : t.rows) {
+        checkCancel();
         Scope s{&rel, &r};
         if (!st.where || evalPredicate(*st.where, s).value_or(false)) removed.push_back(r);
         else kept.push_back(r);
@@ -485,7 +496,8 @@ void Executor::runDelete(const ast::DeleteStatement& st)
                                             other->schema + "." + other->name + "\", column '" + fk.columns.front() + "'.",
                                    16, 0);
         }
-    t.rows = std::move(kept);
+    std::swap(t.rows, kept);
+    undo().replacedRows(t, std::move(kept), t.identityLast);
     sendDone(0xC4, int64_t(removed.size()));
 }
 
@@ -499,6 +511,7 @@ void Executor::runTruncate(const ast::TruncateStatement& st)
             if (equalStrings(fk.refTable, t.name, db.collation) && equalStrings(fk.refSchema, t.schema, db.collation))
                 throw SqlError(4712, "Cannot truncate table '" + writtenName(st.table) +
                                          "' because it is being referenced by a FOREIGN KEY constraint.", 16, 1);
+    undo().replacedRows(t, std::move(t.rows), t.identityLast);
     t.rows.clear();
     t.identityLast.reset();
     sendDone(0, std::nullopt);

@@ -99,12 +99,14 @@ bool Executor::runBatch(const std::string& text)
             m_session.lastError = 0;
             run(*st);
         } catch (const SqlError& e) {
-            SqlMessage m = e.msg;
-            m.line = m_statementLine;
-            m_sink.message(m, true);
-            m_sink.done(ResultSink::DoneKind::Done, ResultSink::kDoneError, 0, std::nullopt);
-            m_session.lastError = e.number();
-            if (e.abortsBatch) return false;
+            bool stop = false;
+            statementFailed(e, stop);
+            if (stop) return false;
+        } catch (const Cancelled&) {
+            // The statement has been put back; an attention under XACT_ABORT
+            // takes the whole transaction with it.
+            if (m_session.xactAbort && m_session.tranCount > 0) abortTransaction();
+            return false;
         }
         m_firstStatement = false;
     }
@@ -112,6 +114,32 @@ bool Executor::runBatch(const std::string& text)
 }
 
 void Executor::run(const ast::Statement& st)
+{
+    using K = ast::StmtKind;
+    switch (st.kind) {
+    case K::Block:
+        // Each statement of a block stands on its own.
+        for (const auto& inner : static_cast<const ast::BlockStatement&>(st).body) run(*inner);
+        return;
+    case K::If: {
+        const auto& is = static_cast<const ast::IfStatement&>(st);
+        bool holds = false;
+        atomically([&] {
+            m_columnCache.clear();
+            m_subqueryCache.clear();
+            Scope empty;
+            holds = evalPredicate(*is.condition, empty).value_or(false);
+        });
+        if (holds) run(*is.then);
+        else if (is.otherwise) run(*is.otherwise);
+        return;
+    }
+    default:
+        atomically([&] { dispatch(st); });
+    }
+}
+
+void Executor::dispatch(const ast::Statement& st)
 {
     using K = ast::StmtKind;
     m_columnCache.clear();
@@ -162,16 +190,8 @@ void Executor::run(const ast::Statement& st)
         }
         return;
     }
-    case K::If: {
-        const auto& is = static_cast<const ast::IfStatement&>(st);
-        Scope empty;
-        if (evalPredicate(*is.condition, empty).value_or(false)) run(*is.then);
-        else if (is.otherwise) run(*is.otherwise);
-        return;
-    }
-    case K::Block:
-        for (const auto& inner : static_cast<const ast::BlockStatement&>(st).body) run(*inner);
-        return;
+    case K::If:
+    case K::Block: return run(st);
     case K::Exec: return runExec(static_cast<const ast::ExecStatement&>(st));
     case K::Reconfigure: return runReconfigure(static_cast<const ast::ReconfigureStatement&>(st));
     case K::Waitfor: {
@@ -180,8 +200,10 @@ void Executor::run(const ast::Statement& st)
         Value t = convertValue(v, SqlType::of(TypeKind::DateTime), 0, m_session.dateFormat);
         auto ms = t.asInt64() % kTicksPerDay * 1000 / kTicksPerSecond;
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until && !m_sink.cancelRequested())
+        while (std::chrono::steady_clock::now() < until) {
+            if (m_sink.cancelRequested()) throw Cancelled{};
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         return;
     }
     case K::Print: {
@@ -198,12 +220,7 @@ void Executor::run(const ast::Statement& st)
     }
     case K::BeginTran:
     case K::CommitTran:
-    case K::RollbackTran:
-        // Each statement commits on its own; a transaction that is never
-        // rolled back behaves the same.
-        if (st.kind == K::RollbackTran)
-            throw SqlError(3903, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.", 16, 1);
-        return sendDone(0, std::nullopt);
+    case K::RollbackTran: return runTran(static_cast<const ast::TranStatement&>(st));
     }
 }
 
@@ -232,6 +249,19 @@ void Executor::runSetOption(const ast::SetOptionStatement& st)
 {
     for (const auto& opt : st.options) {
         if (opt == "NOCOUNT") m_session.nocount = st.value == "ON";
+        else if (opt == "XACT_ABORT") m_session.xactAbort = st.value == "ON";
+        else if (opt == "LOCK_TIMEOUT") {
+            Scope empty;
+            std::string v = st.value;
+            if (!v.empty() && v[0] == '@') {
+                auto it = m_session.variables.find(asciiUpper(v));
+                if (it == m_session.variables.end())
+                    throw SqlError(137, "Must declare the scalar variable \"" + v + "\".", 15, 2);
+                m_session.lockTimeoutMs = it->second.isNull() ? -1 : it->second.asInt64();
+            } else {
+                m_session.lockTimeoutMs = std::stoll(v);
+            }
+        }
         else if (opt == "DATEFORMAT") {
             std::string v = asciiUpper(st.value);
             if (v == "DMY") m_session.dateFormat = DateFormat::DMY;
@@ -294,7 +324,9 @@ void Executor::checkWritable(const Database& db)
 Database& Executor::databaseFor(const ast::ObjectName& name, bool forWrite)
 {
     Database* db = nullptr;
-    if (name.database && !name.database->text.empty()) {
+    if (isTempName(name)) {
+        db = server().findDatabase("tempdb");
+    } else if (name.database && !name.database->text.empty()) {
         db = server().findDatabase(name.database->text);
         if (!db) throw errors::invalidObject(writtenName(name));
     } else {
@@ -314,8 +346,9 @@ ResolvedTable Executor::resolveTable(const ast::ObjectName& name, bool forWrite)
         throw SqlError(117, "The object name '" + writtenName(name) +
                                 "' contains more than the maximum number of prefixes. The maximum is 2.", 15, 1);
     Database& db = databaseFor(name, forWrite);
-    Table* t = db.find(schemaOf(name), name.object.text);
+    Table* t = db.find(schemaOf(name), storedName(name));
     if (!t || (forWrite && t->isView)) throw errors::invalidObject(writtenName(name));
+    touch(*t, forWrite);
     return {&db, t};
 }
 

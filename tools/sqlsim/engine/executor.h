@@ -3,6 +3,7 @@
 #include "../sql/ast.h"
 #include "../tds/endpoint.h"
 #include "catalog.h"
+#include "undo_log.h"
 
 #include <functional>
 #include <optional>
@@ -57,6 +58,17 @@ struct ResolvedTable {
     Table* table = nullptr;
 };
 
+// Thrown where a statement meets a table that another session's open
+// transaction has written; the statement is put back and waits.
+struct LockConflict {
+    VirtualServer* server;
+    const Table* table;
+    const Session* holder;
+};
+
+// Thrown where a statement notices its client's attention.
+struct Cancelled {};
+
 class Executor {
 public:
     Executor(Session& session, ResultSink& sink);
@@ -90,6 +102,29 @@ public:
     void runSetIdentityInsert(const ast::SetIdentityInsertStatement& st);
     void runExec(const ast::ExecStatement& st);
     void runReconfigure(const ast::ReconfigureStatement& st);
+    void runTran(const ast::TranStatement& st);
+
+    // Transactions and locks.
+    // Runs one statement so that it either completes or leaves nothing
+    // behind; waits and starts it again when another transaction holds a
+    // table it needs.
+    void atomically(const std::function<void()>& work);
+    // Called for every table a statement reads or writes: waits for another
+    // session's transaction, and marks the table written by this one.
+    void touch(const Table& table, bool write);
+    // Before rows of a linked server are read: refused inside a transaction
+    // unless a coordinator would enlist the remote server.
+    void beforeDistributedRead(const LinkedServer& server);
+    // Throws Cancelled once the client has sent an attention; cheap enough to
+    // call for every row.
+    void checkCancel();
+    // Ends the session's transaction after an error that dooms it.
+    void abortTransaction();
+    UndoLog& undo();
+    // The database and stored name a table name refers to; "#x" is the
+    // session's own temporary table in tempdb.
+    std::string storedName(const ast::ObjectName& name) const;
+    static bool isTempName(const ast::ObjectName& name);
 
     // Queries.
     Relation runSelect(const ast::SelectStmt& select, const Scope* outer, bool typesOnly = false);
@@ -136,11 +171,15 @@ private:
     Value evalAggregate(const ast::Expr& e, const Scope& scope);
     ExprType functionType(const ast::Expr& e, const Scope& scope);
     std::pair<const Scope*, int> resolveColumn(const ast::Expr& e, const Scope& scope);
+    void dispatch(const ast::Statement& st);
+    void waitForLock(const LockConflict& c);
+    void statementFailed(const SqlError& e, bool& stop);
 
     Session& m_session;
     ResultSink& m_sink;
     int m_statementLine = 1;
     bool m_firstStatement = true;
+    unsigned m_cancelProbe = 0;
 
     struct ColumnKey {
         const ast::Expr* expr;

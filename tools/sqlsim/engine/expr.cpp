@@ -99,7 +99,7 @@ Value Executor::eval(const ast::Expr& e, const Scope& scope)
         if (n == "@@SERVERNAME") return Value::string(server().name(), TypeKind::NVarChar, currentCollation());
         if (n == "@@ROWCOUNT") return Value::integer(m_session.lastRowCount);
         if (n == "@@ERROR") return Value::integer(m_session.lastError);
-        if (n == "@@TRANCOUNT") return Value::integer(0);
+        if (n == "@@TRANCOUNT") return Value::integer(m_session.tranCount);
         if (n == "@@SPID") return Value::integer(51, TypeKind::SmallInt);
         if (n == "@@IDENTITY")
             return m_session.lastIdentity ? Value::decimal(*m_session.lastIdentity, 38, 0)

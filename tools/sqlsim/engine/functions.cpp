@@ -382,7 +382,11 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         if (parts.size() == 3) db = server().findDatabase(parts[0]);
         if (!db || !db->readable()) return Value::null(SqlType::of(TypeKind::Int));
         std::string schema = parts.size() >= 2 && !parts[parts.size() - 2].empty() ? parts[parts.size() - 2] : "dbo";
-        Table* t = db->find(schema, parts.back());
+        // A local temporary table is found under its name in tempdb.
+        std::string object = parts.back();
+        if (object.size() > 1 && object[0] == '#' && object[1] != '#' && equalStrings(db->name, "tempdb", server().config().collation))
+            object = m_session.tempName(object);
+        Table* t = db->find(schema, object);
         if (!t) return Value::null(SqlType::of(TypeKind::Int));
         return Value::integer(t->objectId);
     }

@@ -14,7 +14,7 @@ uint64_t Journal::add(JournalEntry e)
 }
 
 void Journal::complete(uint64_t seq, bool ok, std::optional<int64_t> rowCount, int32_t errorNumber,
-                       const std::string& errorMessage)
+                       const std::string& errorMessage, int tranCountAfter)
 {
     std::lock_guard lock(m_mutex);
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
@@ -23,6 +23,7 @@ void Journal::complete(uint64_t seq, bool ok, std::optional<int64_t> rowCount, i
         it->rowCount = rowCount;
         it->errorNumber = errorNumber;
         it->errorMessage = errorMessage;
+        it->tranCountAfter = tranCountAfter;
         return;
     }
 }

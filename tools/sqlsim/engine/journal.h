@@ -20,13 +20,15 @@ struct JournalEntry {
     std::optional<int64_t> rowCount;  // last row count the request reported
     int32_t errorNumber = 0;    // first error
     std::string errorMessage;
+    uint64_t transaction = 0;   // the descriptor the request's headers carried (TDS 7.2 on)
+    int tranCountAfter = 0;     // @@TRANCOUNT when the request had run
 };
 
 class Journal {
 public:
     uint64_t add(JournalEntry e);
     void complete(uint64_t seq, bool ok, std::optional<int64_t> rowCount, int32_t errorNumber,
-                  const std::string& errorMessage);
+                  const std::string& errorMessage, int tranCountAfter = 0);
     std::vector<JournalEntry> entries() const;
     // Only batches and RPCs, texts only: what tests compare most often.
     std::vector<std::string> statements() const;

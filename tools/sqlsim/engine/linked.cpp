@@ -19,6 +19,7 @@ Relation Executor::remoteSource(const ast::ObjectName& name, const std::string& 
                              "to sys.servers.", 11, 1);
     }
     if (!ls->dataAccess) throw SqlError(7411, "Server '" + ls->name + "' is not configured for DATA ACCESS.", 16, 1);
+    beforeDistributedRead(*ls);
 
     std::string provider = local.providerName();
     VirtualServer* remote = local.directory()->resolve(ls->dataSource);

@@ -141,8 +141,9 @@ Relation Executor::readNamed(const ast::ObjectName& name, const std::string& ali
         for (auto& c : sys->columns) c.alias = alias.empty() ? name.object.text : alias;
         return std::move(*sys);
     }
-    Table* t = db.find(schema, name.object.text);
+    Table* t = db.find(schema, storedName(name));
     if (!t) throw errors::invalidObject(writtenName(name));
+    touch(*t, false);
     if (!t->isView) return tableRelation(db, *t, alias);
 
     // Names inside a view resolve in the view's database.
@@ -199,6 +200,7 @@ Relation Executor::readSource(const ast::TableSource& source, const Scope* outer
     for (const auto& l : left.rows) {
         bool matched = false;
         for (size_t ri = 0; ri < right.rows.size(); ++ri) {
+            checkCancel();
             row = l;
             row.insert(row.end(), right.rows[ri].begin(), right.rows[ri].end());
             bool ok = true;
@@ -246,6 +248,7 @@ Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, boo
             crossed.columns.insert(crossed.columns.end(), next.columns.begin(), next.columns.end());
             for (const auto& a : src.rows)
                 for (const auto& b : next.rows) {
+                    checkCancel();
                     Row r = a;
                     r.insert(r.end(), b.begin(), b.end());
                     crossed.rows.push_back(std::move(r));
@@ -258,6 +261,7 @@ Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, boo
     if (sel.where) {
         std::vector<Row> kept;
         for (auto& r : src.rows) {
+            checkCancel();
             Scope s{&src, &r, nullptr, outer};
             if (evalPredicate(*sel.where, s).value_or(false)) kept.push_back(std::move(r));
         }
@@ -361,6 +365,7 @@ Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, boo
     } else {
         out.rows.reserve(src.rows.size());
         for (const auto& r : src.rows) {
+            checkCancel();
             Scope s{&src, &r, nullptr, outer};
             project(s);
             sources.push_back({&r, nullptr});

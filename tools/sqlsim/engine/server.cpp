@@ -1,4 +1,5 @@
 #include "server.h"
+#include "engine_lock.h"
 
 #include "collecting_sink.h"
 #include "session.h"
@@ -72,7 +73,7 @@ ServerIdentity VirtualServer::identity() const
 
 std::unique_ptr<SessionHandler> VirtualServer::login(const LoginRequest& request, std::vector<SqlMessage>&)
 {
-    std::lock_guard lock(m_directory->engineLock());
+    EngineGuard lock(m_directory->engineLock());
     JournalEntry entry;
     entry.kind = JournalEntry::Kind::Login;
     entry.login = request.user;
@@ -100,7 +101,7 @@ std::unique_ptr<SessionHandler> VirtualServer::login(const LoginRequest& request
 
 std::unique_ptr<Session> VirtualServer::openSession(const std::string& user, const std::string& database)
 {
-    std::lock_guard lock(m_directory->engineLock());
+    EngineGuard lock(m_directory->engineLock());
     const Login* l = findLogin(user);
     return std::make_unique<Session>(*this, user, l ? l->password : "", database);
 }
@@ -214,6 +215,18 @@ bool VirtualServer::databaseInUse(const Database& db, const Session* except) con
     return false;
 }
 
+const Session* VirtualServer::lockHolder(const Table* t) const
+{
+    auto it = m_locks.find(t);
+    return it == m_locks.end() ? nullptr : it->second;
+}
+
+void VirtualServer::releaseLocks(const Session* s)
+{
+    for (auto it = m_locks.begin(); it != m_locks.end();)
+        it = it->second == s ? m_locks.erase(it) : std::next(it);
+}
+
 void VirtualServer::attach(Session* s)
 {
     std::lock_guard lock(m_sessionMutex);
@@ -246,7 +259,7 @@ void VirtualServer::failNext(const std::string& pattern, int32_t number, const s
 
 void VirtualServer::markSuspect(const std::string& database, bool suspect)
 {
-    std::lock_guard lock(m_directory->engineLock());
+    EngineGuard lock(m_directory->engineLock());
     Database* db = findDatabase(database);
     if (!db) throw std::runtime_error("no database " + database);
     db->state = suspect ? Database::State::Suspect : Database::State::Online;
@@ -256,7 +269,7 @@ void VirtualServer::markSuspect(const std::string& database, bool suspect)
 
 void VirtualServer::holdInUse(const std::string& database, bool held)
 {
-    std::lock_guard lock(m_directory->engineLock());
+    EngineGuard lock(m_directory->engineLock());
     std::string key = collationKey(database, m_config.collation);
     if (held) m_heldInUse.insert(key);
     else m_heldInUse.erase(key);

@@ -35,6 +35,9 @@ struct ServerConfig {
     std::string version = "Microsoft SQL Server 2019 (RTM) - 15.0.2000.5 (X64)";
     CollationId collation = 0;
     std::vector<Login> logins;
+    // Whether a distributed transaction coordinator answers on this server;
+    // a till has none, so a linked server read inside a transaction fails.
+    bool distributedTransactions = false;
 };
 
 class VirtualServer : public ServerEndpoint {
@@ -77,6 +80,14 @@ public:
     // sp_configure values: {configured, running}.
     std::map<std::string, std::pair<int, int>>& configOptions() { return m_options; }
 
+    // Tables written by open transactions, with the session holding each.
+    // Callers hold the engine lock.
+    const Session* lockHolder(const Table* t) const;
+    void lockTable(const Table* t, const Session* s) { m_locks[t] = s; }
+    void releaseLocks(const Session* s);
+    uint64_t nextTransactionId() { return ++m_lastTransaction; }
+    uint64_t nextSessionNumber() { return ++m_lastSession; }
+
     void attach(Session* s);
     void detach(Session* s);
 
@@ -106,6 +117,9 @@ private:
     int32_t m_lastObjectId = 100000;
     int64_t m_rowversion = 2000;
     int16_t m_lastDbid = 4;
+    std::map<const Table*, const Session*> m_locks;
+    uint64_t m_lastTransaction = 0x1000;
+    uint64_t m_lastSession = 0;
 
     struct Delay { std::regex pattern; std::chrono::milliseconds delay; };
     struct Failure { std::regex pattern; SqlError error; };

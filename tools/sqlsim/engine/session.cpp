@@ -1,9 +1,11 @@
 #include "session.h"
 
 #include "executor.h"
+#include "engine_lock.h"
 #include "server.h"
 #include "../core/text.h"
 
+#include <cstdio>
 #include <thread>
 
 namespace sqlsim {
@@ -32,6 +34,7 @@ public:
         m_inner.done(k, status, cmd, count);
     }
     bool cancelRequested() override { return m_inner.cancelRequested(); }
+    void transactionChanged(TransactionChange c, uint64_t d) override { m_inner.transactionChanged(c, d); }
 
     int32_t errorNumber = 0;
     std::string errorMessage;
@@ -68,12 +71,68 @@ std::string rpcText(const RpcRequest& r)
 } // namespace
 
 Session::Session(VirtualServer& server, std::string user, std::string password, std::string database)
-    : m_server(server), m_user(std::move(user)), m_password(std::move(password)), m_database(std::move(database))
+    : m_server(server), m_user(std::move(user)), m_password(std::move(password)), m_database(std::move(database)),
+      m_number(server.nextSessionNumber())
 {
     m_server.attach(this);
 }
 
-Session::~Session() { m_server.detach(this); }
+Session::~Session()
+{
+    try {
+        leave();
+    } catch (...) {
+    }
+    m_server.detach(this);
+}
+
+void Session::leave()
+{
+    // A session that goes away rolls its transaction back and drops its
+    // temporary tables; most sessions have neither and need no lock.
+    if (tranCount == 0 && !madeTempTables) return;
+    EngineGuard lock(m_server.directory()->engineLock());
+    rollbackTransaction();
+    if (Database* tempdb = m_server.findDatabase("tempdb")) {
+        auto& objects = tempdb->objects;
+        for (auto it = objects.begin(); it != objects.end();)
+            it = isOwnTempName((*it)->name) ? objects.erase(it) : std::next(it);
+    }
+}
+
+void Session::commitTransaction()
+{
+    tranCount = 0;
+    tranName.clear();
+    m_server.releaseLocks(this);
+    undo.commitTo(0);
+}
+
+void Session::rollbackTransaction()
+{
+    undo.rollbackTo(0);
+    tranCount = 0;
+    tranName.clear();
+    m_server.releaseLocks(this);
+}
+
+std::string Session::tempName(const std::string& name) const
+{
+    // As tempdb lists them: the name padded with underscores, then a suffix
+    // that keeps each session's tables apart.
+    char suffix[13];
+    std::snprintf(suffix, sizeof suffix, "%012llX", static_cast<unsigned long long>(m_number));
+    std::string out = name;
+    if (out.size() < 116) out.append(116 - out.size(), '_');
+    return out + suffix;
+}
+
+bool Session::isOwnTempName(const std::string& stored) const
+{
+    char suffix[13];
+    std::snprintf(suffix, sizeof suffix, "%012llX", static_cast<unsigned long long>(m_number));
+    return stored.size() > 12 && stored[0] == '#' && stored.compare(stored.size() - 12, 12, suffix) == 0;
+}
 
 void Session::batch(const std::string& utf8Text, ResultSink& sink) { runRequest(0, utf8Text, sink, nullptr); }
 
@@ -86,6 +145,7 @@ void Session::runRequest(int kind, const std::string& text, ResultSink& client, 
     entry.login = m_user;
     entry.database = m_database;
     entry.text = text;
+    entry.transaction = requestedTransaction;
     uint64_t seq = m_server.journal().add(entry);
     OutcomeSink sink(client);
 
@@ -106,12 +166,13 @@ void Session::runRequest(int kind, const std::string& text, ResultSink& client, 
         sink.done(kind == 0 ? ResultSink::DoneKind::Done : ResultSink::DoneKind::DoneProc, ResultSink::kDoneError, 0,
                   std::nullopt);
     } else {
-        std::lock_guard lock(m_server.directory()->engineLock());
+        EngineGuard lock(m_server.directory()->engineLock());
         Executor ex(*this, sink);
         if (rpc) ex.runProcedure(rpc->procName, rpc->params, false);
         else ex.runBatch(text);
     }
-    m_server.journal().complete(seq, sink.errorNumber == 0, sink.rowCount, sink.errorNumber, sink.errorMessage);
+    m_server.journal().complete(seq, sink.errorNumber == 0, sink.rowCount, sink.errorNumber, sink.errorMessage,
+                                tranCount);
 }
 
 } // namespace sqlsim

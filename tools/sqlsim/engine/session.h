@@ -2,6 +2,7 @@
 
 #include "../tds/endpoint.h"
 #include "catalog.h"
+#include "undo_log.h"
 
 #include <map>
 #include <optional>
@@ -20,6 +21,7 @@ public:
 
     std::string currentDatabase() const override { return m_database; }
     void batch(const std::string& utf8Text, ResultSink& sink) override;
+    void requestTransaction(uint64_t descriptor) override { requestedTransaction = descriptor; }
     void rpc(const RpcRequest& request, ResultSink& sink) override;
 
     VirtualServer& server() { return m_server; }
@@ -36,12 +38,35 @@ public:
     int64_t lastRowCount = 0;
     int32_t lastError = 0;
     std::map<std::string, Value> variables;  // keys upper-cased, with the @
+    bool xactAbort = false;
+    int64_t lockTimeoutMs = -1;              // -1 waits for ever
+
+    // The open transaction: nesting count, the outermost's name, the
+    // descriptor the client was given, and what it changed.
+    int tranCount = 0;
+    std::string tranName;
+    uint64_t transactionId = 0;
+    UndoLog undo;
+    bool madeTempTables = false;
+    // The name a local temporary table "#x" of this session has in tempdb.
+    std::string tempName(const std::string& name) const;
+    bool isOwnTempName(const std::string& stored) const;
+    // The descriptor of the transaction the client says its request belongs
+    // to, from the request's headers (0: none given).
+    uint64_t requestedTransaction = 0;
+
+    // Ends the open transaction keeping its changes, or putting them back.
+    // Callers hold the engine lock.
+    void commitTransaction();
+    void rollbackTransaction();
 
 private:
+    void leave();
     void runRequest(int kind, const std::string& text, ResultSink& sink, const RpcRequest* rpc);
 
     VirtualServer& m_server;
     std::string m_user, m_password, m_database;
+    uint64_t m_number;
 };
 
 } // namespace sqlsim

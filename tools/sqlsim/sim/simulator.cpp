@@ -46,6 +46,7 @@ std::unique_ptr<Simulator> Simulator::fromConfigFile(const std::string& path)
         setup.config.name = s.at("name").get<std::string>();
         setup.port = s.value("port", 0);
         if (s.contains("version")) setup.config.version = s["version"].get<std::string>();
+        setup.config.distributedTransactions = s.value("distributedTransactions", false);
         if (s.contains("collation")) {
             auto c = findCollation(s["collation"].get<std::string>());
             if (!c) throw std::runtime_error("unknown collation " + s["collation"].get<std::string>());

@@ -347,6 +347,7 @@ struct PrintStatement : Statement {
 
 struct TranStatement : Statement {
     explicit TranStatement(StmtKind k) : Statement(k) {}
+    std::string name;  // as written, or a variable's name; empty when none
 };
 
 // Parses a batch. Throws SqlError (102 "Incorrect syntax near 'x'.", 156

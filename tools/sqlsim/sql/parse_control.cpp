@@ -184,9 +184,12 @@ StatementPtr Parser::parseBegin()
 {
     expectKw("BEGIN");
     if (acceptKw("TRAN") || acceptKw("TRANSACTION")) {
-        if (isTranName(tok()))
+        auto s = std::make_shared<TranStatement>(StmtKind::BeginTran);
+        if (isTranName(tok())) {
+            s->name = tok().text;
             advance();
-        return std::make_shared<TranStatement>(StmtKind::BeginTran);
+        }
+        return s;
     }
     auto s = std::make_shared<BlockStatement>();
     for (;;) {
@@ -203,13 +206,16 @@ StatementPtr Parser::parseBegin()
 StatementPtr Parser::parseTranEnd(StmtKind kind)
 {
     advance();  // COMMIT / ROLLBACK
+    auto s = std::make_shared<TranStatement>(kind);
     if (acceptKw("TRAN") || acceptKw("TRANSACTION")) {
-        if (isTranName(tok()))
+        if (isTranName(tok())) {
+            s->name = tok().text;
             advance();
+        }
     } else {
         acceptWord("WORK");
     }
-    return std::make_shared<TranStatement>(kind);
+    return s;
 }
 
 StatementPtr Parser::parseExec(bool withKeyword)

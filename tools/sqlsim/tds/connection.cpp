@@ -151,6 +151,8 @@ void Connection::serve()
     Message m;
     while (reader_.readMessage(m)) {
         bool keepOpen = true;
+        if (m.type == packet::kSqlBatch || m.type == packet::kRpc || m.type == packet::kTransactionManager)
+            session_->requestTransaction(requestTransaction(m.payload));
         switch (m.type) {
         case packet::kSqlBatch: {
             std::string text = decodeSqlBatch(m.payload);

@@ -49,6 +49,11 @@ public:
     // (0xC1 SELECT, 0xC3 INSERT, 0xC5 UPDATE, 0xC4 DELETE, 0xE0 EXECUTE, 0 others).
     virtual void done(DoneKind kind, uint16_t status, uint16_t curCmd, std::optional<uint64_t> rowCount) = 0;
 
+    // A transaction began, or the outermost one ended (ENVCHANGE 8, 9, 10
+    // from TDS 7.2 on). descriptor is the 8-byte value the client gets.
+    enum class TransactionChange { Began, Committed, RolledBack };
+    virtual void transactionChanged(TransactionChange, uint64_t /*descriptor*/) {}
+
     // True once the client has sent an attention (cancel). The engine stops
     // at the next convenient point; the protocol layer then answers with DONE_ATTN.
     virtual bool cancelRequested() = 0;
@@ -77,6 +82,8 @@ public:
     virtual ~SessionHandler() = default;
     virtual std::string currentDatabase() const = 0;
     virtual void batch(const std::string& utf8Text, ResultSink& sink) = 0;
+    // The transaction descriptor the next request's headers carry (TDS 7.2 on).
+    virtual void requestTransaction(uint64_t /*descriptor*/) {}
     virtual void rpc(const RpcRequest& request, ResultSink& sink) = 0;
 };
 

@@ -35,6 +35,26 @@ std::string bVarchar(ByteReader& r)
     return utf16leToUtf8(r.view(size_t(chars) * 2));
 }
 
+// A transaction manager request gives its names' length in bytes.
+std::string byteLengthName(ByteReader& r)
+{
+    uint8_t bytes = r.u8();
+    if (bytes % 2 != 0)
+        throw ProtocolError("transaction name is not UTF-16");
+    return utf16leToUtf8(r.view(bytes));
+}
+
+std::string delimited(const std::string& name)
+{
+    std::string out = "[";
+    for (char c : name) {
+        out += c;
+        if (c == ']')
+            out += ']';
+    }
+    return out + "]";
+}
+
 std::string procedureById(uint16_t id)
 {
     static const char* const kNames[] = {
@@ -61,10 +81,28 @@ std::string isolationPrefix(uint8_t level)
 
 std::string beginText(uint8_t isolation, const std::string& name)
 {
-    return isolationPrefix(isolation) + "BEGIN TRANSACTION" + (name.empty() ? "" : " " + name);
+    return isolationPrefix(isolation) + "BEGIN TRANSACTION" + (name.empty() ? "" : " " + delimited(name));
 }
 
 } // namespace
+
+uint64_t requestTransaction(std::string_view payload)
+{
+    if (!looksLikeAllHeaders(payload))
+        return 0;
+    ByteReader r(payload);
+    uint32_t total = r.u32();
+    size_t pos = 4;
+    while (pos < total) {
+        ByteReader h(payload.substr(pos));
+        uint32_t length = h.u32();
+        uint16_t type = h.u16();
+        if (type == 2 && length >= 18)
+            return h.u64();
+        pos += length;
+    }
+    return 0;
+}
 
 void skipAllHeaders(ByteReader& r)
 {
@@ -124,22 +162,22 @@ std::string decodeTransactionRequest(std::string_view payload)
     switch (request) {
     case kBegin: {
         uint8_t isolation = r.u8();
-        std::string name = r.atEnd() ? "" : bVarchar(r);
+        std::string name = r.atEnd() ? "" : byteLengthName(r);
         return beginText(isolation, name);
     }
     case kCommit:
     case kRollback: {
         if (!r.atEnd())
-            bVarchar(r);  // name of the transaction that ends; SQL Server ignores it too
+            byteLengthName(r);  // name of the transaction that ends; SQL Server ignores it too
         std::string text = request == kCommit ? "IF @@TRANCOUNT > 0 COMMIT" : "IF @@TRANCOUNT > 0 ROLLBACK";
         if (!r.atEnd() && (r.u8() & 0x01)) {
             uint8_t isolation = r.atEnd() ? 0 : r.u8();
-            std::string name = r.atEnd() ? "" : bVarchar(r);
+            std::string name = r.atEnd() ? "" : byteLengthName(r);
             text += " " + beginText(isolation, name);
         }
         return text;
     }
-    case kSave: return "SAVE TRANSACTION " + bVarchar(r);
+    case kSave: return "SAVE TRANSACTION " + delimited(byteLengthName(r));
     default: throw ProtocolError("unsupported transaction manager request");
     }
 }

@@ -15,6 +15,9 @@ namespace sqlsim::tds {
 // 7.2+ clients always send one; 7.1 clients do not, but some send it anyway.
 void skipAllHeaders(ByteReader& r);
 
+// The transaction descriptor of the request's headers; 0 when none is sent.
+uint64_t requestTransaction(std::string_view payload);
+
 // UTF-16LE batch text as UTF-8.
 std::string decodeSqlBatch(std::string_view payload);
 

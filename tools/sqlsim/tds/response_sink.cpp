@@ -68,6 +68,22 @@ void ResponseSink::databaseChanged(const std::string& newDb, const std::string& 
     tokens_.envChange(envchange::kDatabase, newDb, oldDb);
 }
 
+void ResponseSink::transactionChanged(TransactionChange change, uint64_t descriptor)
+{
+    // Clients before 7.2 learn of transactions only from @@TRANCOUNT.
+    if (discarding() || tokens_.version() < kTds72)
+        return;
+    beforeToken();
+    std::string value(8, '\0');
+    for (int i = 0; i < 8; ++i)
+        value[size_t(i)] = char((descriptor >> (8 * i)) & 0xFF);
+    switch (change) {
+    case TransactionChange::Began: tokens_.envChangeBinary(envchange::kBeginTransaction, value, ""); break;
+    case TransactionChange::Committed: tokens_.envChangeBinary(envchange::kCommitTransaction, "", value); break;
+    case TransactionChange::RolledBack: tokens_.envChangeBinary(envchange::kRollbackTransaction, "", value); break;
+    }
+}
+
 void ResponseSink::returnStatus(int32_t status)
 {
     if (discarding())

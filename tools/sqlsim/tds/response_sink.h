@@ -27,6 +27,7 @@ public:
     void returnStatus(int32_t status) override;
     void done(DoneKind kind, uint16_t status, uint16_t curCmd, std::optional<uint64_t> rowCount) override;
     bool cancelRequested() override;
+    void transactionChanged(TransactionChange change, uint64_t descriptor) override;
 
     // RETURNVALUE, for output parameters (sp_prepexec's handle, for one).
     // ResultSink has no such call yet; an engine holding this class may use it.

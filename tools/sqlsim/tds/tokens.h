@@ -25,6 +25,7 @@ constexpr uint16_t kMore = 0x0001, kError = 0x0002, kInXact = 0x0004, kCount = 0
 
 namespace envchange {
 constexpr uint8_t kDatabase = 1, kLanguage = 2, kPacketSize = 4, kCollation = 7;
+constexpr uint8_t kBeginTransaction = 8, kCommitTransaction = 9, kRollbackTransaction = 10;  // TDS 7.2 on
 } // namespace envchange
 
 inline bool isTds72Plus(uint32_t version) { return (version >> 24) >= 0x72; }

@@ -1,0 +1,100 @@
+#include "undo_log.h"
+
+namespace sqlsim {
+
+namespace {
+
+struct Appended : UndoLog::Entry {
+    Table* table;
+    size_t size;
+    Appended(Table* t, size_t n) : table(t), size(n) {}
+    void undo() override { table->rows.resize(size); }
+};
+
+struct ReplacedRows : UndoLog::Entry {
+    Table* table;
+    std::vector<Row> rows;
+    std::optional<int64_t> identity;
+    ReplacedRows(Table* t, std::vector<Row> r, std::optional<int64_t> i) : table(t), rows(std::move(r)), identity(i) {}
+    void undo() override
+    {
+        table->rows = std::move(rows);
+        table->identityLast = identity;
+    }
+};
+
+struct Altered : UndoLog::Entry {
+    Table* table;
+    Table before;
+    explicit Altered(Table* t) : table(t), before(*t) {}
+    void undo() override
+    {
+        // identityLast is not the alteration's to put back.
+        auto identity = table->identityLast;
+        *table = std::move(before);
+        table->identityLast = identity;
+    }
+};
+
+struct Created : UndoLog::Entry {
+    Database* db;
+    Table* table;
+    Created(Database* d, Table* t) : db(d), table(t) {}
+    void undo() override { detachObject(*db, table); }
+};
+
+struct Dropped : UndoLog::Entry {
+    Database* db;
+    std::unique_ptr<Table> table;
+    size_t position;
+    Dropped(Database* d, std::unique_ptr<Table> t, size_t p) : db(d), table(std::move(t)), position(p) {}
+    void undo() override
+    {
+        size_t at = std::min(position, db->objects.size());
+        db->objects.insert(db->objects.begin() + std::ptrdiff_t(at), std::move(table));
+    }
+};
+
+} // namespace
+
+std::pair<std::unique_ptr<Table>, size_t> detachObject(Database& db, const Table* table)
+{
+    for (size_t i = 0; i < db.objects.size(); ++i)
+        if (db.objects[i].get() == table) {
+            std::unique_ptr<Table> out = std::move(db.objects[i]);
+            db.objects.erase(db.objects.begin() + std::ptrdiff_t(i));
+            return {std::move(out), i};
+        }
+    return {nullptr, 0};
+}
+
+void UndoLog::rollbackTo(size_t mark)
+{
+    while (m_entries.size() > mark) {
+        m_entries.back()->undo();
+        m_entries.pop_back();
+    }
+}
+
+void UndoLog::commitTo(size_t mark)
+{
+    if (m_entries.size() > mark) m_entries.resize(mark);
+}
+
+void UndoLog::appended(Table& table) { m_entries.push_back(std::make_unique<Appended>(&table, table.rows.size())); }
+
+void UndoLog::replacedRows(Table& table, std::vector<Row> oldRows, std::optional<int64_t> oldIdentity)
+{
+    m_entries.push_back(std::make_unique<ReplacedRows>(&table, std::move(oldRows), oldIdentity));
+}
+
+void UndoLog::altered(Table& table) { m_entries.push_back(std::make_unique<Altered>(&table)); }
+
+void UndoLog::created(Database& db, Table* table) { m_entries.push_back(std::make_unique<Created>(&db, table)); }
+
+void UndoLog::dropped(Database& db, std::unique_ptr<Table> table, size_t position)
+{
+    m_entries.push_back(std::make_unique<Dropped>(&db, std::move(table), position));
+}
+
+} // namespace sqlsim
