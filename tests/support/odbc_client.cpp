@@ -301,6 +301,19 @@ void OdbcConnection::close() {
     connected_ = false;
 }
 
+bool OdbcConnection::setAutocommit(bool on) {
+    if (!connected())
+        return false;
+    SQLPOINTER value = reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF));
+    return SQL_SUCCEEDED(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, value, SQL_IS_UINTEGER));
+}
+
+bool OdbcConnection::endTransaction(bool commit) {
+    if (!connected())
+        return false;
+    return SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc_, commit ? SQL_COMMIT : SQL_ROLLBACK));
+}
+
 Result OdbcConnection::exec(const std::string& sql) {
     Result result;
     if (!connected()) {

@@ -89,6 +89,11 @@ public:
     // Applied to every later statement; 0 means no limit.
     void setQueryTimeout(int seconds) { queryTimeout_ = seconds; }
 
+    // SQL_ATTR_AUTOCOMMIT and SQLEndTran: the driver's own transactions
+    // (transaction manager requests from TDS 7.2 on). False when the call fails.
+    bool setAutocommit(bool on);
+    bool endTransaction(bool commit);
+
     // SQLGetInfo(SQL_SERVER_NAME); empty when the call fails.
     std::string serverName();
 

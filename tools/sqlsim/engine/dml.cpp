@@ -162,9 +162,12 @@ int64_t Executor::insertRows(Database& db, Table& table, const std::vector<int>&
                                        16, 2);
                     int64_t v = convertValue(row[c], SqlType::of(TypeKind::BigInt)).asInt64();
                     if (!lastIdentity || (col.increment > 0 ? v > *lastIdentity : v < *lastIdentity)) lastIdentity = v;
+                    table.identityLast = lastIdentity;
                 } else {
                     int64_t next = lastIdentity ? *lastIdentity + col.increment : col.seed;
                     lastIdentity = next;
+                    // Given for good, even when the statement fails later.
+                    table.identityLast = next;
                     row[c] = coerce(Value::integer(next, TypeKind::BigInt), col.type);
                 }
                 continue;
