@@ -1,5 +1,6 @@
 // Prints how fast sqlsim answers real clients on loopback: statement round
-// trips per second, and the time to fetch 100,000 rows of 5 columns.
+// trips per second, the time to fetch 100,000 rows of 5 columns, and the
+// time of single-row inserts and of a 100,000-row INSERT ... SELECT.
 
 #include "support/sim_fixture.h"
 
@@ -37,6 +38,21 @@ int main()
         double s2 = std::chrono::duration<double>(Clock::now() - t1).count();
         std::printf("100,000 rows x 5 columns: %zu rows in %.3f s (%.0f rows per second)\n", r.rows.size(), s2,
                     double(r.rows.size()) / s2);
+    }
+
+    // Writes, where every statement keeps what it needs to put itself back.
+    c.exec("CREATE TABLE Destino (Id int, Nombre varchar(30), Precio money, Fecha datetime, Texto nvarchar(30))");
+    const int inserts = 2000;
+    auto t3 = Clock::now();
+    for (int i = 0; i < inserts; ++i) c.exec("INSERT INTO Destino VALUES (" + std::to_string(i) + ", 'a', 1, getdate(), N'b')");
+    double s3 = std::chrono::duration<double>(Clock::now() - t3).count();
+    std::printf("single-row inserts: %d in %.3f s = %.0f per second\n", inserts, s3, inserts / s3);
+    for (int run = 0; run < 3; ++run) {
+        c.exec("TRUNCATE TABLE Destino");
+        auto t4 = Clock::now();
+        auto r = c.exec("INSERT INTO Destino SELECT Id, Nombre, Precio, Fecha, Texto FROM Filas");
+        double s4 = std::chrono::duration<double>(Clock::now() - t4).count();
+        std::printf("100,000 rows copied by INSERT ... SELECT: %ld rows in %.3f s\n", long(r.rowCount), s4);
     }
     return 0;
 }

@@ -204,6 +204,11 @@ TEST_F(Transactions, AStatementCancelledByTheClientTimeOutIsRolledBack)
     EXPECT_TRUE(timedOut) << describe(r.diags);
     c.setQueryTimeout(0);
     EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM Copia"), "1");
+    for (const auto& e : f.sim->server("TPV19").journal().entries())
+        if (e.text == copy) {
+            EXPECT_FALSE(e.ok);
+            EXPECT_EQ(e.errorMessage, "cancelled by the client");
+        }
 
     // Inside a transaction the cancelled statement goes, what came before stays.
     c.setQueryTimeout(1);

@@ -171,8 +171,11 @@ void Session::runRequest(int kind, const std::string& text, ResultSink& client, 
         if (rpc) ex.runProcedure(rpc->procName, rpc->params, false);
         else ex.runBatch(text);
     }
-    m_server.journal().complete(seq, sink.errorNumber == 0, sink.rowCount, sink.errorNumber, sink.errorMessage,
-                                tranCount);
+    if (sink.errorNumber == 0 && sink.cancelRequested())
+        m_server.journal().complete(seq, false, sink.rowCount, 0, "cancelled by the client", tranCount);
+    else
+        m_server.journal().complete(seq, sink.errorNumber == 0, sink.rowCount, sink.errorNumber, sink.errorMessage,
+                                    tranCount);
 }
 
 } // namespace sqlsim
