@@ -195,8 +195,10 @@ TEST_F(Transactions, AStatementCancelledByTheClientTimeOutIsRolledBack)
     auto c = till();
     c.setQueryTimeout(1);
     const std::string copy = "INSERT INTO Copia (Codigo, Nombre) "
-                             "SELECT a.N + 10*b.N + 100*c.N + 1000*d.N + 10000*e.N + 100000*g.N, 'x' "
-                             "FROM Digitos a, Digitos b, Digitos c, Digitos d, Digitos e, Digitos g";
+                             "SELECT a.N + 10*b.N + 100*c.N + 1000*d.N + 10000*e.N + 100000*g.N, "
+                             "LEFT(REPLICATE(CONVERT(varchar(10), a.N * b.N + c.N), 12) + 'articulo', 30) "
+                             "FROM Digitos a, Digitos b, Digitos c, Digitos d, Digitos e, Digitos g "
+                             "WHERE a.N + b.N + c.N + d.N + e.N + g.N >= 0 AND 'copia' LIKE '%pia'";
     auto r = c.exec(copy);
     EXPECT_FALSE(r.ok);
     bool timedOut = false;
@@ -387,4 +389,19 @@ TEST_F(Transactions, TheDriversManualCommitModeRollsBack)
         EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM Copia"), "2");
         ASSERT_TRUE(c.exec("DELETE FROM Copia WHERE Codigo = 2").ok);
     }
+}
+
+// A database cannot go while another session's transaction holds what it
+// wrote there, a table it dropped included.
+TEST_F(Transactions, DroppingADatabaseWaitsForTheTransactionsThatWroteToIt)
+{
+    auto a = f.connect("TPV19", "master");
+    auto b = f.connect("TPV19", "master");
+    ASSERT_TRUE(a.exec("BEGIN TRAN DROP TABLE Caja.dbo.Copia").ok);
+    auto refused = b.exec("SET LOCK_TIMEOUT 100 DROP DATABASE Caja");
+    EXPECT_TRUE(refused.hasDiag(1222)) << describe(refused.diags);
+    ASSERT_TRUE(a.exec("ROLLBACK").ok);
+    EXPECT_EQ(scalar(a, "SELECT COUNT(*) FROM Caja.dbo.Copia"), "1");
+    auto dropped = b.exec("DROP DATABASE Caja");
+    EXPECT_TRUE(dropped.ok) << describe(dropped.diags);
 }

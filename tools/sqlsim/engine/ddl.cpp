@@ -132,7 +132,7 @@ void Executor::runCreateTable(const ast::CreateTableStatement& st)
     Table* created = t.get();
     db.objects.push_back(std::move(t));
     undo().created(db, created);
-    touch(*created, true);
+    touch(db, *created, true);
     if (isTempName(st.table)) m_session.madeTempTables = true;
     sendDone(0, std::nullopt);
 }
@@ -155,7 +155,7 @@ void Executor::runCreateView(const ast::CreateViewStatement& st)
     Table* created = t.get();
     db.objects.push_back(std::move(t));
     undo().created(db, created);
-    touch(*created, true);
+    touch(db, *created, true);
     sendDone(0, std::nullopt);
 }
 
@@ -200,7 +200,7 @@ void Executor::runDrop(const ast::DropStatement& st)
                 throw SqlError(3702, "Cannot drop database \"" + db->name + "\" because it is currently in use.", 16, 4);
             }
             // A database whose tables an open transaction holds waits for it.
-            for (const auto& object : db->objects) touch(*object, false);
+            touchDatabase(*db);
             server().dropDatabase(db->name);
             continue;
         }
@@ -224,7 +224,7 @@ void Executor::runDrop(const ast::DropStatement& st)
                                      "', because it does not exist or you do not have permission.", 11, 5);
         }
         checkWritable(*db);
-        touch(*t, true);
+        touch(*db, *t, true);
         for (const auto& other : db->objects)
             if (other.get() != t)
                 for (const auto& fk : other->foreignKeys)

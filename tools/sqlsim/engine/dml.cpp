@@ -371,7 +371,7 @@ void Executor::runSelectInto(const ast::SelectStmt& sel)
     Table* created = table.get();
     target->objects.push_back(std::move(table));
     undo().created(*target, created);
-    touch(*created, true);
+    touch(*target, *created, true);
     if (isTempName(into)) m_session.madeTempTables = true;
     sendDone(0xC1, n);
 }

@@ -348,7 +348,7 @@ ResolvedTable Executor::resolveTable(const ast::ObjectName& name, bool forWrite)
     Database& db = databaseFor(name, forWrite);
     Table* t = db.find(schemaOf(name), storedName(name));
     if (!t || (forWrite && t->isView)) throw errors::invalidObject(writtenName(name));
-    touch(*t, forWrite);
+    touch(db, *t, forWrite);
     return {&db, t};
 }
 

@@ -61,9 +61,8 @@ struct ResolvedTable {
 // Thrown where a statement meets a table that another session's open
 // transaction has written; the statement is put back and waits.
 struct LockConflict {
-    VirtualServer* server;
-    const Table* table;
     const Session* holder;
+    std::function<const Session*()> holderNow;  // who holds it now (under the engine lock)
 };
 
 // Thrown where a statement notices its client's attention.
@@ -111,7 +110,9 @@ public:
     void atomically(const std::function<void()>& work);
     // Called for every table a statement reads or writes: waits for another
     // session's transaction, and marks the table written by this one.
-    void touch(const Table& table, bool write);
+    void touch(Database& db, const Table& table, bool write);
+    // Before a database goes: waits for every other transaction that wrote to it.
+    void touchDatabase(const Database& db);
     // Before rows of a linked server are read: refused inside a transaction
     // unless a coordinator would enlist the remote server.
     void beforeDistributedRead(const LinkedServer& server);

@@ -143,7 +143,7 @@ Relation Executor::readNamed(const ast::ObjectName& name, const std::string& ali
     }
     Table* t = db.find(schema, storedName(name));
     if (!t) throw errors::invalidObject(writtenName(name));
-    touch(*t, false);
+    touch(db, *t, false);
     if (!t->isView) return tableRelation(db, *t, alias);
 
     // Names inside a view resolve in the view's database.

@@ -202,7 +202,8 @@ bool VirtualServer::databaseInUse(const Database& db, const Session* except) con
     auto held = [&] {
         std::lock_guard lock(m_sessionMutex);
         for (const Session* s : m_sessions)
-            if (s != except && equalStrings(s->currentDatabase(), db.name, m_config.collation)) return true;
+            if (s != except && !s->leaving && equalStrings(s->currentDatabase(), db.name, m_config.collation))
+                return true;
         return false;
     };
     // A client that closed its connection a moment ago may not be gone yet on
@@ -225,6 +226,14 @@ void VirtualServer::releaseLocks(const Session* s)
 {
     for (auto it = m_locks.begin(); it != m_locks.end();)
         it = it->second == s ? m_locks.erase(it) : std::next(it);
+}
+
+const Session* VirtualServer::transactionIn(const Database& db, const Session* except) const
+{
+    std::lock_guard lock(m_sessionMutex);
+    for (const Session* s : m_sessions)
+        if (s != except && s->tranCount > 0 && s->touchedDatabases.count(&db)) return s;
+    return nullptr;
 }
 
 void VirtualServer::attach(Session* s)

@@ -85,6 +85,8 @@ public:
     const Session* lockHolder(const Table* t) const;
     void lockTable(const Table* t, const Session* s) { m_locks[t] = s; }
     void releaseLocks(const Session* s);
+    // A session other than except whose open transaction wrote to db.
+    const Session* transactionIn(const Database& db, const Session* except) const;
     uint64_t nextTransactionId() { return ++m_lastTransaction; }
     uint64_t nextSessionNumber() { return ++m_lastSession; }
 

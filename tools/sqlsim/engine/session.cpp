@@ -90,6 +90,7 @@ void Session::leave()
 {
     // A session that goes away rolls its transaction back and drops its
     // temporary tables; most sessions have neither and need no lock.
+    leaving = true;
     if (tranCount == 0 && !madeTempTables) return;
     EngineGuard lock(m_server.directory()->engineLock());
     rollbackTransaction();
@@ -105,6 +106,7 @@ void Session::commitTransaction()
     tranCount = 0;
     tranName.clear();
     m_server.releaseLocks(this);
+    touchedDatabases.clear();
     undo.commitTo(0);
 }
 
@@ -114,6 +116,7 @@ void Session::rollbackTransaction()
     tranCount = 0;
     tranName.clear();
     m_server.releaseLocks(this);
+    touchedDatabases.clear();
 }
 
 std::string Session::tempName(const std::string& name) const

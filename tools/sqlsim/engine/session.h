@@ -4,7 +4,9 @@
 #include "catalog.h"
 #include "undo_log.h"
 
+#include <atomic>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 
@@ -47,6 +49,9 @@ public:
     std::string tranName;
     uint64_t transactionId = 0;
     UndoLog undo;
+    std::set<const Database*> touchedDatabases;  // written by the open transaction
+    // Set once the session is going away: it no longer holds its database.
+    std::atomic<bool> leaving{false};
     bool madeTempTables = false;
     // The name a local temporary table "#x" of this session has in tempdb.
     std::string tempName(const std::string& name) const;

@@ -70,11 +70,24 @@ void Executor::checkCancel()
     if ((++m_cancelProbe & 255) == 0 && m_sink.cancelRequested()) throw Cancelled{};
 }
 
-void Executor::touch(const Table& table, bool write)
+void Executor::touch(Database& db, const Table& table, bool write)
 {
-    const Session* holder = server().lockHolder(&table);
-    if (holder && holder != &m_session) throw LockConflict{&server(), &table, holder};
-    if (write && m_session.tranCount > 0 && !holder) server().lockTable(&table, &m_session);
+    VirtualServer* srv = &server();
+    const Session* holder = srv->lockHolder(&table);
+    if (holder && holder != &m_session)
+        throw LockConflict{holder, [srv, t = &table] { return srv->lockHolder(t); }};
+    if (write && m_session.tranCount > 0) {
+        if (!holder) srv->lockTable(&table, &m_session);
+        m_session.touchedDatabases.insert(&db);
+    }
+}
+
+void Executor::touchDatabase(const Database& db)
+{
+    VirtualServer* srv = &server();
+    const Session* self = &m_session;
+    if (const Session* holder = srv->transactionIn(db, self))
+        throw LockConflict{holder, [srv, d = &db, self] { return srv->transactionIn(*d, self); }};
 }
 
 void Executor::beforeDistributedRead(const LinkedServer& ls)
@@ -148,7 +161,7 @@ void Executor::waitForLock(const LockConflict& c)
         engine.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         engine.lock();
-        holder = c.server->lockHolder(c.table);
+        holder = c.holderNow();
         if (!holder || holder == &m_session) {
             stopWaiting();
             return;
