@@ -262,7 +262,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OnALaterLine", "SELECT Codigo\nFROM Filas\nWHERE Codigo = 1 1", "",
              {syntax2000("1", 3), syntax("1"), syntax("1"), syntax("1")}},
         Case{"NearAKeyword", "SELECT * FROM", "",
-             {nearKeyword("FROM"), nearKeyword("FROM"), nearKeyword("FROM"), nearKeyword("FROM")}}),
+             {nearKeyword("FROM"), nearKeyword("FROM"), nearKeyword("FROM"), nearKeyword("FROM")}},
+        Case{"UnclosedQuote", "SELECT 'abc", "",
+             {refused(105, "Unclosed quotation mark before the character string 'abc'."),
+              refused(105, "Unclosed quotation mark after the character string 'abc'."),
+              refused(105, "Unclosed quotation mark after the character string 'abc'."),
+              refused(105, "Unclosed quotation mark after the character string 'abc'.")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The option table of the server's PRELOGIN answer, read over a bare socket.

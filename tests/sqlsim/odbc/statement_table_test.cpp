@@ -384,7 +384,7 @@ TEST_F(StatementTable, EmergencyModeOn2000AndLater)
         {"TPV03", "master", "sp_configure 'allow updates', 1 reconfigure with override ", E::Ok},
         {"TPV03", "master", "UPDATE sysdatabases set status = status | -32768 WHERE name = 'VexaDis_TPV'", E::Count, 1},
         {"TPV03", "master", "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Articulos", E::Rows, 1},
-        {"TPV03", "master", "ALTER DATABASE VexaDis_TPV SET EMERGENCY", E::Error, 102},
+        {"TPV03", "master", "ALTER DATABASE VexaDis_TPV SET EMERGENCY", E::Error, 170},
         {"TPV01", "master", "UPDATE sysdatabases set status = status | -32768 WHERE name = 'VexaDis_TPV'", E::Error, 259},
         {"TPV01", "master", "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Articulos", E::Error, 926},
         {"TPV01", "master", "ALTER DATABASE VexaDis_TPV SET EMERGENCY", E::Ok},

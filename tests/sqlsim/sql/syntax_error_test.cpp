@@ -175,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"CREATE INDEX ix ON t (a) INCLUDE (b)", 170, "Line 1: Incorrect syntax near 'INCLUDE'.", 1, 8},
         Refused{"DROP TABLE IF EXISTS t", 156, "Incorrect syntax near the keyword 'IF'.", 1, 10},
         Refused{"SELECT 1 AS unpivot", 156, "Incorrect syntax near the keyword 'unpivot'.", 1, 9},
-        Refused{"SELECT 1 AS merge", 156, "Incorrect syntax near the keyword 'merge'.", 1, 10}));
+        Refused{"SELECT 1 AS merge", 156, "Incorrect syntax near the keyword 'merge'.", 1, 10},
+        Refused{"SELECT 'abc\nfrom t", 105, "Unclosed quotation mark before the character string 'abc\nfrom t'.", 2, 8}));
 
 TEST(SyntaxErrorSeverity, SyntaxErrorsAreLevelFifteen)
 {

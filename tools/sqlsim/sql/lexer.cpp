@@ -181,7 +181,9 @@ private:
             out += c;
             advance();
         }
-        throw lexError(105, "Unclosed quotation mark after the character string '" + s_.substr(contentStart) + "'.",
+        // SQL Server 2000 words it "before the character string".
+        throw lexError(105, std::string("Unclosed quotation mark ") + (majorVersion_ <= 8 ? "before" : "after") +
+                                " the character string '" + s_.substr(contentStart) + "'.",
                        line_);
     }
 
