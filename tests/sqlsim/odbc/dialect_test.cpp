@@ -183,6 +183,14 @@ INSTANTIATE_TEST_SUITE_P(
                             "permission to use it.", "0"),
               refused(2760, "The specified schema name \"Almacen\" either does not exist or you do not have "
                             "permission to use it.", "0")}},
+        Case{"SelectIntoMissingSchema", "SELECT Codigo INTO Almacen.Copia FROM Filas", tableExists("Copia"),
+             {notSimulated(),
+              refused(2760, "The specified schema name \"Almacen\" either does not exist or you do not have "
+                            "permission to use it.", "0"),
+              refused(2760, "The specified schema name \"Almacen\" either does not exist or you do not have "
+                            "permission to use it.", "0"),
+              refused(2760, "The specified schema name \"Almacen\" either does not exist or you do not have "
+                            "permission to use it.", "0")}},
         Case{"SchemaThatExists", "CREATE SCHEMA dbo", "",
              {syntax2000("dbo"), refused(2714, "There is already an object named 'dbo' in the database."),
               refused(2714, "There is already an object named 'dbo' in the database."),

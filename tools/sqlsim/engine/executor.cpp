@@ -39,6 +39,8 @@ Executor::Executor(Session& session, ResultSink& sink) : m_session(session), m_s
 
 VirtualServer& Executor::server() { return m_session.server(); }
 
+ast::Dialect Executor::dialect() { return ast::Dialect{server().majorVersion()}; }
+
 Database& Executor::currentDatabase()
 {
     Database* db = server().findDatabase(m_session.currentDatabase());
@@ -84,7 +86,7 @@ bool Executor::runBatch(const std::string& text)
 {
     std::vector<ast::StatementPtr> statements;
     try {
-        statements = ast::parseBatch(text, currentCollation(), ast::Dialect{server().majorVersion()});
+        statements = ast::parseBatch(text, currentCollation(), dialect());
     } catch (const SqlError& e) {
         m_sink.message(e.msg, true);
         m_sink.done(ResultSink::DoneKind::Done, ResultSink::kDoneError, 0, std::nullopt);

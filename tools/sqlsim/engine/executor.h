@@ -68,6 +68,7 @@ public:
 
     Session& session() { return m_session; }
     VirtualServer& server();
+    ast::Dialect dialect();  // the syntax of the server's release
     Database& currentDatabase();
     CollationId currentCollation();
 

@@ -15,7 +15,7 @@ void Executor::runCreateSchema(const ast::CreateSchemaStatement& st)
     Database& db = currentDatabase();
     checkWritable(db);
     const std::string& name = st.schema.text;
-    if (db.hasSchema(name) || db.find("dbo", name))
+    if (db.hasSchema(name))
         throw SqlError(2714, "There is already an object named '" + name + "' in the database.", 16, 6);
     // sqlsim keeps no database users besides the fixed ones.
     if (st.owner && !equalStrings(st.owner->text, "dbo", db.collation) &&

@@ -362,7 +362,7 @@ struct Dialect {
     int majorVersion = 15;
 
     bool is2000() const { return majorVersion <= 8; }
-    bool has2005() const { return majorVersion >= 9; }   // TOP (n), (max) types, schemas, PERSISTED, WITH (index options)
+    bool has2005() const { return majorVersion >= 9; }   // TOP (n), (max) types, schemas, PERSISTED, WITH (...)
     bool has2008() const { return majorVersion >= 10; }  // row constructors: VALUES (..), (..)
     bool has2016() const { return majorVersion >= 13; }  // DROP ... IF EXISTS
 };
@@ -371,8 +371,8 @@ struct Dialect {
 // syntax error is 156 "Incorrect syntax near the keyword 'x'." near a keyword,
 // otherwise 102 "Incorrect syntax near 'x'." (on 2000: 170 "Line n: Incorrect
 // syntax near 'x'."); 105 "Unclosed quotation mark after the character string
-// 'x'.". defaultCollation is the collation string literals get (the current
-// database's).
+// 'x'." ("before" on 2000). defaultCollation is the collation string literals
+// get (the current database's).
 std::vector<StatementPtr> parseBatch(const std::string& utf8Text, CollationId defaultCollation,
                                      Dialect dialect = {});
 
