@@ -36,7 +36,9 @@ int main()
     for (int i = 0; i < tables; ++i) {
         std::string t = "T" + std::to_string(i);
         std::string def = "CREATE TABLE " + t + " (Id int IDENTITY(1,1) PRIMARY KEY, Nombre varchar(20), Importe money)\n";
-        source += def + "INSERT INTO " + t + " (Nombre, Importe) VALUES ('a', 1), ('b', 2), ('c', 3)\n";
+        source += def;
+        for (const char* row : {"('a', 1)", "('b', 2)", "('c', 3)"})
+            source += "INSERT INTO " + t + " (Nombre, Importe) VALUES " + row + "\n";
         if (i % 2 == 0) target += def;  // half exist with identity, half are created
     }
     SimFixture f;

@@ -19,17 +19,34 @@ namespace {
 // year are written YEAR.
 const std::string kCentral = R"(
 INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
-  VALUES (1, 2, 3, 120, '06/15/YEAR', 7, 1), (1, 2, 3, 90, '01/02/YEAR', 7, 1), (1, 2, 3, 999, '06/15/2001', 7, 1)
+  VALUES (1, 2, 3, 120, '06/15/YEAR', 7, 1)
 INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
-  VALUES (1, 2, 3, 130, getdate() - 1, 7, 1), (3, 2, 3, 110, getdate() - 2, 8, 1), (1, 2, 3, 50, getdate() - 30, 7, 1)
+  VALUES (1, 2, 3, 90, '01/02/YEAR', 7, 1)
+INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
+  VALUES (1, 2, 3, 999, '06/15/2001', 7, 1)
+INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
+  VALUES (1, 2, 3, 130, getdate() - 1, 7, 1)
+INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
+  VALUES (3, 2, 3, 110, getdate() - 2, 8, 1)
+INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
+  VALUES (1, 2, 3, 50, getdate() - 30, 7, 1)
 INSERT INTO TPV_control (Cod_Empresa, Cod_Almacen, Cod_Ejercicio, Caja, Cajero, Control)
-  VALUES (1, 2, YEAR, 3, 7, 120), (1, 2, 2001, 3, 7, 11)
+  VALUES (1, 2, YEAR, 3, 7, 120)
+INSERT INTO TPV_control (Cod_Empresa, Cod_Almacen, Cod_Ejercicio, Caja, Cajero, Control)
+  VALUES (1, 2, 2001, 3, 7, 11)
 INSERT INTO TPV_Controlcaja (cod_empresa, cod_almacen, cod_ejercicio, caja, control) VALUES (1, 2, YEAR, 3, 77)
 INSERT INTO TPV_Tickets_Vales (Num_Vale, Cod_Empresa, Cod_Almacen, Caja, Fecha, Importe)
-  VALUES (4711, 1, 2, 3, '03/01/YEAR', -5.5), (4712, 1, 2, 3, '03/02/YEAR', 10), (4000, 1, 2, 3, '03/02/YEAR', -1)
-INSERT INTO TPV_Cajero_Est (Cod_Empresa, Cod_Almacen, Caja, Fecha, Cod_Cajero) VALUES (1, 2, 3, getdate() - 1, 7), (3, 2, 3, getdate() - 1, 8)
+  VALUES (4711, 1, 2, 3, '03/01/YEAR', -5.5)
+INSERT INTO TPV_Tickets_Vales (Num_Vale, Cod_Empresa, Cod_Almacen, Caja, Fecha, Importe)
+  VALUES (4712, 1, 2, 3, '03/02/YEAR', 10)
+INSERT INTO TPV_Tickets_Vales (Num_Vale, Cod_Empresa, Cod_Almacen, Caja, Fecha, Importe)
+  VALUES (4000, 1, 2, 3, '03/02/YEAR', -1)
+INSERT INTO TPV_Cajero_Est (Cod_Empresa, Cod_Almacen, Caja, Fecha, Cod_Cajero) VALUES (1, 2, 3, getdate() - 1, 7)
+INSERT INTO TPV_Cajero_Est (Cod_Empresa, Cod_Almacen, Caja, Fecha, Cod_Cajero) VALUES (3, 2, 3, getdate() - 1, 8)
 INSERT INTO TPV_Tickets_Tarjeta (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Tarjeta, Num_Tarjeta, Importe)
-  VALUES (1, 2, 3, 130, getdate() - 1, 1, '4000', 5), (3, 2, 3, 110, getdate() - 1, 1, '5000', 5)
+  VALUES (1, 2, 3, 130, getdate() - 1, 1, '4000', 5)
+INSERT INTO TPV_Tickets_Tarjeta (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Tarjeta, Num_Tarjeta, Importe)
+  VALUES (3, 2, 3, 110, getdate() - 1, 1, '5000', 5)
 )";
 
 const std::string kInit = "CREATE TABLE TPV_Init (Almacen smallint, NroCaja smallint, Descripcion varchar(50))";
@@ -62,7 +79,8 @@ protected:
             till.runScript(demoFile("contadores_vexamoda.sql"), "sa", "VexaMODA");
             till.runScript(demoFile("contadores_vexapos.sql"), "sa", "VexaDis_TPV");
         }
-        f.sim->server("TPV01").runScript("INSERT INTO TPV_Init VALUES (9, 9, 'origen'), (9, 9, 'otra')", "sa", "VexaMODA");
+        f.sim->server("TPV01").runScript("INSERT INTO TPV_Init VALUES (9, 9, 'origen')\nINSERT INTO TPV_Init VALUES (9, 9, 'otra')", "sa",
+                                            "VexaMODA");
         f.sim->server("TPV02").runScript("INSERT INTO Contador_Vales VALUES (2001, 'viejo')\n"
                                          "INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, "
                                          "Cod_FormaPago) VALUES (1, 9, 9, 1, getdate(), 1, 1)", "sa", "VexaMODA");

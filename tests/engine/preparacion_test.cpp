@@ -16,7 +16,8 @@ CREATE DATABASE VexaDis_TPV
 GO
 USE VexaDis_TPV
 CREATE TABLE Articulos (Codigo int, Descripcion varchar(50))
-INSERT INTO Articulos VALUES (1, 'uno'), (2, 'dos')
+INSERT INTO Articulos  VALUES (1, 'uno')
+INSERT INTO Articulos  VALUES (2, 'dos')
 )";
 
 class Preparacion : public EngineFixture {
@@ -176,7 +177,8 @@ TEST_F(Preparacion, HostileNamesStayNames)
 {
     const std::string hostil = "Ar'ti]cu;lo --x";
     f.sim->server("TPV01").runScript("USE VexaDis_TPV\nCREATE TABLE [Ar'ti]]cu;lo --x] ([Co]]d] int, [it's] varchar(5))\n"
-                                     "INSERT INTO [Ar'ti]]cu;lo --x] VALUES (1, 'a'), (2, 'b')", "sa");
+                                     "INSERT INTO [Ar'ti]]cu;lo --x] VALUES (1, 'a')\n"
+                                     "INSERT INTO [Ar'ti]]cu;lo --x] VALUES (2, 'b')", "sa");
     const QString baseHostil = QStringLiteral("Nue]va; DROP DATABASE Vieja --");
     auto e = engine("TPV01", "TPV02", QStringLiteral("VexaDis_TPV"), baseHostil);
     e->setCrearBDDestino(true);

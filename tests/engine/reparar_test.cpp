@@ -20,7 +20,8 @@ CREATE DATABASE VexaMODA
 GO
 USE VexaMODA
 CREATE TABLE Articulos (Codigo int IDENTITY(1,1) PRIMARY KEY, Descripcion varchar(50))
-INSERT INTO Articulos (Descripcion) VALUES ('Camisa'), ('Falda')
+INSERT INTO Articulos (Descripcion) VALUES ('Camisa')
+INSERT INTO Articulos (Descripcion) VALUES ('Falda')
 CREATE TABLE Familias (Cod smallint, Nombre nvarchar(20))
 INSERT INTO Familias VALUES (1, N'Ropa')
 CREATE TABLE sysdiagramas (x int)

@@ -21,8 +21,15 @@ namespace {
 // counters for the current year.
 const std::string kCentralTickets = R"(
 INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
-  VALUES (1, 2, 2, 41, getdate(), 5, 1), (1, 2, 2, 40, getdate() - 2, 5, 1), (1, 2, 2, 12, getdate() - 30, 5, 1),
-         (1, 2, 3, 77, getdate(), 6, 1), (4, 2, 2, 39, getdate(), 6, 1)
+  VALUES (1, 2, 2, 41, getdate(), 5, 1)
+INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
+  VALUES (1, 2, 2, 40, getdate() - 2, 5, 1)
+INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
+  VALUES (1, 2, 2, 12, getdate() - 30, 5, 1)
+INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
+  VALUES (1, 2, 3, 77, getdate(), 6, 1)
+INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
+  VALUES (4, 2, 2, 39, getdate(), 6, 1)
 INSERT INTO TPV_Tickets_Lineas (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Linea, Cod_Articulo, Descripcion, Cantidad, Precio, Importe)
   VALUES (1, 2, 2, 41, getdate(), 1, 1, 'Camisa', 2, 10, 20)
 INSERT INTO TPV_control (Cod_Empresa, Cod_Almacen, Cod_Ejercicio, Caja, Cajero, Control) VALUES (1, 2, YEAR(getdate()), 2, 5, 41)

@@ -48,7 +48,8 @@ GO
 USE VexaDis
 CREATE TABLE TPVS (Codigo smallint NULL, Host varchar(60) NULL, Almacen smallint NULL, Descripcion varchar(50) NULL)
 CREATE TABLE Articulos_ToPos (Cod_Articulo int NOT NULL, Act int NOT NULL, Act2 int NOT NULL, Act3 int NOT NULL)
-INSERT INTO Articulos_ToPos VALUES (1, 0, 0, 0), (2, 8, 0, 0)
+INSERT INTO Articulos_ToPos  VALUES (1, 0, 0, 0)
+INSERT INTO Articulos_ToPos  VALUES (2, 8, 0, 0)
 )";
 
 // The same tables under both applications' database names.
@@ -59,17 +60,23 @@ CREATE DATABASE VexaMODA
 GO
 USE VexaDis_TPV
 CREATE TABLE Articulos (Codigo int NOT NULL, Descripcion varchar(50) NULL)
-INSERT INTO Articulos VALUES (1, 'Camisa'), (2, 'Pantalon'), (3, 'Calcetines')
+INSERT INTO Articulos  VALUES (1, 'Camisa')
+INSERT INTO Articulos  VALUES (2, 'Pantalon')
+INSERT INTO Articulos  VALUES (3, 'Calcetines')
 CREATE TABLE Familias (Cod_Familia smallint NOT NULL, Nombre varchar(40) NULL)
-INSERT INTO Familias VALUES (1, 'Ropa'), (2, 'Calzado')
+INSERT INTO Familias  VALUES (1, 'Ropa')
+INSERT INTO Familias  VALUES (2, 'Calzado')
 CREATE TABLE TPV_Init (Almacen smallint, NroCaja smallint)
 INSERT INTO TPV_Init VALUES (9, 9)
 GO
 USE VexaMODA
 CREATE TABLE Articulos (Codigo int NOT NULL, Descripcion varchar(50) NULL)
-INSERT INTO Articulos VALUES (1, 'Camisa'), (2, 'Pantalon'), (3, 'Calcetines')
+INSERT INTO Articulos  VALUES (1, 'Camisa')
+INSERT INTO Articulos  VALUES (2, 'Pantalon')
+INSERT INTO Articulos  VALUES (3, 'Calcetines')
 CREATE TABLE Familias (Cod_Familia smallint NOT NULL, Nombre varchar(40) NULL)
-INSERT INTO Familias VALUES (1, 'Ropa'), (2, 'Calzado')
+INSERT INTO Familias  VALUES (1, 'Ropa')
+INSERT INTO Familias  VALUES (2, 'Calzado')
 CREATE TABLE TPV_Init (Almacen smallint, NroCaja smallint)
 INSERT INTO TPV_Init VALUES (9, 9)
 )";

@@ -34,19 +34,29 @@ CREATE DATABASE VexaDis
 GO
 USE VexaDis
 CREATE TABLE TPVS (Codigo smallint NOT NULL, Host varchar(100) NOT NULL, Almacen smallint NOT NULL, Descripcion varchar(100) NULL)
-INSERT INTO TPVS VALUES (2, 'TPV02', 1, 'Caja 2'), (1, 'TPV01', 1, 'Caja 1'), (1, 'TPV03', 2, 'Caja tienda 2')
+INSERT INTO TPVS  VALUES (2, 'TPV02', 1, 'Caja 2')
+INSERT INTO TPVS  VALUES (1, 'TPV01', 1, 'Caja 1')
+INSERT INTO TPVS  VALUES (1, 'TPV03', 2, 'Caja tienda 2')
 CREATE TABLE Articulos_ToPos (Cod_Articulo int NOT NULL, Act int NOT NULL DEFAULT 0, Act2 int NOT NULL DEFAULT 0)
 INSERT INTO Articulos_ToPos (Cod_Articulo) VALUES (1)
 INSERT INTO Articulos_ToPos (Cod_Articulo) VALUES (2)
 CREATE TABLE TPV_Tickets (Cod_Empresa smallint, Cod_Almacen smallint, Caja smallint, Codigo int, Fecha datetime)
-INSERT INTO TPV_Tickets VALUES (1, 2, 3, 100, getdate() - 1), (1, 2, 3, 90, getdate() - 3), (1, 2, 3, 80, getdate() - 30)
-INSERT INTO TPV_Tickets VALUES (1, 5, 3, 120, '06/15/YEAR'), (1, 5, 4, 500, '06/15/YEAR'), (1, 5, 3, 999, '06/15/2001')
+INSERT INTO TPV_Tickets  VALUES (1, 2, 3, 100, getdate() - 1)
+INSERT INTO TPV_Tickets  VALUES (1, 2, 3, 90, getdate() - 3)
+INSERT INTO TPV_Tickets  VALUES (1, 2, 3, 80, getdate() - 30)
+INSERT INTO TPV_Tickets  VALUES (1, 5, 3, 120, '06/15/YEAR')
+INSERT INTO TPV_Tickets  VALUES (1, 5, 4, 500, '06/15/YEAR')
+INSERT INTO TPV_Tickets  VALUES (1, 5, 3, 999, '06/15/2001')
 CREATE TABLE TPV_control (Cod_Empresa smallint, Cod_Almacen smallint, Cod_Ejercicio smallint, Caja smallint, Cajero smallint, Control int)
-INSERT INTO TPV_control VALUES (1, 2, YEAR, 3, 7, 55), (1, 2, YEAR, 3, 8, 66), (1, 2, 2001, 3, 7, 11)
+INSERT INTO TPV_control  VALUES (1, 2, YEAR, 3, 7, 55)
+INSERT INTO TPV_control  VALUES (1, 2, YEAR, 3, 8, 66)
+INSERT INTO TPV_control  VALUES (1, 2, 2001, 3, 7, 11)
 CREATE TABLE TPV_Controlcaja (cod_empresa smallint, cod_almacen smallint, cod_ejercicio smallint, caja smallint, control int)
 INSERT INTO TPV_Controlcaja VALUES (1, 2, YEAR, 3, 77)
 CREATE TABLE TPV_Tickets_Vales (Num_Vale int, Cod_Empresa smallint, Cod_Almacen smallint, Caja smallint, Fecha datetime, Importe money)
-INSERT INTO TPV_Tickets_Vales VALUES (4711, 1, 2, 3, '03/01/YEAR', -5.5), (4712, 1, 2, 3, '03/02/YEAR', 10), (4000, 1, 2, 3, '03/02/YEAR', -1)
+INSERT INTO TPV_Tickets_Vales  VALUES (4711, 1, 2, 3, '03/01/YEAR', -5.5)
+INSERT INTO TPV_Tickets_Vales  VALUES (4712, 1, 2, 3, '03/02/YEAR', 10)
+INSERT INTO TPV_Tickets_Vales  VALUES (4000, 1, 2, 3, '03/02/YEAR', -1)
 )";
 
 // The till that serves as the source.
@@ -55,9 +65,12 @@ CREATE DATABASE VexaDis_TPV
 GO
 USE VexaDis_TPV
 CREATE TABLE Articulos (Codigo int IDENTITY(1,1) PRIMARY KEY, Descripcion varchar(50) NOT NULL, Precio money NULL)
-INSERT INTO Articulos (Descripcion, Precio) VALUES ('Camisa', 19.95), ('Pantalón', 35), ('Calcetines', NULL)
+INSERT INTO Articulos (Descripcion, Precio) VALUES ('Camisa', 19.95)
+INSERT INTO Articulos (Descripcion, Precio) VALUES ('Pantalón', 35)
+INSERT INTO Articulos (Descripcion, Precio) VALUES ('Calcetines', NULL)
 CREATE TABLE Familias (Cod_Familia smallint NOT NULL, Nombre nvarchar(40) NULL)
-INSERT INTO Familias VALUES (1, N'Ropa'), (2, N'Calzado')
+INSERT INTO Familias  VALUES (1, N'Ropa')
+INSERT INTO Familias  VALUES (2, N'Calzado')
 CREATE TABLE Agentes (Cod_Agente int, Nombre varchar(30))
 CREATE TABLE Contador_Vales (Cod_Ejercicio smallint, Codigo varchar(12))
 CREATE TABLE TPV_Init (Almacen smallint, NroCaja smallint, Descripcion varchar(50))
@@ -371,7 +384,7 @@ TEST_F(StatementTable, EmergencyModeOn2000AndLater)
         {"TPV03", "master", "sp_configure 'allow updates', 1 reconfigure with override ", E::Ok},
         {"TPV03", "master", "UPDATE sysdatabases set status = status | -32768 WHERE name = 'VexaDis_TPV'", E::Count, 1},
         {"TPV03", "master", "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Articulos", E::Rows, 1},
-        {"TPV03", "master", "ALTER DATABASE VexaDis_TPV SET EMERGENCY", E::Error, 102},
+        {"TPV03", "master", "ALTER DATABASE VexaDis_TPV SET EMERGENCY", E::Error, 170},
         {"TPV01", "master", "UPDATE sysdatabases set status = status | -32768 WHERE name = 'VexaDis_TPV'", E::Error, 259},
         {"TPV01", "master", "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Articulos", E::Error, 926},
         {"TPV01", "master", "ALTER DATABASE VexaDis_TPV SET EMERGENCY", E::Ok},

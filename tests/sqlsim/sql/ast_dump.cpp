@@ -361,6 +361,10 @@ std::string dump(const Statement& st)
         auto& s = static_cast<const CreateDatabaseStatement&>(st);
         return "CREATE DATABASE " + ident(s.database) + (s.collation.empty() ? "" : " COLLATE " + s.collation);
     }
+    case StmtKind::CreateSchema: {
+        auto& s = static_cast<const CreateSchemaStatement&>(st);
+        return "CREATE SCHEMA " + ident(s.schema) + (s.owner ? " AUTHORIZATION " + ident(*s.owner) : "");
+    }
     case StmtKind::CreateIndex: {
         auto& s = static_cast<const CreateIndexStatement&>(st);
         return std::string("CREATE ") + (s.unique ? "UNIQUE " : "") + "INDEX " + s.name + " ON " + name(s.table) +

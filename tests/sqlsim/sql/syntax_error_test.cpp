@@ -14,6 +14,7 @@ struct Refused {
     int number;
     const char* message;
     int line;
+    int majorVersion = 15;  // the release whose dialect parses it
 };
 
 void PrintTo(const Refused& c, std::ostream* os) { *os << c.sql; }
@@ -24,7 +25,7 @@ TEST_P(RefusedStatementTest, FailsLikeSqlServer)
 {
     const Refused& c = GetParam();
     try {
-        auto batch = parseBatch(c.sql, 1);
+        auto batch = parseBatch(c.sql, 1, Dialect{c.majorVersion});
         FAIL() << "accepted: " << c.sql << "\n  as: " << testing::dump(batch);
     } catch (const SqlError& e) {
         EXPECT_EQ(e.number(), c.number) << c.sql;
@@ -152,6 +153,30 @@ INSTANTIATE_TEST_SUITE_P(
                 "function or to the CHANGETABLE function, ensure that your database compatibility mode is set to "
                 "90.",
                 1}));
+
+// SQL Server 2000 names the line in the text of 170; 156 and the rest read as in later releases.
+INSTANTIATE_TEST_SUITE_P(
+    SqlServer2000, RefusedStatementTest,
+    ::testing::Values(
+        Refused{"SELECT * FORM t", 170, "Line 1: Incorrect syntax near 'FORM'.", 1, 8},
+        Refused{"SELECT 1\nFROM t\nWHERE x = \n  1 1", 170, "Line 4: Incorrect syntax near '1'.", 4, 8},
+        Refused{"\n\nSELECT a\nFROM t\nWHERE", 156, "Incorrect syntax near the keyword 'WHERE'.", 5, 8},
+        Refused{"INSERT INTO t VALUES (1),\n(2)", 170, "Line 1: Incorrect syntax near ','.", 1, 8},
+        Refused{"INSERT INTO t VALUES (1), (2)", 102, "Incorrect syntax near ','.", 1, 9},
+        Refused{"SELECT 1\nSELECT TOP (5) a FROM t", 170, "Line 2: Incorrect syntax near '('.", 2, 8},
+        Refused{"DELETE TOP (1) FROM t", 156, "Incorrect syntax near the keyword 'TOP'.", 1, 8},
+        Refused{"CREATE TABLE t (a int,\n b varchar(MAX))", 170, "Line 2: Incorrect syntax near 'MAX'.", 2, 8},
+        Refused{"CREATE TABLE t (a int, b AS a + 1 PERSISTED)", 170, "Line 1: Incorrect syntax near 'PERSISTED'.", 1, 8},
+        Refused{"CREATE SCHEMA Ventas", 170, "Line 1: Incorrect syntax near 'Ventas'.", 1, 8},
+        Refused{"CREATE SCHEMA AUTHORIZATION dbo", 156, "Incorrect syntax near the keyword 'SCHEMA'.", 1, 8},
+        Refused{"CREATE SCHEMA Ventas CREATE TABLE t (a int)", 156, "Incorrect syntax near the keyword 'CREATE'.", 1, 9},
+        Refused{"ALTER DATABASE x SET EMERGENCY", 170, "Line 1: Incorrect syntax near 'EMERGENCY'.", 1, 8},
+        Refused{"CREATE INDEX ix ON t (a) WITH (PAD_INDEX = ON)", 170, "Line 1: Incorrect syntax near '('.", 1, 8},
+        Refused{"CREATE INDEX ix ON t (a) INCLUDE (b)", 170, "Line 1: Incorrect syntax near 'INCLUDE'.", 1, 8},
+        Refused{"DROP TABLE IF EXISTS t", 156, "Incorrect syntax near the keyword 'IF'.", 1, 10},
+        Refused{"SELECT 1 AS unpivot", 156, "Incorrect syntax near the keyword 'unpivot'.", 1, 9},
+        Refused{"SELECT 1 AS merge", 156, "Incorrect syntax near the keyword 'merge'.", 1, 10},
+        Refused{"SELECT 'abc\nfrom t", 105, "Unclosed quotation mark before the character string 'abc\nfrom t'.", 2, 8}));
 
 TEST(SyntaxErrorSeverity, SyntaxErrorsAreLevelFifteen)
 {

@@ -190,6 +190,17 @@ TEST_P(ToolStatementTest, ParsesIntoExpectedTree)
 
 INSTANTIATE_TEST_SUITE_P(StatementsSql, ToolStatementTest, ::testing::ValuesIn(kToolStatements));
 
+// The tool sends these to tills of every release, SQL Server 2000 included,
+// except SET EMERGENCY: a 2000 gets the status bit in sysdatabases instead.
+TEST_P(ToolStatementTest, ParsesInTheDialectOfSqlServer2000)
+{
+    const std::string sql = GetParam().sql;
+    if (sql.find(" SET EMERGENCY") != std::string::npos)
+        EXPECT_THROW(parseBatch(sql, 1, Dialect{8}), SqlError);
+    else
+        EXPECT_NO_THROW(parseBatch(sql, 1, Dialect{8}));
+}
+
 // A statement cut short or with one character replaced must fail with a
 // SqlError, never with another exception or a crash.
 TEST(ToolStatementDetails, DamagedStatementsFailCleanly)

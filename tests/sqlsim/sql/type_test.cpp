@@ -2,6 +2,8 @@
 
 #include "ast_dump.h"
 
+#include "core/error.h"
+
 #include <gtest/gtest.h>
 
 namespace sqlsim::ast {
@@ -128,6 +130,39 @@ INSTANTIATE_TEST_SUITE_P(
                   "precision of 5. @1"},
         TypeError{"CREATE TABLE t (a char(max))", "error 102: Incorrect syntax near 'max'. @1"},
         TypeError{"CREATE TABLE t (a varchar(10, 2))", "error 102: Incorrect syntax near ','. @1"}));
+
+// A type a release lacks is unknown there, in the words of that release.
+TEST(TypeOfAnotherRelease, IsUnknownInTheWordsOfTheRelease)
+{
+    struct Case {
+        const char* sql;
+        int majorVersion;
+        int number;
+        const char* message;
+        int state;
+    };
+    const Case cases[] = {
+        {"DECLARE @a int, @b date", 8, 2715, "Column or parameter #2: Cannot find data type date.", 3},
+        {"DECLARE @a int, @b date", 9, 2715, "Column, parameter, or variable #2: Cannot find data type date.", 3},
+        {"CREATE TABLE t (a datetime2)", 8, 2715, "Column or parameter #1: Cannot find data type datetime2.", 6},
+        {"CREATE TABLE t (a datetimeoffset)", 9, 2715,
+         "Column, parameter, or variable #1: Cannot find data type datetimeoffset.", 6},
+        {"SELECT CAST('10:00' AS time)", 8, 243, "Type time is not a defined system type.", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sql) + " on " + std::to_string(c.majorVersion));
+        try {
+            parseBatch(c.sql, 1, Dialect{c.majorVersion});
+            ADD_FAILURE() << "accepted";
+        } catch (const SqlError& e) {
+            EXPECT_EQ(e.number(), c.number);
+            EXPECT_EQ(e.text(), c.message);
+            EXPECT_EQ(e.msg.state, c.state);
+        }
+    }
+    // The max types are 2005's.
+    EXPECT_NO_THROW(parseBatch("DECLARE @a varchar(max), @b varbinary(max)", 1, Dialect{9}));
+}
 
 } // namespace
 } // namespace sqlsim::ast

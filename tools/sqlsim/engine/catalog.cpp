@@ -23,4 +23,16 @@ Table* Database::find(std::string_view schema, std::string_view tableName) const
     return nullptr;
 }
 
+bool Database::hasSchema(std::string_view schema) const
+{
+    static const char* const fixed[] = {"dbo", "guest", "INFORMATION_SCHEMA", "sys", "db_owner", "db_accessadmin",
+                                        "db_securityadmin", "db_ddladmin", "db_backupoperator", "db_datareader",
+                                        "db_datawriter", "db_denydatareader", "db_denydatawriter"};
+    for (const char* f : fixed)
+        if (equalStrings(f, schema, collation)) return true;
+    for (const auto& s : schemas)
+        if (equalStrings(s, schema, collation)) return true;
+    return false;
+}
+
 } // namespace sqlsim

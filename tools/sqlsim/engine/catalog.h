@@ -65,8 +65,10 @@ struct Database {
     int32_t status = 0;       // sysdatabases.status as a SQL Server 2000 keeps it
     int64_t created = 0;      // datetime ticks
     std::vector<std::unique_ptr<Table>> objects;
+    std::vector<std::string> schemas;  // made by CREATE SCHEMA; the fixed ones are not listed
 
     Table* find(std::string_view schema, std::string_view name) const;
+    bool hasSchema(std::string_view schema) const;
     bool readable() const { return state == State::Online || state == State::Emergency || emergencyBit(); }
     bool emergencyBit() const { return (status & 32768) != 0; }
     bool readOnly() const { return state == State::Emergency || (state == State::Suspect && emergencyBit()); }

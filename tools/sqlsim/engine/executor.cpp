@@ -39,6 +39,8 @@ Executor::Executor(Session& session, ResultSink& sink) : m_session(session), m_s
 
 VirtualServer& Executor::server() { return m_session.server(); }
 
+ast::Dialect Executor::dialect() { return ast::Dialect{server().majorVersion()}; }
+
 Database& Executor::currentDatabase()
 {
     Database* db = server().findDatabase(m_session.currentDatabase());
@@ -84,7 +86,7 @@ bool Executor::runBatch(const std::string& text)
 {
     std::vector<ast::StatementPtr> statements;
     try {
-        statements = ast::parseBatch(text, currentCollation());
+        statements = ast::parseBatch(text, currentCollation(), dialect());
     } catch (const SqlError& e) {
         m_sink.message(e.msg, true);
         m_sink.done(ResultSink::DoneKind::Done, ResultSink::kDoneError, 0, std::nullopt);
@@ -153,6 +155,7 @@ void Executor::dispatch(const ast::Statement& st)
     case K::CreateTable: return runCreateTable(static_cast<const ast::CreateTableStatement&>(st));
     case K::CreateView: return runCreateView(static_cast<const ast::CreateViewStatement&>(st));
     case K::CreateDatabase: return runCreateDatabase(static_cast<const ast::CreateDatabaseStatement&>(st));
+    case K::CreateSchema: return runCreateSchema(static_cast<const ast::CreateSchemaStatement&>(st));
     case K::CreateIndex: {
         const auto& ci = static_cast<const ast::CreateIndexStatement&>(st);
         resolveTable(ci.table, true);

@@ -79,6 +79,7 @@ public:
 
     Session& session() { return m_session; }
     VirtualServer& server();
+    ast::Dialect dialect();  // the syntax of the server's release
     Database& currentDatabase();
     CollationId currentCollation();
 
@@ -93,6 +94,8 @@ public:
     void runCreateTable(const ast::CreateTableStatement& st);
     void runCreateView(const ast::CreateViewStatement& st);
     void runCreateDatabase(const ast::CreateDatabaseStatement& st);
+    void runCreateSchema(const ast::CreateSchemaStatement& st);
+    static SqlError missingSchema(const std::string& schema);  // 2760, 2005 and later
     void runDrop(const ast::DropStatement& st);
     void runAlterDatabase(const ast::AlterDatabaseStatement& st);
     void runAlterTable(const ast::AlterTableStatement& st);

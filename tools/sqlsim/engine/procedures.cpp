@@ -169,7 +169,7 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
     try {
         std::vector<std::string> names;
         if (!a[1].isNull() && !textOf(a[1]).empty()) {
-            auto decl = ast::parseBatch("DECLARE " + textOf(a[1]), ex.currentCollation());
+            auto decl = ast::parseBatch("DECLARE " + textOf(a[1]), ex.currentCollation(), ex.dialect());
             for (const auto& st : decl)
                 if (st->kind == ast::StmtKind::Declare)
                     for (const auto& v : static_cast<const ast::DeclareStatement&>(*st).variables) {
@@ -186,7 +186,7 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
                 throw SqlError(8145, given[i].name + " is not a parameter for procedure sp_executesql.", 16, 1);
             it->second = coerce(given[i].value, it->second.type, s.dateFormat);
         }
-        auto statements = ast::parseBatch(textOf(a[0]), ex.currentCollation());
+        auto statements = ast::parseBatch(textOf(a[0]), ex.currentCollation(), ex.dialect());
         for (const auto& st : statements) ex.run(*st);
     } catch (...) {
         s.variables = saved;
@@ -216,7 +216,7 @@ void Executor::runExec(const ast::ExecStatement& st)
     if (st.dynamicSql) {
         Scope empty;
         Value v = eval(*st.dynamicSql, empty);
-        for (const auto& inner : ast::parseBatch(v.isNull() ? "" : textOf(v), currentCollation())) run(*inner);
+        for (const auto& inner : ast::parseBatch(v.isNull() ? "" : textOf(v), currentCollation(), dialect())) run(*inner);
         return;
     }
     std::vector<RpcParam> params;

@@ -46,6 +46,7 @@ std::optional<Relation> Executor::systemView(Database& db, const std::string& sc
     CollationId c = db.collation;
     bool is2000 = server().is2000();
     auto named = [&](const char* s, const char* n) { return equalStrings(schema, s, c) && equalStrings(name, n, c); };
+    if (is2000 && equalStrings(schema, "sys", c)) return std::nullopt;  // the sys schema came with 2005
 
     if (named("INFORMATION_SCHEMA", "TABLES")) {
         ViewBuilder v(c);

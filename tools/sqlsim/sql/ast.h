@@ -123,7 +123,7 @@ struct SelectStmt {
 
 enum class StmtKind {
     Select, Insert, Update, Delete, Truncate,
-    CreateTable, CreateView, CreateDatabase, CreateIndex,
+    CreateTable, CreateView, CreateDatabase, CreateIndex, CreateSchema,
     DropTable, DropView, DropDatabase,
     AlterDatabase, AlterTable,
     Use, SetOption, SetIdentityInsert, SetVariable, Declare,
@@ -243,6 +243,13 @@ struct CreateDatabaseStatement : Statement {
     std::string collation;           // COLLATE name, empty for the server default
 };
 
+// CREATE SCHEMA name [AUTHORIZATION owner], without schema elements.
+struct CreateSchemaStatement : Statement {
+    CreateSchemaStatement() : Statement(StmtKind::CreateSchema) {}
+    Ident schema;
+    std::optional<Ident> owner;
+};
+
 // DROP TABLE / VIEW / DATABASE name [, name ...]
 struct DropStatement : Statement {
     explicit DropStatement(StmtKind k) : Statement(k) {}
@@ -350,10 +357,24 @@ struct TranStatement : Statement {
     std::string name;  // as written, or a variable's name; empty when none
 };
 
-// Parses a batch. Throws SqlError (102 "Incorrect syntax near 'x'.", 156
-// "Incorrect syntax near the keyword 'x'.", 105 "Unclosed quotation mark
-// after the character string 'x'.") with the line of the offending token.
-// defaultCollation is the collation string literals get (the current database's).
-std::vector<StatementPtr> parseBatch(const std::string& utf8Text, CollationId defaultCollation);
+// The SQL Server release whose syntax a batch is written in, by its major
+// version: 8 = 2000, 9 = 2005, 10 = 2008 and 2008 R2, 13 = 2016, 15 = 2019.
+struct Dialect {
+    int majorVersion = 15;
+
+    bool is2000() const { return majorVersion <= 8; }
+    bool has2005() const { return majorVersion >= 9; }   // TOP (n), (max) types, schemas, PERSISTED, WITH (...)
+    bool has2008() const { return majorVersion >= 10; }  // row constructors: VALUES (..), (..)
+    bool has2016() const { return majorVersion >= 13; }  // DROP ... IF EXISTS
+};
+
+// Parses a batch. Throws SqlError with the line of the offending token: a
+// syntax error is 156 "Incorrect syntax near the keyword 'x'." near a keyword,
+// otherwise 102 "Incorrect syntax near 'x'." (on 2000: 170 "Line n: Incorrect
+// syntax near 'x'."); 105 "Unclosed quotation mark after the character string
+// 'x'." ("before" on 2000). defaultCollation is the collation string literals
+// get (the current database's).
+std::vector<StatementPtr> parseBatch(const std::string& utf8Text, CollationId defaultCollation,
+                                     Dialect dialect = {});
 
 } // namespace sqlsim::ast

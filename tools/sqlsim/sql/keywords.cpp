@@ -32,11 +32,31 @@ constexpr std::array<std::string_view, 185> kReserved = {
     "VALUES", "VARYING", "VIEW", "WAITFOR", "WHEN", "WHERE", "WHILE", "WITH", "WITHIN", "WRITETEXT",
 };
 
+// Words of kReserved that older releases do not reserve, with the first
+// release that does; and DUMMY, reserved up to 2008 R2 only.
+struct Since {
+    std::string_view word;
+    int majorVersion;
+};
+constexpr Since kReservedSince[] = {
+    {"EXTERNAL", 9}, {"PIVOT", 9}, {"REVERT", 9}, {"SECURITYAUDIT", 9}, {"TABLESAMPLE", 9}, {"UNPIVOT", 9},
+    {"MERGE", 10},
+    {"SEMANTICKEYPHRASETABLE", 11}, {"SEMANTICSIMILARITYDETAILSTABLE", 11}, {"SEMANTICSIMILARITYTABLE", 11},
+    {"TRY_CONVERT", 11}, {"WITHIN", 11},
+};
+
 } // namespace
 
-bool isReservedKeyword(std::string_view upper)
+bool isReservedKeyword(std::string_view upper, int majorVersion)
 {
-    return std::binary_search(kReserved.begin(), kReserved.end(), upper);
+    if (upper == "DUMMY")
+        return majorVersion <= 10;
+    if (!std::binary_search(kReserved.begin(), kReserved.end(), upper))
+        return false;
+    for (const Since& s : kReservedSince)
+        if (s.word == upper)
+            return majorVersion >= s.majorVersion;
+    return true;
 }
 
 std::string upperAscii(std::string_view s)

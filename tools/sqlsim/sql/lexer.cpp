@@ -49,7 +49,7 @@ SqlError lexError(int number, std::string text, int line)
 
 class Lexer {
 public:
-    explicit Lexer(const std::string& text) : s_(text) {}
+    Lexer(const std::string& text, int majorVersion) : s_(text), majorVersion_(majorVersion) {}
 
     std::vector<Token> run()
     {
@@ -181,7 +181,9 @@ private:
             out += c;
             advance();
         }
-        throw lexError(105, "Unclosed quotation mark after the character string '" + s_.substr(contentStart) + "'.",
+        // SQL Server 2000 words it "before the character string".
+        throw lexError(105, std::string("Unclosed quotation mark ") + (majorVersion_ <= 8 ? "before" : "after") +
+                                " the character string '" + s_.substr(contentStart) + "'.",
                        line_);
     }
 
@@ -266,7 +268,7 @@ private:
             t.kind = TokenKind::Variable;
         } else {
             std::string up = upperAscii(t.text);
-            if (isReservedKeyword(up)) {
+            if (isReservedKeyword(up, majorVersion_)) {
                 t.kind = TokenKind::Keyword;
                 t.text = up;
                 return;
@@ -297,15 +299,16 @@ private:
     }
 
     const std::string& s_;
+    int majorVersion_ = 15;
     size_t i_ = 0;
     int line_ = 1;
 };
 
 } // namespace
 
-std::vector<Token> tokenize(const std::string& text)
+std::vector<Token> tokenize(const std::string& text, int majorVersion)
 {
-    return Lexer(text).run();
+    return Lexer(text, majorVersion).run();
 }
 
 } // namespace sqlsim::ast::detail

@@ -35,10 +35,11 @@ struct Token {
 // Splits a batch into tokens; the last one is End. Throws SqlError for an
 // unclosed string or identifier (105), an unclosed comment (113), an empty
 // delimited identifier (1038) and an identifier over 128 characters (103).
-std::vector<Token> tokenize(const std::string& text);
+// Words are reserved as in the release of the given major version.
+std::vector<Token> tokenize(const std::string& text, int majorVersion = 15);
 
-// T-SQL reserved keywords, given upper-cased.
-bool isReservedKeyword(std::string_view upper);
+// T-SQL reserved keywords of a release, given upper-cased.
+bool isReservedKeyword(std::string_view upper, int majorVersion = 15);
 
 std::string upperAscii(std::string_view s);
 

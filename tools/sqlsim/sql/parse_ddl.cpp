@@ -25,6 +25,8 @@ StatementPtr Parser::parseCreate()
         return parseCreateView(createToken);
     if (isKw("DATABASE"))
         return parseCreateDatabase();
+    if (isKw("SCHEMA"))
+        return parseCreateSchema(createToken);
     if (isKw("UNIQUE") || isKw("CLUSTERED") || isKw("NONCLUSTERED") || isKw("INDEX"))
         return parseCreateIndex();
     fail();
@@ -112,6 +114,8 @@ void Parser::skipIndexOptions()
 {
     if (isKw("WITH") && isOp("(", 1)) {
         advance();
+        if (!dialect.has2005())
+            fail();  // 2000 lists its index options without parentheses
         skipParenthesized();
     } else if (isKw("WITH") && isKw("FILLFACTOR", 1)) {
         advance();
@@ -183,7 +187,7 @@ ColumnDef Parser::parseColumnDef(int ordinal, std::vector<TableConstraint>& cons
         size_t start = pos;
         c.computed = parseScalar();
         c.computedText = textFrom(start);
-        if (acceptWord("PERSISTED")) {
+        if (dialect.has2005() && acceptWord("PERSISTED")) {
             c.persisted = true;
             if (isKw("NOT") && isKw("NULL", 1)) {
                 advance();
@@ -311,9 +315,38 @@ StatementPtr Parser::parseCreateIndex()
     expectKw("ON");
     s->table = parseObjectName();
     s->columns = parseColumnList(true);
-    if (acceptWord("INCLUDE"))
+    if (dialect.has2005() && acceptWord("INCLUDE"))
         parseColumnList();
     skipIndexOptions();
+    return s;
+}
+
+StatementPtr Parser::parseCreateSchema(size_t createToken)
+{
+    expectKw("SCHEMA");
+    if (!dialect.has2005()) {
+        // 2000 knows only CREATE SCHEMA AUTHORIZATION owner <elements>, which
+        // is not simulated; a schema name is a syntax error there.
+        if (isKw("AUTHORIZATION"))
+            pos = createToken + 1;
+        fail();
+    }
+    for (size_t i = 0; i < createToken; ++i) {
+        if (!(toks[i].kind == TokenKind::Operator && toks[i].text == ";")) {
+            SqlError e(111, "'CREATE SCHEMA' must be the first statement in a query batch.", 15, 1);
+            e.msg.line = toks[createToken].line;
+            throw e;
+        }
+    }
+    // A schema named only by its owner, and schema elements, are not simulated.
+    if (isKw("AUTHORIZATION"))
+        fail();
+    auto s = std::make_shared<CreateSchemaStatement>();
+    s->schema = parseIdent();
+    if (acceptKw("AUTHORIZATION"))
+        s->owner = parseIdent();
+    if (isKw("CREATE") || isKw("GRANT") || isKw("REVOKE") || isKw("DENY"))
+        fail();
     return s;
 }
 
@@ -340,7 +373,7 @@ StatementPtr Parser::parseDrop()
     else
         fail();
     auto s = std::make_shared<DropStatement>(kind);
-    if (isKw("IF") && isKw("EXISTS", 1)) {
+    if (dialect.has2016() && isKw("IF") && isKw("EXISTS", 1)) {
         advance();
         advance();
         s->ifExists = true;
@@ -380,6 +413,8 @@ StatementPtr Parser::parseAlterDatabase()
     if (tok().kind != TokenKind::Identifier || !options.count(upperAscii(tok().text)))
         fail();
     s->option = upperAscii(tok().text);
+    if (s->option == "EMERGENCY" && !dialect.has2005())
+        fail();
     advance();
     if (acceptKw("WITH")) {
         if (acceptWord("NO_WAIT")) {

@@ -44,7 +44,7 @@ StatementPtr Parser::parseInsert()
                 throw e;
             }
             s->rows.push_back(std::move(row));
-        } while (acceptOp(","));
+        } while (dialect.has2008() && acceptOp(","));
         size_t values = s->rows.front().size();
         if (!s->columns.empty() && s->columns.size() > values)
             throw valuesMismatch(109, "more", line);
@@ -76,7 +76,7 @@ StatementPtr Parser::parseUpdate()
 {
     auto s = std::make_shared<UpdateStatement>();
     expectKw("UPDATE");
-    if (acceptKw("TOP")) {
+    if (dialect.has2005() && acceptKw("TOP")) {
         expectOp("(");
         s->top = parseScalar();
         expectOp(")");
@@ -115,7 +115,7 @@ StatementPtr Parser::parseDelete()
 {
     auto s = std::make_shared<DeleteStatement>();
     expectKw("DELETE");
-    if (acceptKw("TOP")) {
+    if (dialect.has2005() && acceptKw("TOP")) {
         expectOp("(");
         s->top = parseScalar();
         expectOp(")");

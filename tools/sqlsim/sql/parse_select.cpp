@@ -71,7 +71,7 @@ SelectPtr Parser::parseQuerySpec(bool allowInto)
     else
         acceptKw("ALL");
     if (acceptKw("TOP")) {
-        if (acceptOp("(")) {
+        if (dialect.has2005() && acceptOp("(")) {
             s->top = parseScalar();
             expectOp(")");
         } else {

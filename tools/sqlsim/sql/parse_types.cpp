@@ -86,8 +86,8 @@ ParsedType Parser::parseType(TypeContext ctx, int ordinal, const std::string& ow
     if (found == typeNames().end()) {
         if (ctx == TypeContext::Cast)
             throw at(SqlError(243, "Type " + written + " is not a defined system type.", 16, 2), line);
-        throw at(SqlError(2715, "Column, parameter, or variable #" + std::to_string(ordinal) +
-                                    ": Cannot find data type " + written + ".",
+        const char* what = dialect.is2000() ? "Column or parameter #" : "Column, parameter, or variable #";
+        throw at(SqlError(2715, what + std::to_string(ordinal) + ": Cannot find data type " + written + ".",
                           16, ctx == TypeContext::Column ? 6 : 3),
                  line);
     }
@@ -101,7 +101,7 @@ ParsedType Parser::parseType(TypeContext ctx, int ordinal, const std::string& ow
 
     // A size in parentheses: a positive integer, or MAX where allowed (-1).
     auto readSize = [&](bool allowMax) -> int64_t {
-        if (allowMax && isWord("MAX")) {
+        if (allowMax && dialect.has2005() && isWord("MAX")) {
             advance();
             return -1;
         }

@@ -3,12 +3,13 @@
 #include "core/error.h"
 
 #include <algorithm>
+#include <string>
 
 namespace sqlsim::ast {
 
-std::vector<StatementPtr> parseBatch(const std::string& utf8Text, CollationId defaultCollation)
+std::vector<StatementPtr> parseBatch(const std::string& utf8Text, CollationId defaultCollation, Dialect dialect)
 {
-    detail::Parser p(utf8Text, defaultCollation);
+    detail::Parser p(utf8Text, defaultCollation, dialect);
     return p.parseBatch();
 }
 
@@ -23,7 +24,10 @@ ExprPtr makeExpr(ExprKind k)
     return e;
 }
 
-Parser::Parser(const std::string& text, CollationId c) : src(text), collation(c), toks(tokenize(text)) {}
+Parser::Parser(const std::string& text, CollationId c, Dialect d)
+    : src(text), collation(c), dialect(d), toks(tokenize(text, d.majorVersion))
+{
+}
 
 std::vector<StatementPtr> Parser::parseBatch()
 {
@@ -136,6 +140,8 @@ SqlError Parser::errorAt(const ParseFailure& f) const
                      ? SqlError(4145, "An expression of non-boolean type specified in a context where a condition is "
                                       "expected, near '" + shown + "'.", 15, 1)
                  : t.kind == TokenKind::Keyword ? errors::syntaxNearKeyword(shown)
+                 : dialect.is2000()             ? SqlError(170, "Line " + std::to_string(t.line) +
+                                                                    ": Incorrect syntax near '" + shown + "'.", 15, 1)
                                                 : errors::syntaxNear(shown);
     e.msg.line = t.line;
     return e;

@@ -31,7 +31,7 @@ enum class QueryContext { Statement, Insert, Subquery, View };
 
 class Parser {
 public:
-    Parser(const std::string& text, CollationId collation);
+    Parser(const std::string& text, CollationId collation, Dialect dialect);
 
     std::vector<StatementPtr> parseBatch();
 
@@ -70,6 +70,7 @@ public:
     StatementPtr parseCreateView(size_t createToken);
     StatementPtr parseCreateIndex();
     StatementPtr parseCreateDatabase();
+    StatementPtr parseCreateSchema(size_t createToken);
     StatementPtr parseDrop();
     StatementPtr parseAlter();
     StatementPtr parseAlterTable();
@@ -131,6 +132,7 @@ public:
 
     const std::string& src;
     CollationId collation;
+    Dialect dialect;
     std::vector<Token> toks;
     size_t pos = 0;
 };

@@ -1,5 +1,7 @@
 #include "prelogin.h"
 
+#include <vector>
+
 namespace sqlsim::tds {
 
 namespace {
@@ -35,15 +37,17 @@ Bytes buildPreloginResponse(const ServerIdentity& identity)
     put8(version, identity.minorVersion);
     put16be(version, identity.build);
     put16be(version, 0);
-    const Option options[] = {
+    std::vector<Option> options = {
         {kVersion, version},
         {kEncryption, Bytes(1, char(kEncryptNotSupported))},
         {kInstOpt, Bytes(1, '\0')},
         {kThreadId, Bytes()},
-        {kMars, Bytes(1, '\0')},
     };
+    // MARS came with SQL Server 2005; a 2000 does not know the option.
+    if (identity.majorVersion >= 9)
+        options.push_back({kMars, Bytes(1, '\0')});
     Bytes out;
-    size_t offset = std::size(options) * 5 + 1;
+    size_t offset = options.size() * 5 + 1;
     Bytes data;
     for (const Option& o : options) {
         put8(out, o.token);

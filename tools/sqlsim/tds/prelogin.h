@@ -13,7 +13,7 @@ struct PreloginRequest {
 PreloginRequest parsePrelogin(std::string_view payload);
 
 // VERSION, ENCRYPTION (not supported: the client goes on without TLS),
-// INSTOPT, THREADID, MARS off.
+// INSTOPT, THREADID and, from SQL Server 2005 on, MARS off.
 Bytes buildPreloginResponse(const ServerIdentity& identity);
 
 } // namespace sqlsim::tds
