@@ -184,6 +184,7 @@ void Executor::run(const ast::Statement& st)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return;
     }
+    case K::Dbcc: return runDbcc(static_cast<const ast::DbccStatement&>(st));
     case K::Print: {
         Scope empty;
         Value v = eval(*static_cast<const ast::PrintStatement&>(st).value, empty);

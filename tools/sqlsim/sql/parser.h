@@ -84,6 +84,7 @@ public:
     StatementPtr parseReconfigure();
     StatementPtr parseWaitfor();
     StatementPtr parsePrint();
+    StatementPtr parseDbcc();
     ExecArg parseExecArg();
     bool atExecArg() const;
     std::string parseOnOff();
