@@ -450,6 +450,28 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         if (p == "isrowguidcol") return Value::integer(0);
         return Value::null(SqlType::of(TypeKind::Int));
     }
+    if (n == "OBJECT_NAME") {
+        requireArgs(e, 1, 2);
+        SqlType t = SqlType::nvarchar(128, currentCollation());
+        Value id = arg(0);
+        Database* db = &currentDatabase();
+        if (e.args.size() == 2) {
+            Value dbid = arg(1);
+            db = nullptr;
+            for (const auto& d : server().databases())
+                if (!dbid.isNull() && d->dbid == integer(dbid)) db = d.get();
+        }
+        if (id.isNull() || !db) return Value::null(t);
+        int64_t objectId = integer(id);
+        for (const auto& o : db->objects) {
+            if (o->objectId == objectId) return Value::string(o->name, TypeKind::NVarChar, currentCollation());
+            if (!o->primaryKey.empty() && o->primaryKeyObjectId == objectId)
+                return Value::string(o->primaryKeyName, TypeKind::NVarChar, currentCollation());
+            for (const auto& fk : o->foreignKeys)
+                if (fk.objectId == objectId) return Value::string(fk.name, TypeKind::NVarChar, currentCollation());
+        }
+        return Value::null(t);
+    }
     if (n == "DB_NAME") {
         if (e.args.empty()) return Value::string(currentDatabase().name, TypeKind::NVarChar, currentCollation());
         Value v = arg(0);
@@ -562,7 +584,7 @@ ExprType Executor::functionType(const ast::Expr& e, const Scope& scope)
     if (n == "CHAR") return {SqlType::chars(TypeKind::Char, 1, coll), true};
     if (n == "ABS" || n == "FLOOR" || n == "CEILING" || n == "ROUND" || n == "SIGN") return {argType(0).type, true};
     if (n == "POWER") return {SqlType::of(TypeKind::Float), true};
-    if (n == "DB_NAME" || n == "SERVERPROPERTY" || n == "DATABASEPROPERTYEX" || n == "SUSER_SNAME" || n == "SUSER_NAME" ||
+    if (n == "DB_NAME" || n == "OBJECT_NAME" || n == "SERVERPROPERTY" || n == "DATABASEPROPERTYEX" || n == "SUSER_SNAME" || n == "SUSER_NAME" ||
         n == "USER_NAME" || n == "HOST_NAME" || n == "APP_NAME" || n == "CURRENT_USER" || n == "SYSTEM_USER")
         return {SqlType::nvarchar(128, coll), true};
     if (n == "DB_ID") return {SqlType::of(TypeKind::SmallInt), true};
