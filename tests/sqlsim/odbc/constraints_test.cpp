@@ -215,6 +215,8 @@ TEST_P(Constraints, TruncateRefusesReferencedTablesViewsAndMissingNames)
     refused("TRUNCATE TABLE Familias", {{4712, referenced}});
     ok("ALTER TABLE Subfamilias NOCHECK CONSTRAINT ALL");
     refused("TRUNCATE TABLE Familias", {{4712, referenced}});
+    refused("TRUNCATE TABLE [dbo].[Familias]",
+            {{4712, "Cannot truncate table 'dbo.Familias' because it is being referenced by a FOREIGN KEY constraint."}});
     refused("TRUNCATE TABLE NoHay", {{4701, rel.truncateMissing}});
     refused("TRUNCATE TABLE VistaFamilias", {{4708, "Could not truncate object 'VistaFamilias' because it is not a table."}});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Familias"), "2");

@@ -44,6 +44,15 @@ SqlError conflict(const VirtualServer& server, const char* verb, bool reference,
     return SqlError(547, text, 16, 0);
 }
 
+// A name as SQL Server repeats it in a message: its parts without delimiters.
+std::string plainName(const ast::ObjectName& n)
+{
+    std::string out;
+    for (const auto* p : {&n.server, &n.database, &n.schema})
+        if (*p) out += (*p)->text + ".";
+    return out + n.object.text;
+}
+
 SqlError missingObject(int32_t number, const std::string& name)
 {
     return SqlError(number, "Cannot find the object \"" + name + "\" because it does not exist or you do not have permissions.",
@@ -160,17 +169,17 @@ ResolvedTable Executor::resolveTruncateTarget(const ast::ObjectName& name)
     Table* t = db.find(schemaOf(name), name.object.text);
     if (!t) {
         if (server().is2000())
-            throw SqlError(4701, "Cannot truncate table '" + writtenName(name) + "' because this table does not exist in database '" +
+            throw SqlError(4701, "Cannot truncate table '" + plainName(name) + "' because this table does not exist in database '" +
                                      db.name + "'.", 16, 1);
-        throw missingObject(4701, writtenName(name));
+        throw missingObject(4701, plainName(name));
     }
-    if (t->isView) throw SqlError(4708, "Could not truncate object '" + writtenName(name) + "' because it is not a table.", 16, 1);
+    if (t->isView) throw SqlError(4708, "Could not truncate object '" + plainName(name) + "' because it is not a table.", 16, 1);
     // Any key that references the table refuses, enabled or not; from 2005 on,
     // one that references its own table does not.
     for (const auto& other : db.objects)
         for (const auto& fk : other->foreignKeys)
             if (references(fk, *t, db.collation) && (other.get() != t || server().is2000()))
-                throw SqlError(4712, "Cannot truncate table '" + writtenName(name) +
+                throw SqlError(4712, "Cannot truncate table '" + plainName(name) +
                                          "' because it is being referenced by a FOREIGN KEY constraint.", 16, 1);
     return {&db, t};
 }
@@ -184,9 +193,9 @@ ResolvedTable Executor::resolveAlterTarget(const ast::ObjectName& name)
     Table* t = db.find(schemaOf(name), name.object.text);
     if (!t || t->isView) {
         if (server().is2000())
-            throw SqlError(4902, "Cannot alter table '" + writtenName(name) + "' because this table does not exist in database '" +
+            throw SqlError(4902, "Cannot alter table '" + plainName(name) + "' because this table does not exist in database '" +
                                      db.name + "'.", 16, 1);
-        throw missingObject(4902, writtenName(name));
+        throw missingObject(4902, plainName(name));
     }
     return {&db, t};
 }

@@ -59,6 +59,11 @@ std::optional<Relation> Executor::keyView(Database& db, const std::string& schem
     auto named = [&](const char* s, const char* n) { return equalStrings(schema, s, c) && equalStrings(name, n, c); };
     // The SQL Server 2000 system tables; later releases keep them as views, also in sys.
     auto compat = [&](const char* n) { return named("dbo", n) || (!is2000 && named("sys", n)); };
+    bool known = false;
+    for (const char* n : {"TABLE_CONSTRAINTS", "REFERENTIAL_CONSTRAINTS", "KEY_COLUMN_USAGE", "CONSTRAINT_COLUMN_USAGE",
+                          "foreign_keys", "foreign_key_columns", "sysforeignkeys", "sysreferences", "sysobjects"})
+        known = known || equalStrings(name, n, c);
+    if (!known) return std::nullopt;
     ViewBuilder v(c);
     auto keys = foreignKeys(db);
 
