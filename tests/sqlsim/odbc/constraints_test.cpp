@@ -158,6 +158,15 @@ TEST_P(Constraints, DisabledKeyChecksNothingAndWithCheckRefusesTheOrphansItLetIn
     refused("ALTER TABLE Subfamilias WITH CHECK CHECK CONSTRAINT FK_Subfamilias_Familias", {{547, rel.alterConflict}});
     refused("ALTER TABLE Subfamilias WITH CHECK CHECK CONSTRAINT ALL", {{547, rel.alterConflict}});
     EXPECT_EQ(disabled(), "1") << "a failed WITH CHECK leaves the key off";
+    int refusals = 0;
+    for (const auto& e : f.sim->server(rel.server).journal().entries())
+        if (e.text.find("WITH CHECK CHECK CONSTRAINT") != std::string::npos) {
+            ++refusals;
+            EXPECT_FALSE(e.ok);
+            EXPECT_EQ(e.errorNumber, 547);
+            EXPECT_EQ(e.errorMessage, rel.alterConflict);
+        }
+    EXPECT_EQ(refusals, 2);
     if (rel.is2000) {
         EXPECT_EQ(notTrusted(), std::nullopt) << "SQL Server 2000 has no CnstIsNotTrusted";
         EXPECT_EQ(scalar("SELECT status FROM sysobjects WHERE name = 'FK_Subfamilias_Familias'"), "2304");
@@ -206,6 +215,47 @@ TEST_P(Constraints, EnabledKeyRefusesDeletingOrRekeyingAReferencedRow)
         EXPECT_EQ(catalogFlags(), "0 1");
     }
     refused("DELETE FROM Familias WHERE Cod_Familia = 2", {{547, rel.deleteConflict}});
+}
+
+TEST_P(Constraints, SelfReferencingAndCompositeKeys)
+{
+    const Release& rel = GetParam();
+    ok("CREATE TABLE Nodos (Id int NOT NULL PRIMARY KEY, Padre int NULL CONSTRAINT FK_Nodos_Padre REFERENCES Nodos (Id))");
+    ok("INSERT INTO Nodos VALUES (1, NULL)");
+    ok("INSERT INTO Nodos VALUES (2, 1)");
+    ok("INSERT INTO Nodos VALUES (3, 3)");  // its own parent, in the same statement
+    refused("DELETE FROM Nodos WHERE Id = 1",
+            {{547, rel.is2000 ? "DELETE statement conflicted with COLUMN REFERENCE constraint 'FK_Nodos_Padre'. The conflict "
+                                "occurred in database 'Tienda', table 'Nodos', column 'Padre'."
+                              : "The DELETE statement conflicted with the REFERENCE constraint \"FK_Nodos_Padre\". The conflict "
+                                "occurred in database \"Tienda\", table \"dbo.Nodos\", column 'Padre'."}});
+    ok("DELETE FROM Nodos WHERE Id = 3");
+    // From 2005 on a key that references its own table does not stop TRUNCATE.
+    if (rel.is2000)
+        refused("TRUNCATE TABLE Nodos",
+                {{4712, "Cannot truncate table 'Nodos' because it is being referenced by a FOREIGN KEY constraint."}});
+    else
+        ok("TRUNCATE TABLE Nodos");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Nodos"), rel.is2000 ? "2" : "0");
+
+    // A key of two columns names no column; a row with one of them NULL is not checked.
+    ok("CREATE TABLE Precios (Tarifa int NOT NULL, Articulo int NOT NULL, CONSTRAINT PK_Precios PRIMARY KEY (Tarifa, Articulo))");
+    ok("CREATE TABLE Lineas (Id int, Tarifa int, Articulo int, "
+       "CONSTRAINT FK_Lineas_Precios FOREIGN KEY (Tarifa, Articulo) REFERENCES Precios (Tarifa, Articulo))");
+    ok("INSERT INTO Precios VALUES (1, 2)");
+    ok("INSERT INTO Lineas VALUES (1, 1, 2)");
+    ok("INSERT INTO Lineas VALUES (2, 1, NULL)");
+    refused("INSERT INTO Lineas VALUES (3, 2, 1)",
+            {{547, rel.is2000 ? "INSERT statement conflicted with TABLE FOREIGN KEY constraint 'FK_Lineas_Precios'. The "
+                                "conflict occurred in database 'Tienda', table 'Precios'."
+                              : "The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_Lineas_Precios\". The "
+                                "conflict occurred in database \"Tienda\", table \"dbo.Precios\"."}});
+    EXPECT_EQ(column("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.KEY_COLUMN_USAGE WHERE CONSTRAINT_NAME = 'FK_Lineas_Precios' "
+                     "ORDER BY ORDINAL_POSITION"),
+              (std::vector<std::string>{"Tarifa", "Articulo"}));
+    EXPECT_EQ(column("SELECT fkey FROM sysforeignkeys WHERE constid = OBJECT_ID('FK_Lineas_Precios') ORDER BY keyno"),
+              (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(column("SELECT Id FROM Lineas ORDER BY Id"), (std::vector<std::string>{"1", "2"}));
 }
 
 TEST_P(Constraints, TruncateRefusesReferencedTablesViewsAndMissingNames)
@@ -354,6 +404,18 @@ TEST_P(Constraints, CheckIdentReportsAndReseedsAsTheReleaseDoes)
               (std::vector<std::string>{"7998 Checking identity information: current identity value '3', current column value '10'.", done}));
     ok("INSERT INTO Subfamilias (Cod_Familia, Nombre) VALUES (1, 'c')");
     EXPECT_EQ(column("SELECT Cod_Subfamilia FROM Subfamilias ORDER BY Cod_Subfamilia"), (std::vector<std::string>{"10", "11"}));
+
+    // A new table starts at its seed; RESEED before its first row makes that row take the value itself.
+    ok("CREATE TABLE Nueva (Id int IDENTITY(100, 5) NOT NULL, x int NULL)");
+    EXPECT_EQ(scalar("SELECT IDENT_CURRENT('Nueva')"), "100");
+    EXPECT_EQ(infos("DBCC CHECKIDENT (Nueva, RESEED, 50)"),
+              (std::vector<std::string>{rel.is2000 ? "7998 Checking identity information: current identity value 'NULL', current column value 'NULL'."
+                                                   : "7998 Checking identity information: current identity value 'NULL'.",
+                                        done}));
+    EXPECT_EQ(scalar("SELECT IDENT_CURRENT('Nueva')"), "50");
+    ok("INSERT INTO Nueva (x) VALUES (1)");
+    ok("INSERT INTO Nueva (x) VALUES (2)");
+    EXPECT_EQ(column("SELECT Id FROM Nueva ORDER BY Id"), (std::vector<std::string>{"50", "55"}));
 
     refused("DBCC CHECKIDENT (Familias, RESEED, 0)", {{7997, "'Familias' does not contain an identity column."}});
     refused("DBCC CHECKIDENT ('NoHay')", {{2501, rel.checkidentMissing}});
