@@ -283,6 +283,8 @@ TEST_P(Constraints, MissingConstraintOrTableIsRefusedAndTheOtherKeysStayAsTheyWe
             {{4917, "Constraint 'FK_NoHay' does not exist."},
              {4916, "Could not enable or disable the constraint. See previous errors."}});
     EXPECT_EQ(disabled(), "0");
+    refused("ALTER TABLE Subfamilias DROP CONSTRAINT FK_NoHay",
+            {{3728, "'FK_NoHay' is not a constraint."}, {3727, "Could not drop constraint. See previous errors."}});
     refused("ALTER TABLE NoHay NOCHECK CONSTRAINT ALL", {{4902, rel.alterMissing}});
     if (!rel.is2000)
         refused("ALTER TABLE Subfamilias NOCHECK CONSTRAINT PK_Subfamilias",

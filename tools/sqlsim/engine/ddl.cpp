@@ -360,7 +360,10 @@ void Executor::runAlterTable(const ast::AlterTableStatement& st)
                     found = true;
                     break;
                 }
-            if (!found) throw SqlError(3728, "'" + n.text + "' is not a constraint.", 16, 1);
+            if (!found) {
+                sendError(SqlError(3728, "'" + n.text + "' is not a constraint.", 16, 1));
+                throw SqlError(3727, "Could not drop constraint. See previous errors.", 16, server().is2000() ? 1 : 0);
+            }
         }
     }
     sendDone(0, std::nullopt);
