@@ -150,6 +150,9 @@ TEST_P(Constraints, DisabledKeyChecksNothingAndWithCheckRefusesTheOrphansItLetIn
     const Release& rel = GetParam();
     ok("ALTER TABLE Subfamilias NOCHECK CONSTRAINT FK_Subfamilias_Familias");
     EXPECT_EQ(disabled(), "1");
+    EXPECT_EQ(column("SELECT OBJECT_NAME(id) + '.' + OBJECT_NAME(constid) FROM sysconstraints "
+                     "WHERE OBJECTPROPERTY(constid, 'CnstIsDisabled') = 1"),
+              (std::vector<std::string>{"Subfamilias.FK_Subfamilias_Familias"}));
     ok("INSERT INTO Subfamilias (Cod_Familia, Nombre) VALUES (9, 'Huerfana')");
     ok("UPDATE Subfamilias SET Cod_Familia = 8 WHERE Nombre = 'Botas'");
     ok("DELETE FROM Familias WHERE Cod_Familia = 1");
@@ -340,6 +343,9 @@ TEST_P(Constraints, KeyCatalogOfTheRelease)
                      "AND id <> OBJECT_ID('Subfamilias')"),
               "1");
     EXPECT_EQ(scalar("SELECT OBJECTPROPERTY(OBJECT_ID('PK_Subfamilias'), 'IsPrimaryKey')"), "1");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM sysconstraints WHERE constid = OBJECT_ID('FK_Subfamilias_Familias') "
+                     "AND id = OBJECT_ID('Subfamilias') AND colid = 2 AND status = 19"),
+              "1");
     EXPECT_EQ(scalar("SELECT OBJECTPROPERTY(OBJECT_ID('Familias'), 'TableHasForeignRef')"), "1");
     EXPECT_EQ(column("SELECT OBJECT_NAME(constid) + ' ' + OBJECT_NAME(fkeyid) + ' ' + OBJECT_NAME(rkeyid) FROM sysforeignkeys"),
               (std::vector<std::string>{"FK_Subfamilias_Familias Subfamilias Familias"}));

@@ -61,7 +61,7 @@ std::optional<Relation> Executor::keyView(Database& db, const std::string& schem
     auto compat = [&](const char* n) { return named("dbo", n) || (!is2000 && named("sys", n)); };
     bool known = false;
     for (const char* n : {"TABLE_CONSTRAINTS", "REFERENTIAL_CONSTRAINTS", "KEY_COLUMN_USAGE", "CONSTRAINT_COLUMN_USAGE",
-                          "foreign_keys", "foreign_key_columns", "sysforeignkeys", "sysreferences", "sysobjects"})
+                          "foreign_keys", "foreign_key_columns", "sysforeignkeys", "sysreferences", "sysobjects", "sysconstraints"})
         known = known || equalStrings(name, n, c);
     if (!known) return std::nullopt;
     ViewBuilder v(c);
@@ -249,6 +249,28 @@ std::optional<Relation> Executor::keyView(Database& db, const std::string& schem
             for (const auto* ids : {&f, &r})
                 for (size_t i = 0; i < 16; ++i) row.push_back(i16(i < ids->size() ? (*ids)[i] : 0));
             v.rel.rows.push_back(std::move(row));
+        }
+        return std::move(v.rel);
+    }
+    if (compat("sysconstraints")) {
+        v.col("constid", integer(), false);
+        v.col("id", integer(), false);
+        v.col("colid", small());
+        v.col("spare1", SqlType::of(TypeKind::TinyInt));
+        v.col("status", integer());
+        v.col("actions", integer());
+        v.col("error", integer());
+        // status: the kind (1 primary key, 3 foreign key) plus 16 for a key on
+        // one column, whose id colid then holds, or 32 for one on several.
+        auto add = [&](int32_t constid, const Table& t, const std::vector<std::string>& cols, int kind) {
+            bool one = cols.size() == 1;
+            v.rel.rows.push_back({Value::integer(constid), Value::integer(t.objectId), i16(one ? columnId(t, cols[0], c) : 0),
+                                  Value::integer(0, TypeKind::TinyInt), Value::integer(kind + (one ? 16 : 32)),
+                                  Value::integer(0), Value::integer(0)});
+        };
+        for (const auto& t : db.objects) {
+            if (!t->primaryKey.empty()) add(t->primaryKeyObjectId, *t, t->primaryKey, 1);
+            for (const auto& fk : t->foreignKeys) add(fk.objectId, *t, fk.columns, 3);
         }
         return std::move(v.rel);
     }
