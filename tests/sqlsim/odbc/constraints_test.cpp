@@ -223,10 +223,16 @@ TEST_P(Constraints, EnabledKeyRefusesDeletingOrRekeyingAReferencedRow)
 TEST_P(Constraints, SelfReferencingAndCompositeKeys)
 {
     const Release& rel = GetParam();
-    ok("CREATE TABLE Nodos (Id int NOT NULL PRIMARY KEY, Padre int NULL CONSTRAINT FK_Nodos_Padre REFERENCES Nodos (Id))");
+    ok("CREATE TABLE Nodos (Id int NOT NULL PRIMARY KEY, Padre int NULL CONSTRAINT FK_Nodos_Padre REFERENCES Nodos (ID))");
     ok("INSERT INTO Nodos VALUES (1, NULL)");
     ok("INSERT INTO Nodos VALUES (2, 1)");
     ok("INSERT INTO Nodos VALUES (3, 3)");  // its own parent, in the same statement
+    // The message names the column as the table has it, not as the key was written.
+    refused("INSERT INTO Nodos VALUES (4, 99)",
+            {{547, rel.is2000 ? "INSERT statement conflicted with COLUMN FOREIGN KEY constraint 'FK_Nodos_Padre'. The conflict "
+                                "occurred in database 'Tienda', table 'Nodos', column 'Id'."
+                              : "The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_Nodos_Padre\". The conflict "
+                                "occurred in database \"Tienda\", table \"dbo.Nodos\", column 'Id'."}});
     refused("DELETE FROM Nodos WHERE Id = 1",
             {{547, rel.is2000 ? "DELETE statement conflicted with COLUMN REFERENCE constraint 'FK_Nodos_Padre'. The conflict "
                                 "occurred in database 'Tienda', table 'Nodos', column 'Padre'."

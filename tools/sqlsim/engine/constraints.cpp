@@ -26,21 +26,26 @@ bool anyNull(const Row& r, const std::vector<int>& cols)
 
 // 547 as each release words it. `reference` is the referenced side (DELETE or
 // UPDATE of a parent row): the table named is then the referencing one.
-// A key of several columns names no column.
+// A key of several columns names no column; one column is named as the table has it.
 SqlError conflict(const VirtualServer& server, const char* verb, bool reference, const ForeignKey& fk,
                   const Database& db, const Table& named, const std::vector<std::string>& columns)
 {
     const char* kind = reference ? "REFERENCE" : "FOREIGN KEY";
     bool oneColumn = columns.size() == 1;
+    std::string column;
+    if (oneColumn) {
+        int i = named.findColumn(columns.front(), db.collation);
+        column = i >= 0 ? named.columns[size_t(i)].name : columns.front();
+    }
     if (server.is2000()) {
         std::string text = std::string(verb) + " statement conflicted with " + (oneColumn ? "COLUMN " : "TABLE ") + kind +
                            " constraint '" + fk.name + "'. The conflict occurred in database '" + db.name + "', table '" +
-                           named.name + "'" + (oneColumn ? ", column '" + columns.front() + "'" : "") + ".";
+                           named.name + "'" + (oneColumn ? ", column '" + column + "'" : "") + ".";
         return SqlError(547, text, 16, 1);
     }
     std::string text = std::string("The ") + verb + " statement conflicted with the " + kind + " constraint \"" + fk.name +
                        "\". The conflict occurred in database \"" + db.name + "\", table \"" + named.schema + "." +
-                       named.name + "\"" + (oneColumn ? ", column '" + columns.front() + "'" : "") + ".";
+                       named.name + "\"" + (oneColumn ? ", column '" + column + "'" : "") + ".";
     return SqlError(547, text, 16, 0);
 }
 
