@@ -39,6 +39,7 @@ struct Release {
     const char* truncateMissing;  // TRUNCATE TABLE NoHay
     const char* alterMissing;     // ALTER TABLE NoHay NOCHECK CONSTRAINT ALL
     const char* checkidentMissing;
+    bool reseedShowsColumn;       // RESEED, n reports the column's value too (until SQL Server 2016)
 };
 
 const Release kReleases[] = {
@@ -53,7 +54,19 @@ const Release kReleases[] = {
      "database 'Tienda', table 'Subfamilias', column 'Cod_Familia'.",
      "Cannot truncate table 'NoHay' because this table does not exist in database 'Tienda'.",
      "Cannot alter table 'NoHay' because this table does not exist in database 'Tienda'.",
-     "Could not find a table or object named 'NoHay'. Check sysobjects."},
+     "Could not find a table or object named 'NoHay'. Check sysobjects.", true},
+    {"TPV05", kVersion2005, false,
+     "The ALTER TABLE statement conflicted with the FOREIGN KEY constraint \"FK_Subfamilias_Familias\". The conflict "
+     "occurred in database \"Tienda\", table \"dbo.Familias\", column 'Cod_Familia'.",
+     "The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_Subfamilias_Familias\". The conflict "
+     "occurred in database \"Tienda\", table \"dbo.Familias\", column 'Cod_Familia'.",
+     "The DELETE statement conflicted with the REFERENCE constraint \"FK_Subfamilias_Familias\". The conflict occurred "
+     "in database \"Tienda\", table \"dbo.Subfamilias\", column 'Cod_Familia'.",
+     "The UPDATE statement conflicted with the REFERENCE constraint \"FK_Subfamilias_Familias\". The conflict occurred "
+     "in database \"Tienda\", table \"dbo.Subfamilias\", column 'Cod_Familia'.",
+     "Cannot find the object \"NoHay\" because it does not exist or you do not have permissions.",
+     "Cannot find the object \"NoHay\" because it does not exist or you do not have permissions.",
+     "Cannot find a table or object with the name \"NoHay\". Check the system catalog.", true},
     {"CENTRAL", kVersion2019, false,
      "The ALTER TABLE statement conflicted with the FOREIGN KEY constraint \"FK_Subfamilias_Familias\". The conflict "
      "occurred in database \"Tienda\", table \"dbo.Familias\", column 'Cod_Familia'.",
@@ -65,17 +78,23 @@ const Release kReleases[] = {
      "in database \"Tienda\", table \"dbo.Subfamilias\", column 'Cod_Familia'.",
      "Cannot find the object \"NoHay\" because it does not exist or you do not have permissions.",
      "Cannot find the object \"NoHay\" because it does not exist or you do not have permissions.",
-     "Cannot find a table or object with the name \"NoHay\". Check the system catalog."},
+     "Cannot find a table or object with the name \"NoHay\". Check the system catalog.", false},
 };
 
 void PrintTo(const Release& r, std::ostream* os) { *os << r.server; }
+
+// The newest protocol the release speaks.
+std::string tdsFor(const char* version)
+{
+    return version == kVersion2000 ? "7.1" : version == kVersion2005 ? "7.2" : "7.4";
+}
 
 class Constraints : public ::testing::TestWithParam<Release> {
 protected:
     void SetUp() override
     {
         f.add(serverSetup(GetParam().server, GetParam().version, {kShop}));
-        c = std::make_unique<OdbcConnection>(f.connect(GetParam().server, "Tienda", "sa", GetParam().is2000 ? "7.1" : "7.4"));
+        c = std::make_unique<OdbcConnection>(f.connect(GetParam().server, "Tienda", "sa", tdsFor(GetParam().version)));
         ASSERT_TRUE(c->connected()) << describe(c->diags());
     }
 
@@ -396,8 +415,8 @@ TEST_P(Constraints, CheckIdentReportsAndReseedsAsTheReleaseDoes)
     // After DELETE the next row takes the new value plus the increment.
     ok("DELETE FROM Subfamilias");
     EXPECT_EQ(infos("DBCC CHECKIDENT ('Subfamilias', RESEED, 0)"),
-              (std::vector<std::string>{rel.is2000 ? "7998 Checking identity information: current identity value '2', current column value 'NULL'."
-                                                   : "7998 Checking identity information: current identity value '2'.",
+              (std::vector<std::string>{rel.reseedShowsColumn ? "7998 Checking identity information: current identity value '2', current column value 'NULL'."
+                                                              : "7998 Checking identity information: current identity value '2'.",
                                         done}));
     EXPECT_EQ(scalar("SELECT IDENT_CURRENT('Subfamilias')"), "0");
     ok("INSERT INTO Subfamilias (Cod_Familia, Nombre) VALUES (1, 'a')");
@@ -423,8 +442,8 @@ TEST_P(Constraints, CheckIdentReportsAndReseedsAsTheReleaseDoes)
     ok("CREATE TABLE Nueva (Id int IDENTITY(100, 5) NOT NULL, x int NULL)");
     EXPECT_EQ(scalar("SELECT IDENT_CURRENT('Nueva')"), "100");
     EXPECT_EQ(infos("DBCC CHECKIDENT (Nueva, RESEED, 50)"),
-              (std::vector<std::string>{rel.is2000 ? "7998 Checking identity information: current identity value 'NULL', current column value 'NULL'."
-                                                   : "7998 Checking identity information: current identity value 'NULL'.",
+              (std::vector<std::string>{rel.reseedShowsColumn ? "7998 Checking identity information: current identity value 'NULL', current column value 'NULL'."
+                                                              : "7998 Checking identity information: current identity value 'NULL'.",
                                         done}));
     EXPECT_EQ(scalar("SELECT IDENT_CURRENT('Nueva')"), "50");
     ok("INSERT INTO Nueva (x) VALUES (1)");
@@ -438,7 +457,11 @@ TEST_P(Constraints, CheckIdentReportsAndReseedsAsTheReleaseDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, Constraints, ::testing::ValuesIn(kReleases),
-                         [](const auto& info) { return std::string(info.param.is2000 ? "Sql2000" : "Sql2019"); });
+                         [](const auto& info) {
+                             return std::string(info.param.is2000                          ? "Sql2000"
+                                                : info.param.version == kVersion2005 ? "Sql2005"
+                                                                                     : "Sql2019");
+                         });
 
 // Reads of a linked server's table by its four-part name: counts and TOP.
 TEST(LinkedServerReads, CountAndTopOverFourPartNames)
