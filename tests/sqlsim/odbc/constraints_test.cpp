@@ -368,6 +368,8 @@ TEST_P(Constraints, KeyCatalogOfTheRelease)
                      "AND id <> OBJECT_ID('Subfamilias')"),
               "1");
     EXPECT_EQ(scalar("SELECT OBJECTPROPERTY(OBJECT_ID('PK_Subfamilias'), 'IsPrimaryKey')"), "1");
+    EXPECT_EQ(scalar("SELECT OBJECT_ID('dbo.FK_Subfamilias_Familias', 'F')"), scalar("SELECT OBJECT_ID('FK_Subfamilias_Familias')"));
+    EXPECT_EQ(scalar("SELECT OBJECT_ID('FK_Subfamilias_Familias', 'U')"), std::nullopt);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM sysconstraints WHERE constid = OBJECT_ID('FK_Subfamilias_Familias') "
                      "AND id = OBJECT_ID('Subfamilias') AND colid = 2 AND status = 19"),
               "1");
@@ -376,7 +378,7 @@ TEST_P(Constraints, KeyCatalogOfTheRelease)
               (std::vector<std::string>{"FK_Subfamilias_Familias Subfamilias Familias"}));
 
     if (rel.is2000) {
-        for (const char* view : {"sys.foreign_keys", "sys.foreign_key_columns"})
+        for (const char* view : {"sys.foreign_keys", "sys.foreign_key_columns", "sys.sysobjects"})
             refused(std::string("SELECT * FROM ") + view, {{208, std::string("Invalid object name '") + view + "'."}});
         return;
     }
