@@ -400,7 +400,7 @@ TEST_F(StatementTable, RefusalsWithSqlServerNumbers)
     f.sim->server("TPV02").holdInUse("VexaDis_TPV");
     run({
         {"TPV02", "master", "DROP DATABASE VexaDis_TPV", E::Error, 3702},
-        {"TPV02", "VexaDis_TPV", "TRUNCATE TABLE VexaDis_TPV.dbo.NoExiste", E::Error, 208},
+        {"TPV02", "VexaDis_TPV", "TRUNCATE TABLE VexaDis_TPV.dbo.NoExiste", E::Error, 4701},
         {"TPV02", "VexaDis_TPV", "INSERT INTO TPV_Contador_Ticket_Caja (Fecha, Codigo, Cod_Ejercicio) VALUES ('01/01/2020', 1, 2020)", E::Error, 271},
         {"TPV02", "VexaDis_TPV", "INSERT INTO TPV_Init VALUES (1, 2)", E::Error, 213},
         {"TPV02", "VexaDis_TPV", "INSERT INTO Articulos (Codigo, Descripcion) VALUES (7, 'x')", E::Error, 544},

@@ -405,3 +405,19 @@ TEST_F(Transactions, DroppingADatabaseWaitsForTheTransactionsThatWroteToIt)
     auto dropped = b.exec("DROP DATABASE Caja");
     EXPECT_TRUE(dropped.ok) << describe(dropped.diags);
 }
+
+TEST_F(Transactions, AKeyDisabledInsideARolledBackTransactionChecksAgain)
+{
+    for (const char* server : {"TPV19", "TPV00"}) {
+        SCOPED_TRACE(server);
+        auto c = till(server, server == std::string("TPV00") ? "7.1" : "7.4");
+        ASSERT_TRUE(c.exec("CREATE TABLE Lineas (Articulo int NOT NULL CONSTRAINT FK_Lineas_Articulos "
+                           "REFERENCES Articulos (Codigo))").ok);
+        ASSERT_TRUE(c.exec("BEGIN TRAN ALTER TABLE Lineas NOCHECK CONSTRAINT ALL").ok);
+        ASSERT_TRUE(c.exec("INSERT INTO Lineas VALUES (99)").ok);
+        ASSERT_TRUE(c.exec("ROLLBACK").ok);
+        EXPECT_EQ(scalar(c, "SELECT OBJECTPROPERTY(OBJECT_ID('FK_Lineas_Articulos'), 'CnstIsDisabled')"), "0");
+        EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM Lineas"), "0");
+        EXPECT_TRUE(c.exec("INSERT INTO Lineas VALUES (99)").hasDiag(547));
+    }
+}

@@ -396,6 +396,11 @@ std::string dump(const Statement& st)
         case AlterTableStatement::Action::AddConstraint: return out + " ADD " + defs(s.columns, s.constraints);
         case AlterTableStatement::Action::DropColumn: return out + " DROP COLUMN " + idents(s.names, ",");
         case AlterTableStatement::Action::DropConstraint: return out + " DROP CONSTRAINT " + idents(s.names, ",");
+        case AlterTableStatement::Action::CheckConstraint:
+        case AlterTableStatement::Action::NocheckConstraint:
+            return out + (s.withCheck ? (*s.withCheck ? " WITH CHECK" : " WITH NOCHECK") : "") +
+                   (s.action == AlterTableStatement::Action::CheckConstraint ? " CHECK" : " NOCHECK") + " CONSTRAINT " +
+                   (s.allConstraints ? "ALL" : idents(s.names, ","));
         }
         return out;
     }
@@ -456,6 +461,16 @@ std::string dump(const Statement& st)
     case StmtKind::BeginTran: return "BEGIN TRAN";
     case StmtKind::CommitTran: return "COMMIT";
     case StmtKind::RollbackTran: return "ROLLBACK";
+    case StmtKind::Dbcc: {
+        auto& s = static_cast<const DbccStatement&>(st);
+        std::string out = "DBCC " + s.command + "(";
+        for (size_t i = 0; i < s.args.size(); ++i)
+            out += (i ? ", " : "") + (s.args[i].name ? name(*s.args[i].name) : dump(*s.args[i].value));
+        out += ")";
+        for (size_t i = 0; i < s.options.size(); ++i)
+            out += (i ? ", " : " WITH ") + s.options[i];
+        return out;
+    }
     }
     return "?";
 }

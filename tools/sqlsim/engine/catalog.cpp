@@ -16,6 +16,13 @@ int Table::identityColumn() const
     return -1;
 }
 
+int64_t Table::nextIdentity(const std::optional<int64_t>& last) const
+{
+    const Column& c = columns[size_t(identityColumn())];
+    if (last) return *last + c.increment;
+    return identityReseed.value_or(c.seed);
+}
+
 Table* Database::find(std::string_view schema, std::string_view tableName) const
 {
     for (const auto& t : objects)

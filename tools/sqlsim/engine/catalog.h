@@ -29,10 +29,15 @@ struct Column {
 };
 
 struct ForeignKey {
+    int32_t objectId = 0;
     std::string name;
     std::vector<std::string> columns;
     std::string refSchema, refTable;
     std::vector<std::string> refColumns;
+    bool disabled = false;      // NOCHECK CONSTRAINT: the key checks nothing until enabled again
+    bool notTrusted = false;    // enabled or added without checking the rows already there
+    bool systemNamed = false;
+    int64_t created = 0;        // datetime ticks
 };
 
 // A table or a view of one database.
@@ -44,6 +49,9 @@ struct Table {
     std::vector<Row> rows;
 
     std::optional<int64_t> identityLast;  // last identity value given; none after create/truncate
+    // DBCC CHECKIDENT RESEED n while identityLast is none: the next value is n itself.
+    std::optional<int64_t> identityReseed;
+    int32_t primaryKeyObjectId = 0;
     std::string primaryKeyName;
     std::vector<std::string> primaryKey;
     std::vector<ForeignKey> foreignKeys;
@@ -54,6 +62,8 @@ struct Table {
 
     int findColumn(std::string_view columnName, CollationId c) const;  // -1 when missing
     int identityColumn() const;                                         // -1 when none
+    // The identity value the next generated row takes, after `last` was given.
+    int64_t nextIdentity(const std::optional<int64_t>& last) const;
 };
 
 struct Database {

@@ -50,6 +50,8 @@ void Executor::runCreateTable(const ast::CreateTableStatement& st)
         fk.refTable = parent->name;
         for (const auto& c : refCols) fk.refColumns.push_back(c.text);
         if (fk.refColumns.empty()) fk.refColumns = parent->primaryKey;
+        fk.systemNamed = name.empty();
+        registerForeignKey(*t, fk);
         t->foreignKeys.push_back(fk);
     };
     auto setPrimaryKey = [&](const std::string& name, const std::vector<std::string>& cols) {
@@ -57,6 +59,7 @@ void Executor::runCreateTable(const ast::CreateTableStatement& st)
             throw SqlError(8110, "Cannot add multiple PRIMARY KEY constraints to table '" + t->name + "'.", 16, 0);
         t->primaryKey = cols;
         t->primaryKeyName = name.empty() ? "PK__" + t->name.substr(0, 16) + "__" + hexSuffix(t->objectId) : name;
+        t->primaryKeyObjectId = server().nextObjectId();
         for (const auto& c : cols) {
             int i = t->findColumn(c, db.collation);
             if (i < 0) throw SqlError(1911, "Column name '" + c + "' does not exist in the target table or view.", 16, 1);
@@ -268,11 +271,12 @@ void Executor::runAlterDatabase(const ast::AlterDatabaseStatement& st)
 
 void Executor::runAlterTable(const ast::AlterTableStatement& st)
 {
-    ResolvedTable rt = resolveTable(st.table, true);
+    ResolvedTable rt = resolveAlterTarget(st.table);
     Database& db = *rt.database;
     Table& t = *rt.table;
     undo().altered(t);
     using A = ast::AlterTableStatement::Action;
+    if (st.action == A::CheckConstraint || st.action == A::NocheckConstraint) return runCheckConstraint(db, t, st);
     if (st.action == A::AddColumns) {
         for (const auto& cd : st.columns) {
             if (t.findColumn(cd.name.text, db.collation) >= 0)
@@ -333,9 +337,11 @@ void Executor::runAlterTable(const ast::AlterTableStatement& st)
             if (tc.kind == ast::TableConstraint::Kind::PrimaryKey) {
                 t.primaryKey = cols;
                 t.primaryKeyName = tc.name.empty() ? "PK__" + t.name : tc.name;
+                t.primaryKeyObjectId = server().nextObjectId();
             } else if (tc.kind == ast::TableConstraint::Kind::ForeignKey) {
                 ForeignKey fk;
                 fk.name = tc.name;
+                fk.systemNamed = tc.name.empty();
                 fk.columns = cols;
                 fk.refSchema = schemaOf(tc.references);
                 Table* parent = db.find(fk.refSchema, tc.references.object.text);
@@ -345,8 +351,16 @@ void Executor::runAlterTable(const ast::AlterTableStatement& st)
                 fk.refTable = parent->name;
                 for (const auto& c : tc.referencesColumns) fk.refColumns.push_back(c.text);
                 if (fk.refColumns.empty()) fk.refColumns = parent->primaryKey;
+                registerForeignKey(t, fk);
+                // WITH NOCHECK leaves the rows already there unchecked, and the key not trusted.
+                if (st.withCheck.value_or(true)) {
+                    std::vector<size_t> all(t.rows.size());
+                    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+                    checkForeignKey(db, t, fk, t.rows, all, "ALTER TABLE");
+                } else {
+                    fk.notTrusted = true;
+                }
                 t.foreignKeys.push_back(fk);
-                checkKeys(db, t, t.rows, 0, "ALTER TABLE");
             }
         }
     } else {
@@ -363,7 +377,10 @@ void Executor::runAlterTable(const ast::AlterTableStatement& st)
                     found = true;
                     break;
                 }
-            if (!found) throw SqlError(3728, "'" + n.text + "' is not a constraint.", 16, 1);
+            if (!found) {
+                sendError(SqlError(3728, "'" + n.text + "' is not a constraint.", 16, 1));
+                throw SqlError(3727, "Could not drop constraint. See previous errors.", 16, server().is2000() ? 1 : 0);
+            }
         }
     }
     sendDone(0, std::nullopt);

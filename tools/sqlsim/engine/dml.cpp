@@ -1,5 +1,6 @@
 #include "executor.h"
 
+#include "row_keys.h"
 #include "server.h"
 #include "session.h"
 #include "../core/text.h"
@@ -10,33 +11,6 @@
 namespace sqlsim {
 
 namespace {
-
-std::string keyOf(const Row& r, const std::vector<int>& cols)
-{
-    std::string k;
-    for (int c : cols) {
-        const Value& v = r[size_t(c)];
-        if (v.isNull()) k += '\x01';
-        else if (v.type.isCharacter()) k += collationKey(v.asString(), v.type.collation);
-        else k += toDisplayText(v);
-        k += '\x00';
-    }
-    return k;
-}
-
-std::string keyText(const Row& r, const std::vector<int>& cols)
-{
-    std::string k;
-    for (size_t i = 0; i < cols.size(); ++i) k += (i ? ", " : "") + toSqlText(r[size_t(cols[i])]);
-    return k;
-}
-
-std::vector<int> indexes(const Table& t, const std::vector<std::string>& names, CollationId c)
-{
-    std::vector<int> out;
-    for (const auto& n : names) out.push_back(t.findColumn(n, c));
-    return out;
-}
 
 bool identityInsertOn(const Session& s, const Database& db, const Table& t, CollationId serverCollation)
 {
@@ -100,6 +74,15 @@ void Executor::computeColumns(const Table& table, Row& row)
 
 void Executor::checkKeys(Database& db, const Table& table, const std::vector<Row>& rows, size_t firstNew, const char* verb)
 {
+    checkPrimaryKey(db, table, rows, firstNew);
+    std::vector<size_t> added;
+    for (size_t i = firstNew; i < rows.size(); ++i) added.push_back(i);
+    for (const auto& fk : table.foreignKeys)
+        if (!fk.disabled) checkForeignKey(db, table, fk, rows, added, verb);
+}
+
+void Executor::checkPrimaryKey(const Database& db, const Table& table, const std::vector<Row>& rows, size_t firstNew)
+{
     if (!table.primaryKey.empty()) {
         auto pk = indexes(table, table.primaryKey, db.collation);
         std::unordered_set<std::string> seen;
@@ -110,23 +93,6 @@ void Executor::checkKeys(Database& db, const Table& table, const std::vector<Row
             if (server().majorVersion() > 10 || (server().majorVersion() == 10 && server().config().version.find("R2") != std::string::npos))
                 msg += " The duplicate key value is (" + keyText(rows[i], pk) + ").";
             throw SqlError(2627, msg, 14, 1);
-        }
-    }
-    for (const auto& fk : table.foreignKeys) {
-        Table* parent = db.find(fk.refSchema, fk.refTable);
-        if (!parent) continue;
-        auto childCols = indexes(table, fk.columns, db.collation);
-        auto parentCols = indexes(*parent, fk.refColumns, db.collation);
-        std::unordered_set<std::string> keys;
-        for (const auto& r : parent->rows) keys.insert(keyOf(r, parentCols));
-        for (size_t i = firstNew; i < rows.size(); ++i) {
-            bool anyNull = false;
-            for (int c : childCols) anyNull = anyNull || rows[i][size_t(c)].isNull();
-            if (anyNull || keys.count(keyOf(rows[i], childCols))) continue;
-            throw SqlError(547, std::string("The ") + verb + " statement conflicted with the FOREIGN KEY constraint \"" +
-                                    fk.name + "\". The conflict occurred in database \"" + db.name + "\", table \"" +
-                                    parent->schema + "." + parent->name + "\", column '" + fk.refColumns.front() + "'.",
-                           16, 0);
         }
     }
 }
@@ -164,7 +130,7 @@ int64_t Executor::insertRows(Database& db, Table& table, const std::vector<int>&
                     if (!lastIdentity || (col.increment > 0 ? v > *lastIdentity : v < *lastIdentity)) lastIdentity = v;
                     table.identityLast = lastIdentity;
                 } else {
-                    int64_t next = lastIdentity ? *lastIdentity + col.increment : col.seed;
+                    int64_t next = table.nextIdentity(lastIdentity);
                     lastIdentity = next;
                     // Given for good, even when the statement fails later.
                     table.identityLast = next;
@@ -193,6 +159,7 @@ int64_t Executor::insertRows(Database& db, Table& table, const std::vector<int>&
         added.push_back(std::move(row));
     }
     if (identity >= 0) table.identityLast = lastIdentity;
+    if (lastIdentity) table.identityReseed.reset();
     if (!table.primaryKey.empty() || !table.foreignKeys.empty()) {
         std::vector<Row> all = table.rows;
         size_t first = all.size();
@@ -430,6 +397,7 @@ void Executor::runUpdate(const ast::UpdateStatement& st)
         sets.push_back({i, a.value.get()});
     }
     std::vector<Row> rows = t.rows;
+    std::vector<size_t> changed;
     int64_t n = 0;
     bool hasRowversion = false;
     for (const auto& c : t.columns) hasRowversion = hasRowversion || c.isRowversion();
@@ -464,11 +432,16 @@ void Executor::runUpdate(const ast::UpdateStatement& st)
             for (size_t c = 0; c < t.columns.size(); ++c)
                 if (t.columns[c].isRowversion()) updated[c] = nextRowversion();
         rows[r] = std::move(updated);
+        changed.push_back(r);
         ++n;
     }
-    if (n > 0 && (!t.primaryKey.empty() || !t.foreignKeys.empty())) checkKeys(db, t, rows, 0, "UPDATE");
+    if (n > 0) {
+        std::vector<int> setColumns;
+        for (const auto& set : sets) setColumns.push_back(set.column);
+        checkUpdatedKeys(db, t, rows, changed, setColumns);
+    }
     std::swap(t.rows, rows);
-    undo().replacedRows(t, std::move(rows), t.identityLast);
+    undo().replacedRows(t, std::move(rows));
     sendDone(0xC5, n);
 }
 
@@ -486,38 +459,20 @@ void Executor::runDelete(const ast::DeleteStatement& st)
         else kept.push_back(r);
     }
     // Rows that other tables still reference cannot go.
-    for (const auto& other : db.objects)
-        for (const auto& fk : other->foreignKeys) {
-            if (!equalStrings(fk.refTable, t.name, db.collation) || !equalStrings(fk.refSchema, t.schema, db.collation)) continue;
-            auto parentCols = indexes(t, fk.refColumns, db.collation);
-            auto childCols = indexes(*other, fk.columns, db.collation);
-            std::unordered_set<std::string> gone;
-            for (const auto& r : removed) gone.insert(keyOf(r, parentCols));
-            for (const auto& r : other->rows)
-                if (gone.count(keyOf(r, childCols)))
-                    throw SqlError(547, "The DELETE statement conflicted with the REFERENCE constraint \"" + fk.name +
-                                            "\". The conflict occurred in database \"" + db.name + "\", table \"" +
-                                            other->schema + "." + other->name + "\", column '" + fk.columns.front() + "'.",
-                                   16, 0);
-        }
+    checkReferences(db, t, removed, kept, "DELETE");
     std::swap(t.rows, kept);
-    undo().replacedRows(t, std::move(kept), t.identityLast);
+    undo().replacedRows(t, std::move(kept));
     sendDone(0xC4, int64_t(removed.size()));
 }
 
 void Executor::runTruncate(const ast::TruncateStatement& st)
 {
-    ResolvedTable rt = resolveTable(st.table, true);
-    Database& db = *rt.database;
+    ResolvedTable rt = resolveTruncateTarget(st.table);
     Table& t = *rt.table;
-    for (const auto& other : db.objects)
-        for (const auto& fk : other->foreignKeys)
-            if (equalStrings(fk.refTable, t.name, db.collation) && equalStrings(fk.refSchema, t.schema, db.collation))
-                throw SqlError(4712, "Cannot truncate table '" + writtenName(st.table) +
-                                         "' because it is being referenced by a FOREIGN KEY constraint.", 16, 1);
-    undo().replacedRows(t, std::move(t.rows), t.identityLast);
+    undo().truncated(t, std::move(t.rows));
     t.rows.clear();
     t.identityLast.reset();
+    t.identityReseed.reset();
     sendDone(0, std::nullopt);
 }
 

@@ -209,6 +209,7 @@ void Executor::dispatch(const ast::Statement& st)
         }
         return;
     }
+    case K::Dbcc: return runDbcc(static_cast<const ast::DbccStatement&>(st));
     case K::Print: {
         Scope empty;
         Value v = eval(*static_cast<const ast::PrintStatement&>(st).value, empty);

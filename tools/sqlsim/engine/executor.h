@@ -157,6 +157,24 @@ public:
                        const std::vector<Row>& values, bool explicitIdentity,
                        const std::vector<std::vector<bool>>* defaults = nullptr);
     void checkKeys(Database& db, const Table& table, const std::vector<Row>& rows, size_t firstNew, const char* verb);
+    void checkPrimaryKey(const Database& db, const Table& table, const std::vector<Row>& rows, size_t firstNew);
+
+    // Foreign keys (constraints.cpp). rows[i] for i in which must find their parent row.
+    void checkForeignKey(const Database& db, const Table& child, const ForeignKey& fk, const std::vector<Row>& rows,
+                         const std::vector<size_t>& which, const char* verb);
+    // After UPDATE: the table's keys over its new rows, and the rows of other tables that referenced changed keys.
+    void checkUpdatedKeys(Database& db, Table& table, const std::vector<Row>& rows, const std::vector<size_t>& changed,
+                          const std::vector<int>& setColumns);
+    // Rows of `parent` going away (DELETE) or changing their key (UPDATE): enabled keys that reference them refuse.
+    void checkReferences(const Database& db, const Table& parent, const std::vector<Row>& oldRows,
+                         const std::vector<Row>& newRows, const char* verb);
+    // A new foreign key of `child`: its object id, name and creation time.
+    void registerForeignKey(Table& child, ForeignKey& fk);
+    ResolvedTable resolveTruncateTarget(const ast::ObjectName& name);
+    ResolvedTable resolveAlterTarget(const ast::ObjectName& name);
+    void runCheckConstraint(Database& db, Table& t, const ast::AlterTableStatement& st);
+    void runDbcc(const ast::DbccStatement& st);
+    void runCheckIdent(const ast::DbccStatement& st);
     Value columnValue(const Database& db, const Table& table, const Column& col, const Value& v);
     void computeColumns(const Table& table, Row& row);
     Value nextRowversion();
@@ -169,6 +187,10 @@ public:
 
 private:
     std::optional<Relation> systemView(Database& db, const std::string& schema, const std::string& name);
+    std::optional<Relation> keyView(Database& db, const std::string& schema, const std::string& name);
+    void sendError(const SqlError& e);  // an error that does not end the statement by itself
+    // OBJECTPROPERTY of a key's object id; NULL when no key has that id.
+    Value constraintProperty(const Database& db, int64_t objectId, const std::string& property);
     Relation remoteSource(const ast::ObjectName& name, const std::string& alias);
     Relation tableRelation(Database& db, const Table& table, const std::string& alias, bool copyRows = true);
     Value evalFunction(const ast::Expr& e, const Scope& scope);
@@ -208,6 +230,8 @@ Value coerce(const Value& v, const SqlType& t, DateFormat df = DateFormat::MDY);
 
 // Name matching used everywhere: compares under a collation.
 bool sameName(std::string_view a, std::string_view b, CollationId c);
+// Splits 'db.schema.name' (brackets allowed) into its parts.
+std::vector<std::string> splitName(const std::string& s);
 // "a.b.c" from a name's written parts.
 std::string writtenName(const ast::ObjectName& n);
 // The three-part name of an object of a database, as if written delimited.

@@ -46,6 +46,8 @@ int64_t daysFromCivil(int y, int m, int d)
     return era * 146097 + int64_t(doe) - 719468;
 }
 
+} // namespace
+
 // Splits 'db.schema.name' (brackets allowed) into its parts.
 std::vector<std::string> splitName(const std::string& s)
 {
@@ -66,8 +68,6 @@ std::vector<std::string> splitName(const std::string& s)
     }
     return parts;
 }
-
-} // namespace
 
 Value Executor::evalAggregate(const ast::Expr& e, const Scope& scope)
 {
@@ -382,13 +382,24 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         if (parts.size() == 3) db = server().findDatabase(parts[0]);
         if (!db || !db->readable()) return Value::null(SqlType::of(TypeKind::Int));
         std::string schema = parts.size() >= 2 && !parts[parts.size() - 2].empty() ? parts[parts.size() - 2] : "dbo";
+        // Tables and views, then the keys (schema-scoped objects of their own).
+        std::string type = e.args.size() > 1 ? asciiUpper(text(arg(1))) : "";
+        while (!type.empty() && type.back() == ' ') type.pop_back();
+        auto wanted = [&](const char* t) { return type.empty() || type == t; };
         // A local temporary table is found under its name in tempdb.
         std::string object = parts.back();
         if (object.size() > 1 && object[0] == '#' && object[1] != '#' && equalStrings(db->name, "tempdb", server().config().collation))
             object = m_session.tempName(object);
         Table* t = db->find(schema, object);
-        if (!t) return Value::null(SqlType::of(TypeKind::Int));
-        return Value::integer(t->objectId);
+        if (t) return wanted(t->isView ? "V" : "U") ? Value::integer(t->objectId) : Value::null(SqlType::of(TypeKind::Int));
+        for (const auto& owner : db->objects) {
+            if (!equalStrings(owner->schema, schema, db->collation)) continue;
+            if (!owner->primaryKey.empty() && equalStrings(owner->primaryKeyName, parts.back(), db->collation) && wanted("PK"))
+                return Value::integer(owner->primaryKeyObjectId);
+            for (const auto& fk : owner->foreignKeys)
+                if (equalStrings(fk.name, parts.back(), db->collation) && wanted("F")) return Value::integer(fk.objectId);
+        }
+        return Value::null(SqlType::of(TypeKind::Int));
     }
     if (n == "COLUMNPROPERTY" || n == "OBJECTPROPERTY") {
         Value id = arg(0);
@@ -401,9 +412,20 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         Database& db = currentDatabase();
         for (const auto& t : db.objects)
             if (t->objectId == objectId) table = t.get();
-        if (!table) return Value::null(SqlType::of(TypeKind::Int));
         std::string p = asciiLower(text(prop));
+        if (!table && n == "OBJECTPROPERTY") return constraintProperty(db, objectId, p);
+        if (!table) return Value::null(SqlType::of(TypeKind::Int));
         if (n == "OBJECTPROPERTY") {
+            if (p == "tablehasprimarykey") return Value::integer(!table->isView && !table->primaryKey.empty() ? 1 : 0);
+            if (p == "tablehasforeignkey") return Value::integer(!table->foreignKeys.empty() ? 1 : 0);
+            if (p == "tablehasforeignref") {
+                for (const auto& other : db.objects)
+                    for (const auto& fk : other->foreignKeys)
+                        if (equalStrings(fk.refTable, table->name, db.collation) && equalStrings(fk.refSchema, table->schema, db.collation))
+                            return Value::integer(1);
+                return Value::integer(0);
+            }
+            if (p == "isconstraint" || p == "isforeignkey" || p == "isprimarykey") return Value::integer(0);
             if (p == "isusertable") return Value::integer(table->isView ? 0 : 1);
             if (p == "isview") return Value::integer(table->isView ? 1 : 0);
             if (p == "tablehasidentity") return Value::integer(table->identityColumn() >= 0 ? 1 : 0);
@@ -431,6 +453,28 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         if (p == "scale") return Value::integer(column.type.scale);
         if (p == "isrowguidcol") return Value::integer(0);
         return Value::null(SqlType::of(TypeKind::Int));
+    }
+    if (n == "OBJECT_NAME") {
+        requireArgs(e, 1, 2);
+        SqlType t = SqlType::nvarchar(128, currentCollation());
+        Value id = arg(0);
+        Database* db = &currentDatabase();
+        if (e.args.size() == 2) {
+            Value dbid = arg(1);
+            db = nullptr;
+            for (const auto& d : server().databases())
+                if (!dbid.isNull() && d->dbid == integer(dbid)) db = d.get();
+        }
+        if (id.isNull() || !db) return Value::null(t);
+        int64_t objectId = integer(id);
+        for (const auto& o : db->objects) {
+            if (o->objectId == objectId) return Value::string(o->name, TypeKind::NVarChar, currentCollation());
+            if (!o->primaryKey.empty() && o->primaryKeyObjectId == objectId)
+                return Value::string(o->primaryKeyName, TypeKind::NVarChar, currentCollation());
+            for (const auto& fk : o->foreignKeys)
+                if (fk.objectId == objectId) return Value::string(fk.name, TypeKind::NVarChar, currentCollation());
+        }
+        return Value::null(t);
     }
     if (n == "DB_NAME") {
         if (e.args.empty()) return Value::string(currentDatabase().name, TypeKind::NVarChar, currentCollation());
@@ -482,10 +526,13 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         Value v = arg(0);
         auto parts = v.isNull() ? std::vector<std::string>{} : splitName(text(v));
         if (parts.empty()) return Value::null(SqlType::decimal(38, 0));
-        Table* t = currentDatabase().find(parts.size() >= 2 ? parts[parts.size() - 2] : "dbo", parts.back());
+        Database* db = parts.size() == 3 ? server().findDatabase(parts[0]) : &currentDatabase();
+        std::string schema = parts.size() >= 2 && !parts[parts.size() - 2].empty() ? parts[parts.size() - 2] : "dbo";
+        Table* t = db && parts.size() <= 3 ? db->find(schema, parts.back()) : nullptr;
         if (!t || t->identityColumn() < 0) return Value::null(SqlType::decimal(38, 0));
         const Column& c = t->columns[size_t(t->identityColumn())];
-        return Value::decimal(t->identityLast.value_or(c.seed), 38, 0);
+        // Before any value is given it is the seed, or the value a RESEED set.
+        return Value::decimal(t->identityLast.value_or(t->identityReseed.value_or(c.seed)), 38, 0);
     }
     throw SqlError(195, "'" + n + "' is not a recognized built-in function name.", 15, 10);
 }
@@ -541,7 +588,7 @@ ExprType Executor::functionType(const ast::Expr& e, const Scope& scope)
     if (n == "CHAR") return {SqlType::chars(TypeKind::Char, 1, coll), true};
     if (n == "ABS" || n == "FLOOR" || n == "CEILING" || n == "ROUND" || n == "SIGN") return {argType(0).type, true};
     if (n == "POWER") return {SqlType::of(TypeKind::Float), true};
-    if (n == "DB_NAME" || n == "SERVERPROPERTY" || n == "DATABASEPROPERTYEX" || n == "SUSER_SNAME" || n == "SUSER_NAME" ||
+    if (n == "DB_NAME" || n == "OBJECT_NAME" || n == "SERVERPROPERTY" || n == "DATABASEPROPERTYEX" || n == "SUSER_SNAME" || n == "SUSER_NAME" ||
         n == "USER_NAME" || n == "HOST_NAME" || n == "APP_NAME" || n == "CURRENT_USER" || n == "SYSTEM_USER")
         return {SqlType::nvarchar(128, coll), true};
     if (n == "DB_ID") return {SqlType::of(TypeKind::SmallInt), true};

@@ -1,6 +1,7 @@
 #include "executor.h"
 
 #include "server.h"
+#include "view_builder.h"
 #include "session.h"
 #include "../core/text.h"
 
@@ -8,41 +9,9 @@
 
 namespace sqlsim {
 
-namespace {
-
-struct ViewBuilder {
-    Relation rel;
-    CollationId c;
-
-    explicit ViewBuilder(CollationId coll) : c(coll) { rel.nameCollation = coll; }
-
-    void col(const std::string& name, SqlType t, bool nullable = true)
-    {
-        if (t.isCharacter()) t.collation = c;
-        RelColumn rc;
-        rc.name = name;
-        rc.type = t;
-        rc.nullable = nullable;
-        rel.columns.push_back(rc);
-    }
-    Value str(const std::string& s, TypeKind k = TypeKind::NVarChar) const { return Value::string(s, k, c); }
-    Value nstr(const std::optional<std::string>& s, int32_t len = 128) const
-    {
-        return s ? Value::string(*s, TypeKind::NVarChar, c) : Value::null(SqlType::nvarchar(len, c));
-    }
-};
-
-SqlType sysname(CollationId c) { return SqlType::nvarchar(128, c); }
-
-Value intOrNull(std::optional<int64_t> v, TypeKind k = TypeKind::Int)
-{
-    return v ? Value::integer(*v, k) : Value::null(SqlType::of(k));
-}
-
-} // namespace
-
 std::optional<Relation> Executor::systemView(Database& db, const std::string& schema, const std::string& name)
 {
+    if (auto keys = keyView(db, schema, name)) return keys;
     CollationId c = db.collation;
     bool is2000 = server().is2000();
     auto named = [&](const char* s, const char* n) { return equalStrings(schema, s, c) && equalStrings(name, n, c); };

@@ -14,12 +14,21 @@ struct Appended : UndoLog::Entry {
 struct ReplacedRows : UndoLog::Entry {
     Table* table;
     std::vector<Row> rows;
-    std::optional<int64_t> identity;
-    ReplacedRows(Table* t, std::vector<Row> r, std::optional<int64_t> i) : table(t), rows(std::move(r)), identity(i) {}
+    ReplacedRows(Table* t, std::vector<Row> r) : table(t), rows(std::move(r)) {}
+    void undo() override { table->rows = std::move(rows); }
+};
+
+struct Truncated : UndoLog::Entry {
+    Table* table;
+    std::vector<Row> rows;
+    std::optional<int64_t> identity, reseed;
+    Truncated(Table* t, std::vector<Row> r)
+        : table(t), rows(std::move(r)), identity(t->identityLast), reseed(t->identityReseed) {}
     void undo() override
     {
         table->rows = std::move(rows);
         table->identityLast = identity;
+        table->identityReseed = reseed;
     }
 };
 
@@ -29,10 +38,12 @@ struct Altered : UndoLog::Entry {
     explicit Altered(Table* t) : table(t), before(*t) {}
     void undo() override
     {
-        // identityLast is not the alteration's to put back.
+        // The identity is not the alteration's to put back.
         auto identity = table->identityLast;
+        auto reseed = table->identityReseed;
         *table = std::move(before);
         table->identityLast = identity;
+        table->identityReseed = reseed;
     }
 };
 
@@ -83,9 +94,14 @@ void UndoLog::commitTo(size_t mark)
 
 void UndoLog::appended(Table& table) { m_entries.push_back(std::make_unique<Appended>(&table, table.rows.size())); }
 
-void UndoLog::replacedRows(Table& table, std::vector<Row> oldRows, std::optional<int64_t> oldIdentity)
+void UndoLog::replacedRows(Table& table, std::vector<Row> oldRows)
 {
-    m_entries.push_back(std::make_unique<ReplacedRows>(&table, std::move(oldRows), oldIdentity));
+    m_entries.push_back(std::make_unique<ReplacedRows>(&table, std::move(oldRows)));
+}
+
+void UndoLog::truncated(Table& table, std::vector<Row> oldRows)
+{
+    m_entries.push_back(std::make_unique<Truncated>(&table, std::move(oldRows)));
 }
 
 void UndoLog::altered(Table& table) { m_entries.push_back(std::make_unique<Altered>(&table)); }

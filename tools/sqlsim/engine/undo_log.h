@@ -24,8 +24,10 @@ public:
 
     // Rows about to be appended to a table.
     void appended(Table& table);
-    // A table whose rows were replaced as a whole (UPDATE, DELETE, TRUNCATE).
-    void replacedRows(Table& table, std::vector<Row> oldRows, std::optional<int64_t> oldIdentity);
+    // A table whose rows were replaced as a whole (UPDATE, DELETE).
+    void replacedRows(Table& table, std::vector<Row> oldRows);
+    // A table about to be emptied by TRUNCATE, which also starts its identity again.
+    void truncated(Table& table, std::vector<Row> oldRows);
     // A table about to be altered in shape.
     void altered(Table& table);
     // An object added to a database.

@@ -129,6 +129,7 @@ enum class StmtKind {
     Use, SetOption, SetIdentityInsert, SetVariable, Declare,
     If, Block, Exec, Reconfigure, Waitfor, Print,
     BeginTran, CommitTran, RollbackTran,
+    Dbcc,
 };
 
 struct Statement {
@@ -267,11 +268,14 @@ struct AlterDatabaseStatement : Statement {
 struct AlterTableStatement : Statement {
     AlterTableStatement() : Statement(StmtKind::AlterTable) {}
     ObjectName table;
-    enum class Action { AddColumns, AddConstraint, DropColumn, DropConstraint };
+    // CheckConstraint / NocheckConstraint: [WITH CHECK | WITH NOCHECK] CHECK | NOCHECK CONSTRAINT ALL | names
+    enum class Action { AddColumns, AddConstraint, DropColumn, DropConstraint, CheckConstraint, NocheckConstraint };
     Action action = Action::AddColumns;
     std::vector<ColumnDef> columns;
     std::vector<TableConstraint> constraints;
-    std::vector<Ident> names;        // DropColumn / DropConstraint
+    std::vector<Ident> names;        // DropColumn / DropConstraint / CheckConstraint / NocheckConstraint
+    std::optional<bool> withCheck;   // WITH CHECK (true) / WITH NOCHECK (false); none when not written
+    bool allConstraints = false;     // CHECK / NOCHECK CONSTRAINT ALL
 };
 
 struct UseStatement : Statement {
@@ -355,6 +359,20 @@ struct PrintStatement : Statement {
 struct TranStatement : Statement {
     explicit TranStatement(StmtKind k) : Statement(k) {}
     std::string name;  // as written, or a variable's name; empty when none
+};
+
+// One argument of a DBCC command: an expression, or a name written bare.
+struct DbccArg {
+    ExprPtr value;
+    std::optional<ObjectName> name;
+};
+
+// DBCC command [( args )] [WITH option, ...]
+struct DbccStatement : Statement {
+    DbccStatement() : Statement(StmtKind::Dbcc) {}
+    std::string command;             // upper-cased: "CHECKIDENT"
+    std::vector<DbccArg> args;
+    std::vector<std::string> options;  // upper-cased: "NO_INFOMSGS"
 };
 
 // The SQL Server release whose syntax a batch is written in, by its major

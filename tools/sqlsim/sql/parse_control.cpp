@@ -363,4 +363,34 @@ StatementPtr Parser::parsePrint()
     return s;
 }
 
+StatementPtr Parser::parseDbcc()
+{
+    auto s = std::make_shared<DbccStatement>();
+    expectKw("DBCC");
+    if (tok().kind != TokenKind::Identifier)
+        fail();
+    s->command = upperAscii(tok().text);
+    advance();
+    if (acceptOp("(")) {
+        do {
+            DbccArg a;
+            if (atIdentifier())
+                a.name = parseObjectName();
+            else
+                a.value = parseScalar();
+            s->args.push_back(std::move(a));
+        } while (acceptOp(","));
+        expectOp(")");
+    }
+    if (acceptKw("WITH")) {
+        do {
+            if (tok().kind != TokenKind::Identifier)
+                fail();
+            s->options.push_back(upperAscii(tok().text));
+            advance();
+        } while (acceptOp(","));
+    }
+    return s;
+}
+
 } // namespace sqlsim::ast::detail

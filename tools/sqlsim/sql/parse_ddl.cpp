@@ -443,10 +443,22 @@ StatementPtr Parser::parseAlterTable()
     expectKw("TABLE");
     s->table = parseObjectName();
     if (acceptKw("WITH")) {
-        if (!acceptKw("CHECK"))
+        s->withCheck = acceptKw("CHECK");
+        if (!*s->withCheck)
             expectKw("NOCHECK");
     }
-    if (acceptKw("ADD")) {
+    if ((isKw("CHECK") || isKw("NOCHECK")) && isKw("CONSTRAINT", 1)) {
+        s->action = isKw("CHECK") ? AlterTableStatement::Action::CheckConstraint
+                                  : AlterTableStatement::Action::NocheckConstraint;
+        advance();
+        advance();
+        if (acceptKw("ALL"))
+            s->allConstraints = true;
+        else
+            do
+                s->names.push_back(parseIdent());
+            while (acceptOp(","));
+    } else if (acceptKw("ADD")) {
         int ordinal = 0;
         do {
             if (atTableConstraint(true))

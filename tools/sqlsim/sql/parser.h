@@ -85,6 +85,7 @@ public:
     StatementPtr parseReconfigure();
     StatementPtr parseWaitfor();
     StatementPtr parsePrint();
+    StatementPtr parseDbcc();
     ExecArg parseExecArg();
     bool atExecArg() const;
     std::string parseOnOff();

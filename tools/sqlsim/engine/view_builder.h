@@ -1,0 +1,38 @@
+#pragma once
+
+// Builds the rows of a system view: its columns, then values in them.
+
+#include "executor.h"
+
+namespace sqlsim {
+
+struct ViewBuilder {
+    Relation rel;
+    CollationId c;
+
+    explicit ViewBuilder(CollationId coll) : c(coll) { rel.nameCollation = coll; }
+
+    void col(const std::string& name, SqlType t, bool nullable = true)
+    {
+        if (t.isCharacter()) t.collation = c;
+        RelColumn rc;
+        rc.name = name;
+        rc.type = t;
+        rc.nullable = nullable;
+        rel.columns.push_back(rc);
+    }
+    Value str(const std::string& s, TypeKind k = TypeKind::NVarChar) const { return Value::string(s, k, c); }
+    Value nstr(const std::optional<std::string>& s, int32_t len = 128) const
+    {
+        return s ? Value::string(*s, TypeKind::NVarChar, c) : Value::null(SqlType::nvarchar(len, c));
+    }
+};
+
+inline SqlType sysname(CollationId c) { return SqlType::nvarchar(128, c); }
+
+inline Value intOrNull(std::optional<int64_t> v, TypeKind k = TypeKind::Int)
+{
+    return v ? Value::integer(*v, k) : Value::null(SqlType::of(k));
+}
+
+} // namespace sqlsim
