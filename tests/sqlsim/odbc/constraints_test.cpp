@@ -10,6 +10,9 @@ using namespace testsupport;
 
 namespace {
 
+// What SQL Server adds after an error that ends an INSERT, UPDATE or DELETE.
+const std::pair<int, std::string> kTerminated{3621, "The statement has been terminated."};
+
 const std::string kShop = R"(
 CREATE DATABASE Tienda
 GO
@@ -205,7 +208,7 @@ TEST_P(Constraints, DisabledKeyChecksNothingAndWithCheckRefusesTheOrphansItLetIn
         EXPECT_EQ(notTrusted(), "1");
         EXPECT_EQ(catalogFlags(), "0 1");
     }
-    refused("INSERT INTO Subfamilias (Cod_Familia, Nombre) VALUES (7, 'Otra')", {{547, rel.insertConflict}});
+    refused("INSERT INTO Subfamilias (Cod_Familia, Nombre) VALUES (7, 'Otra')", {{547, rel.insertConflict}, kTerminated});
     ok("UPDATE Subfamilias SET Nombre = 'Huerfana 2' WHERE Cod_Familia = 9");  // the key's column is not set
 
     ok("DELETE FROM Subfamilias WHERE Cod_Familia <> 2");
@@ -221,8 +224,8 @@ TEST_P(Constraints, DisabledKeyChecksNothingAndWithCheckRefusesTheOrphansItLetIn
 TEST_P(Constraints, EnabledKeyRefusesDeletingOrRekeyingAReferencedRow)
 {
     const Release& rel = GetParam();
-    refused("DELETE FROM Familias WHERE Cod_Familia = 1", {{547, rel.deleteConflict}});
-    refused("UPDATE Familias SET Cod_Familia = 7 WHERE Cod_Familia = 2", {{547, rel.updateConflict}});
+    refused("DELETE FROM Familias WHERE Cod_Familia = 1", {{547, rel.deleteConflict}, kTerminated});
+    refused("UPDATE Familias SET Cod_Familia = 7 WHERE Cod_Familia = 2", {{547, rel.updateConflict}, kTerminated});
     ok("UPDATE Familias SET Nombre = N'Zapatos' WHERE Cod_Familia = 2");
     EXPECT_EQ(column("SELECT Cod_Familia FROM Familias ORDER BY Cod_Familia"), (std::vector<std::string>{"1", "2"}));
 
@@ -236,7 +239,7 @@ TEST_P(Constraints, EnabledKeyRefusesDeletingOrRekeyingAReferencedRow)
     if (!rel.is2000) {
         EXPECT_EQ(catalogFlags(), "0 1");
     }
-    refused("DELETE FROM Familias WHERE Cod_Familia = 2", {{547, rel.deleteConflict}});
+    refused("DELETE FROM Familias WHERE Cod_Familia = 2", {{547, rel.deleteConflict}, kTerminated});
 }
 
 TEST_P(Constraints, SelfReferencingAndCompositeKeys)
@@ -251,12 +254,12 @@ TEST_P(Constraints, SelfReferencingAndCompositeKeys)
             {{547, rel.is2000 ? "INSERT statement conflicted with COLUMN FOREIGN KEY constraint 'FK_Nodos_Padre'. The conflict "
                                 "occurred in database 'Tienda', table 'Nodos', column 'Id'."
                               : "The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_Nodos_Padre\". The conflict "
-                                "occurred in database \"Tienda\", table \"dbo.Nodos\", column 'Id'."}});
+                                "occurred in database \"Tienda\", table \"dbo.Nodos\", column 'Id'."}, kTerminated});
     refused("DELETE FROM Nodos WHERE Id = 1",
             {{547, rel.is2000 ? "DELETE statement conflicted with COLUMN REFERENCE constraint 'FK_Nodos_Padre'. The conflict "
                                 "occurred in database 'Tienda', table 'Nodos', column 'Padre'."
                               : "The DELETE statement conflicted with the REFERENCE constraint \"FK_Nodos_Padre\". The conflict "
-                                "occurred in database \"Tienda\", table \"dbo.Nodos\", column 'Padre'."}});
+                                "occurred in database \"Tienda\", table \"dbo.Nodos\", column 'Padre'."}, kTerminated});
     ok("DELETE FROM Nodos WHERE Id = 3");
     // From 2005 on a key that references its own table does not stop TRUNCATE.
     if (rel.is2000)
@@ -277,7 +280,7 @@ TEST_P(Constraints, SelfReferencingAndCompositeKeys)
             {{547, rel.is2000 ? "INSERT statement conflicted with TABLE FOREIGN KEY constraint 'FK_Lineas_Precios'. The "
                                 "conflict occurred in database 'Tienda', table 'Precios'."
                               : "The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_Lineas_Precios\". The "
-                                "conflict occurred in database \"Tienda\", table \"dbo.Precios\"."}});
+                                "conflict occurred in database \"Tienda\", table \"dbo.Precios\"."}, kTerminated});
     EXPECT_EQ(column("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.KEY_COLUMN_USAGE WHERE CONSTRAINT_NAME = 'FK_Lineas_Precios' "
                      "ORDER BY ORDINAL_POSITION"),
               (std::vector<std::string>{"Tarifa", "Articulo"}));

@@ -144,6 +144,7 @@ void Executor::run(const ast::Statement& st)
 void Executor::dispatch(const ast::Statement& st)
 {
     using K = ast::StmtKind;
+    m_leafKind = st.kind;
     m_columnCache.clear();
     m_subqueryCache.clear();
     switch (st.kind) {

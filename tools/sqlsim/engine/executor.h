@@ -206,6 +206,7 @@ private:
     int m_statementLine = 1;
     bool m_firstStatement = true;
     unsigned m_cancelProbe = 0;
+    ast::StmtKind m_leafKind = ast::StmtKind::Select;  // the statement that ran last
 
     struct ColumnKey {
         const ast::Expr* expr;

@@ -48,6 +48,18 @@ bool endsOnlyTheStatement(int32_t number)
     }
 }
 
+// The errors SQL Server follows with 3621 "The statement has been terminated."
+// when they end an INSERT, UPDATE or DELETE.
+bool announcesTermination(ast::StmtKind kind, int32_t number)
+{
+    using K = ast::StmtKind;
+    if (kind != K::Insert && kind != K::Update && kind != K::Delete) return false;
+    switch (number) {
+    case 515: case 544: case 547: case 2601: case 2627: case 2628: case 8152: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 UndoLog& Executor::undo() { return m_session.undo; }
@@ -174,6 +186,7 @@ void Executor::statementFailed(const SqlError& e, bool& stop)
     SqlMessage m = e.msg;
     m.line = m_statementLine;
     m_sink.message(m, true);
+    if (announcesTermination(m_leafKind, e.number())) info(3621, "The statement has been terminated.", 0);
     m_sink.done(ResultSink::DoneKind::Done, ResultSink::kDoneError, 0, std::nullopt);
     m_session.lastError = e.number();
     if (m_session.xactAbort) {
