@@ -117,6 +117,25 @@ Plan longPlan(uint8_t typeByte, Text text, CollationId collation)
     return p;
 }
 
+// SQL Server describes a NOT NULL column of a fixed-size type with the type's
+// own code (INT4, BIT, FLT8, MONEY, DATETIME, ...), whose values carry no
+// length; nullable ones get the N forms (INTN, BITN, FLTN, MONEYN, DATETIMN).
+Plan notNullPlan(Plan p)
+{
+    uint8_t code = 0;
+    switch (p.wire) {
+    case Wire::IntN: code = p.size == 1 ? 0x30 : p.size == 2 ? 0x34 : p.size == 4 ? 0x38 : 0x7F; break;
+    case Wire::BitN: code = 0x32; break;
+    case Wire::FltN: code = p.size == 4 ? 0x3B : 0x3E; break;
+    case Wire::MoneyN: code = p.size == 4 ? 0x7A : 0x3C; break;
+    case Wire::DateTimeN: code = p.size == 4 ? 0x3A : 0x3D; break;
+    default: return p;
+    }
+    p.typeByte = code;
+    p.fixedLength = true;
+    return p;
+}
+
 uint32_t longMaxLength(uint8_t typeByte)
 {
     return typeByte == type::kNText ? 0x7FFFFFFE : 0x7FFFFFFF;
@@ -174,6 +193,8 @@ ResultEncoder::Plan ResultEncoder::planFor(const SqlType& t, bool tds72)
 void ResultEncoder::typeInfo(PacketWriter& out, const Plan& p, bool withTableName)
 {
     out.put8(p.typeByte);
+    if (p.fixedLength)
+        return;
     switch (p.wire) {
     case Wire::IntN:
     case Wire::BitN:
@@ -212,6 +233,8 @@ void ResultEncoder::columnMetadata(PacketWriter& out, const std::vector<ColumnIn
     out.put16(uint16_t(columns.size()));
     for (const ColumnInfo& c : columns) {
         Plan p = planFor(c.type, tds72_);
+        if (!c.nullable)
+            p = notNullPlan(p);
         uint16_t flags = 0;
         if (c.nullable)
             flags |= kFlagNullable;
@@ -294,6 +317,12 @@ void ResultEncoder::encodeText(const Plan& p, const Value& v)
 void ResultEncoder::value(PacketWriter& out, const Plan& p, const Value& v)
 {
     const bool null = v.isNull();
+    if (null && p.fixedLength) {
+        // The engine said NOT NULL; a fixed type has no way to say NULL.
+        for (uint8_t i = 0; i < p.size; ++i)
+            out.put8(0);
+        return;
+    }
     switch (p.wire) {
     case Wire::IntN:
     case Wire::BitN: {
@@ -302,7 +331,8 @@ void ResultEncoder::value(PacketWriter& out, const Plan& p, const Value& v)
             break;
         }
         int64_t x = intOf(v);
-        out.put8(p.size);
+        if (!p.fixedLength)
+            out.put8(p.size);
         switch (p.size) {
         case 1: out.put8(uint8_t(x)); break;
         case 2: out.put16(uint16_t(x)); break;
@@ -317,7 +347,8 @@ void ResultEncoder::value(PacketWriter& out, const Plan& p, const Value& v)
             break;
         }
         Int128 x = int128Of(v);
-        out.put8(p.size);
+        if (!p.fixedLength)
+            out.put8(p.size);
         out.put8(x < 0 ? 0 : 1);
         auto magnitude = x < 0 ? static_cast<unsigned __int128>(-x) : static_cast<unsigned __int128>(x);
         for (int i = 0; i < p.size - 1; ++i) {
@@ -332,7 +363,8 @@ void ResultEncoder::value(PacketWriter& out, const Plan& p, const Value& v)
             break;
         }
         int64_t x = intOf(v);
-        out.put8(p.size);
+        if (!p.fixedLength)
+            out.put8(p.size);
         if (p.size == 8) {
             out.put32(uint32_t(uint64_t(x) >> 32));
             out.put32(uint32_t(x));
@@ -346,7 +378,8 @@ void ResultEncoder::value(PacketWriter& out, const Plan& p, const Value& v)
             out.put8(0);
             break;
         }
-        out.put8(p.size);
+        if (!p.fixedLength)
+            out.put8(p.size);
         if (p.size == 8) {
             double d = doubleOf(v);
             uint64_t bits;
@@ -368,7 +401,8 @@ void ResultEncoder::value(PacketWriter& out, const Plan& p, const Value& v)
         int64_t ticks = intOf(v);
         int64_t days = floorDiv(ticks, kTicksPerDay);
         int64_t time = ticks - days * kTicksPerDay;
-        out.put8(p.size);
+        if (!p.fixedLength)
+            out.put8(p.size);
         if (p.size == 8) {
             out.put32(uint32_t(int32_t(days)));
             out.put32(uint32_t(time));

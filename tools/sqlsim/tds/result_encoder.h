@@ -46,6 +46,7 @@ public:
         std::array<uint8_t, 5> collation{};
         bool caseSensitive = false;
         uint16_t userType = 0;
+        bool fixedLength = false;  // a NOT NULL column of a fixed type: INT4, FLT8, ... without lengths
     };
 
     static Plan planFor(const SqlType& type, bool tds72);

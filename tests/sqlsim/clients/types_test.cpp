@@ -1,0 +1,130 @@
+// Each type of the tills' tables, NOT NULL and nullable, read back by FreeTDS
+// ODBC and by tedious: the value and the NULL survive, and the column travels
+// with SQL Server's type code (a NOT NULL int as INT4, a nullable one as INTN),
+// which tedious names. A copy made by SELECT INTO keeps type and nullability.
+
+#include "clients_fixture.h"
+
+using namespace clienttest;
+using namespace testsupport;
+
+namespace {
+
+struct TypeCase {
+    const char* declaration;
+    const char* literal;
+    const char* tediousValue;  // JSON of the value tedious gives
+    const char* odbcText;      // SQL_C_CHAR as FreeTDS gives it
+    const char* notNullCode;   // tedious's name of the NOT NULL column's type
+    const char* nullableCode;  // and of the nullable one's
+};
+
+const TypeCase kTypes[] = {
+    {"tinyint", "200", "200", "200", "TinyInt", "IntN"},
+    {"smallint", "-7", "-7", "-7", "SmallInt", "IntN"},
+    {"int", "2147483647", "2147483647", "2147483647", "Int", "IntN"},
+    {"bigint", "9000000000", "\"9000000000\"", "9000000000", "BigInt", "IntN"},
+    {"bit", "1", "true", "1", "Bit", "BitN"},
+    {"decimal(10,2)", "1234.56", "1234.56", "1234.56", "DecimalN", "DecimalN"},
+    {"money", "-12.3456", "-12.3456", "-12.3456", "Money", "MoneyN"},
+    {"smallmoney", "12.5", "12.5", "12.5000", "SmallMoney", "MoneyN"},
+    {"float", "0.5", "0.5", "0.5", "Float", "FloatN"},
+    {"real", "0.25", "0.25", "0.25", "Real", "FloatN"},
+    {"datetime", "'2026-03-04 05:06:07.123'", "\"2026-03-04T05:06:07.123Z\"", "2026-03-04 05:06:07.123", "DateTime",
+     "DateTimeN"},
+    {"smalldatetime", "'2026-03-04 05:06:00'", "\"2026-03-04T05:06:00.000Z\"", "2026-03-04 05:06:00", "SmallDateTime",
+     "DateTimeN"},
+    {"char(4)", "'ab'", "\"ab  \"", "ab  ", "Char", "Char"},
+    {"varchar(20)", "'Peña'", "\"Peña\"", "Peña", "VarChar", "VarChar"},
+    {"nchar(3)", "N'ñ'", "\"ñ  \"", "ñ  ", "NChar", "NChar"},
+    {"nvarchar(20)", "N'Ñandú €'", "\"Ñandú €\"", "Ñandú €", "NVarChar", "NVarChar"},
+    {"text", "'largo'", "\"largo\"", "largo", "Text", "Text"},
+    {"ntext", "N'lárgo'", "\"lárgo\"", "lárgo", "NText", "NText"},
+    {"binary(4)", "0x0102", "\"0x01020000\"", "01020000", "Binary", "Binary"},
+    {"varbinary(10)", "0x0A0B", "\"0x0A0B\"", "0a0b", "VarBinary", "VarBinary"},
+};
+
+class Types : public BothReleases {};
+
+// Table Tn holds case n, NOT NULL and nullable; Cn is its copy by SELECT INTO.
+std::string tableScript(const TypeCase& t, size_t n)
+{
+    std::string table = "T" + std::to_string(n);
+    return "CREATE TABLE " + table + " (Lleno " + t.declaration + " NOT NULL, Vacio " + t.declaration +
+           " NULL)\nINSERT INTO " + table + " VALUES (" + t.literal + ", NULL)\nSELECT * INTO C" +
+           std::to_string(n) + " FROM " + table;
+}
+
+TEST_P(Types, EachTypeRoundTripsThroughTedious)
+{
+    auto script = tedious();
+    size_t n = 0;
+    for (const TypeCase& t : kTypes) {
+        script.batch(tableScript(t, n))
+            .batch("SELECT Lleno, Vacio FROM T" + std::to_string(n))
+            .batch("SELECT Lleno, Vacio FROM C" + std::to_string(n));
+        ++n;
+    }
+    TediousRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 1 + 3 * n) << run.diagnostic();
+    n = 0;
+    for (const TypeCase& t : kTypes) {
+        SCOPED_TRACE(t.declaration);
+        size_t first = 1 + 3 * n++;
+        ASSERT_TRUE(run.step(first)["ok"]) << run.step(first).dump();
+        for (size_t i : {first + 1, first + 2}) {
+            const char* table = i == first + 1 ? "table" : "copy";
+            const auto& step = run.step(i);
+            ASSERT_TRUE(step["ok"]) << step.dump();
+            const auto& result = step["results"][0];
+            EXPECT_EQ(result["columns"][0]["type"], t.notNullCode) << table;
+            EXPECT_EQ(result["columns"][1]["type"], t.nullableCode) << table;
+            EXPECT_FALSE(result["columns"][0]["nullable"]) << table;
+            EXPECT_TRUE(result["columns"][1]["nullable"]) << table;
+            ASSERT_EQ(result["rows"].size(), 1u) << table;
+            EXPECT_EQ(result["rows"][0][0], nlohmann::json::parse(t.tediousValue)) << table;
+            EXPECT_TRUE(result["rows"][0][1].is_null()) << table;
+        }
+    }
+}
+
+TEST_P(Types, EachTypeRoundTripsThroughFreeTds)
+{
+    auto c = odbc();
+    ASSERT_TRUE(c.connected()) << describe(c.diags());
+    size_t n = 0;
+    for (const TypeCase& t : kTypes) {
+        SCOPED_TRACE(t.declaration);
+        auto made = c.exec(tableScript(t, n));
+        ASSERT_TRUE(made.ok) << describe(made.diags);
+        for (std::string table : {"T", "C"}) {
+            table += std::to_string(n);
+            auto r = c.exec("SELECT Lleno, Vacio FROM " + table);
+            ASSERT_TRUE(r.ok) << describe(r.diags);
+            ASSERT_EQ(r.rows.size(), 1u);
+            EXPECT_EQ(r.rows[0][0], t.odbcText) << table;
+            EXPECT_FALSE(r.rows[0][1].has_value()) << table;
+            EXPECT_FALSE(r.columns[0].nullable) << table;
+            EXPECT_TRUE(r.columns[1].nullable) << table;
+        }
+        ++n;
+    }
+}
+
+TEST_P(Types, RowversionTravelsAsEightBytesOfBinary)
+{
+    auto script = tedious();
+    script.batch("CREATE TABLE Sellos (Id int NOT NULL, Sello rowversion) INSERT INTO Sellos (Id) VALUES (1)")
+        .batch("SELECT Id, Sello FROM Sellos");
+    TediousRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 3u) << run.diagnostic();
+    const auto& result = run.step(2)["results"][0];
+    EXPECT_EQ(result["columns"][1]["type"], "Binary");
+    EXPECT_FALSE(result["columns"][1]["nullable"]);
+    ASSERT_TRUE(result["rows"][0][1].is_string()) << result.dump();
+    EXPECT_EQ(result["rows"][0][1].get<std::string>().size(), 2u + 16u);  // "0x" and eight bytes
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, Types, testing::ValuesIn(kReleases), releaseName);
+
+} // namespace
