@@ -128,3 +128,66 @@ TEST_P(Types, RowversionTravelsAsEightBytesOfBinary)
 INSTANTIATE_TEST_SUITE_P(Clients, Types, testing::ValuesIn(kReleases), releaseName);
 
 } // namespace
+
+// The tills' copies go through a linked server: SELECT INTO and INSERT ...
+// SELECT from a SQL Server 2000 into a 2019 keep each type, its NOT NULL and
+// its values, as tedious reads them on the 2019.
+TEST(LinkedTypes, SelectIntoAndInsertSelectFromA2000KeepEachType)
+{
+    SimFixture f;
+    for (const Release& r : kReleases) f.add(serverSetup(r.server, r.version, {"CREATE DATABASE Tienda"}));
+    auto tpv = f.connect("TPV00", "Tienda", "sa", "7.1");
+    ASSERT_TRUE(tpv.connected()) << describe(tpv.diags());
+    auto central = f.connect("CENTRAL", "Tienda");
+    ASSERT_TRUE(central.connected()) << describe(central.diags());
+    std::string source = f.sim->dataSource("TPV00");
+    ASSERT_TRUE(central.callProcedure("sp_addlinkedserver", {ProcParam::ofText("@server", source)}).ok);
+    ASSERT_TRUE(central
+                    .callProcedure("sp_addlinkedsrvlogin",
+                                   {ProcParam::ofText("@rmtsrvname", source), ProcParam::ofText("@useself", "false"),
+                                    ProcParam::ofText("@locallogin", std::nullopt), ProcParam::ofText("@rmtuser", "sa"),
+                                    ProcParam::ofText("@rmtpassword", kSaPassword)})
+                    .ok);
+
+    TediousScript script(f.sim->port("CENTRAL"));
+    script.connect("sa", kSaPassword, "Tienda", "7_4");
+    size_t n = 0;
+    for (const TypeCase& t : kTypes) {
+        std::string table = "T" + std::to_string(n);
+        auto made = tpv.exec("CREATE TABLE " + table + " (Lleno " + t.declaration + " NOT NULL, Vacio " +
+                             t.declaration + " NULL) INSERT INTO " + table + " VALUES (" + t.literal + ", NULL)");
+        ASSERT_TRUE(made.ok) << t.declaration << ": " << describe(made.diags);
+        std::string remote = "[" + source + "].Tienda.dbo." + table;
+        script.batch("SELECT * INTO R" + std::to_string(n) + " FROM " + remote)
+            .batch("CREATE TABLE I" + std::to_string(n) + " (Lleno " + t.declaration + " NOT NULL, Vacio " +
+                   t.declaration + " NULL) INSERT INTO I" + std::to_string(n) + " SELECT Lleno, Vacio FROM " + remote)
+            .batch("SELECT Lleno, Vacio FROM R" + std::to_string(n))
+            .batch("SELECT Lleno, Vacio FROM I" + std::to_string(n));
+        ++n;
+    }
+    TediousRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 1 + 4 * n) << run.diagnostic();
+    n = 0;
+    for (const TypeCase& t : kTypes) {
+        SCOPED_TRACE(t.declaration);
+        size_t first = 1 + 4 * n++;
+        EXPECT_TRUE(run.step(first)["ok"]) << run.step(first).dump();
+        EXPECT_EQ(run.step(first)["rowCounts"], nlohmann::json::parse("[1]"));
+        EXPECT_TRUE(run.step(first + 1)["ok"]) << run.step(first + 1).dump();
+        for (size_t i : {first + 2, first + 3}) {
+            const char* how = i == first + 2 ? "SELECT INTO" : "INSERT SELECT";
+            const auto& step = run.step(i);
+            ASSERT_TRUE(step["ok"]) << how << ": " << step.dump();
+            const auto& result = step["results"][0];
+            EXPECT_EQ(result["columns"][0]["type"], t.notNullCode) << how;
+            EXPECT_EQ(result["columns"][1]["type"], t.nullableCode) << how;
+            ASSERT_EQ(result["rows"].size(), 1u) << how;
+            EXPECT_EQ(result["rows"][0][0], nlohmann::json::parse(t.tediousValue)) << how;
+            EXPECT_TRUE(result["rows"][0][1].is_null()) << how;
+        }
+    }
+    auto remote = f.sim->server("TPV00").journal().entries();
+    ASSERT_FALSE(remote.empty());
+    EXPECT_EQ(remote.back().kind, sqlsim::JournalEntry::Kind::Linked);
+    EXPECT_EQ(remote.back().login, "sa");
+}
