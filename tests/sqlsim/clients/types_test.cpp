@@ -42,6 +42,9 @@ const TypeCase kTypes[] = {
     {"ntext", "N'lárgo'", "\"lárgo\"", "lárgo", "NText", "NText"},
     {"binary(4)", "0x0102", "\"0x01020000\"", "01020000", "Binary", "Binary"},
     {"varbinary(10)", "0x0A0B", "\"0x0A0B\"", "0a0b", "VarBinary", "VarBinary"},
+    {"image", "0x0A0B0C", "\"0x0A0B0C\"", "0a0b0c", "Image", "Image"},
+    {"uniqueidentifier", "'6F9619FF-8B86-D011-B42D-00C04FC964FF'", "\"6F9619FF-8B86-D011-B42D-00C04FC964FF\"",
+     "6F9619FF-8B86-D011-B42D-00C04FC964FF", "UniqueIdentifier", "UniqueIdentifier"},
 };
 
 class Types : public BothReleases {};

@@ -24,6 +24,17 @@ int compareSameFamily(const Value& a, const Value& b, std::optional<CollationId>
     const TypeKind k = a.type.kind;
     if (isCharacterKind(k))
         return compareStrings(a.asString(), b.asString(), c ? *c : comparisonCollation(a, b));
+    if (k == TypeKind::UniqueIdentifier) {
+        // SQL Server orders by the last six bytes first, then back through the groups
+        static constexpr int kOrder[16] = {10, 11, 12, 13, 14, 15, 8, 9, 6, 7, 4, 5, 0, 1, 2, 3};
+        const std::string &x = a.asString(), &y = b.asString();
+        for (int i : kOrder) {
+            const unsigned char p = size_t(i) < x.size() ? x[size_t(i)] : 0, q = size_t(i) < y.size() ? y[size_t(i)] : 0;
+            if (p != q)
+                return p < q ? -1 : 1;
+        }
+        return 0;
+    }
     if (isBinaryKind(k))
         return sign(a.asString().compare(b.asString()));
     if (isDateTimeKind(k)) {
@@ -41,6 +52,8 @@ int family(TypeKind k)
         return 1;
     if (isDateTimeKind(k))
         return 2;
+    if (k == TypeKind::UniqueIdentifier)
+        return 4;
     return 3;
 }
 
@@ -74,7 +87,7 @@ int compareValues(const Value& a, const Value& b, std::optional<CollationId> c, 
     if (a.isNull() || b.isNull())
         return a.isNull() ? (b.isNull() ? 0 : -1) : 1;
     const TypeKind ka = a.type.kind, kb = b.type.kind;
-    if (isBlobKind(ka) || isBlobKind(kb))
+    if (isBlobKind(ka) || isBlobKind(kb) || ka == TypeKind::Image || kb == TypeKind::Image)
         raiseError(402, "The data types " + kindName(ka) + " and " + kindName(kb)
                             + " are incompatible in the equal to operator.");
     if (family(ka) == family(kb))

@@ -66,6 +66,8 @@ Value convertValue(const Value& v, const SqlType& target, int style, DateFormat 
         out = toDateTime(v, target, style, df);
     else if (isCharacterKind(to))
         out = toCharacter(v, target, style);
+    else if (to == TypeKind::UniqueIdentifier)
+        out = toGuid(v, target);
     else
         out = toBinary(v, target, style);
     // a character value converted to another character type keeps its collation label

@@ -13,6 +13,8 @@ Value toMoney(const Value& v, const SqlType& target);
 Value toFloat(const Value& v, const SqlType& target);     // float, real
 Value toDateTime(const Value& v, const SqlType& target, int style, DateFormat df);
 Value toCharacter(const Value& v, const SqlType& target, int style);
-Value toBinary(const Value& v, const SqlType& target, int style);
+Value toBinary(const Value& v, const SqlType& target, int style);  // binary, varbinary, timestamp, image
+// 8169 "Conversion failed when converting from a character string to uniqueidentifier."
+Value toGuid(const Value& v, const SqlType& target);
 
 } // namespace sqlsim

@@ -31,6 +31,8 @@ std::string kindName(TypeKind k)
     case TypeKind::Binary: return "binary";
     case TypeKind::VarBinary: return "varbinary";
     case TypeKind::Timestamp: return "timestamp";
+    case TypeKind::Image: return "image";
+    case TypeKind::UniqueIdentifier: return "uniqueidentifier";
     }
     return "int";
 }
@@ -77,6 +79,12 @@ SqlType SqlType::of(TypeKind k)
         break;
     case TypeKind::Timestamp:
         t.length = 8;
+        break;
+    case TypeKind::Image:
+        t.length = 2147483647;
+        break;
+    case TypeKind::UniqueIdentifier:
+        t.length = 16;
         break;
     default:
         break;
@@ -135,6 +143,7 @@ int SqlType::fixedSize() const
     case TypeKind::BigInt: case TypeKind::Money: case TypeKind::Float: case TypeKind::DateTime:
     case TypeKind::Timestamp:
         return 8;
+    case TypeKind::UniqueIdentifier: return 16;
     case TypeKind::Decimal:  // storage grows with the precision
         return precision <= 9 ? 5 : precision <= 19 ? 9 : precision <= 28 ? 13 : 17;
     default:
@@ -145,21 +154,23 @@ int SqlType::fixedSize() const
 int typePrecedence(TypeKind k)
 {
     switch (k) {
-    case TypeKind::DateTime: return 21;
-    case TypeKind::SmallDateTime: return 20;
-    case TypeKind::Float: return 19;
-    case TypeKind::Real: return 18;
-    case TypeKind::Decimal: return 17;
-    case TypeKind::Money: return 16;
-    case TypeKind::SmallMoney: return 15;
-    case TypeKind::BigInt: return 14;
-    case TypeKind::Int: return 13;
-    case TypeKind::SmallInt: return 12;
-    case TypeKind::TinyInt: return 11;
-    case TypeKind::Bit: return 10;
-    case TypeKind::NText: return 9;
-    case TypeKind::Text: return 8;
-    case TypeKind::Timestamp: return 7;
+    case TypeKind::DateTime: return 23;
+    case TypeKind::SmallDateTime: return 22;
+    case TypeKind::Float: return 21;
+    case TypeKind::Real: return 20;
+    case TypeKind::Decimal: return 19;
+    case TypeKind::Money: return 18;
+    case TypeKind::SmallMoney: return 17;
+    case TypeKind::BigInt: return 16;
+    case TypeKind::Int: return 15;
+    case TypeKind::SmallInt: return 14;
+    case TypeKind::TinyInt: return 13;
+    case TypeKind::Bit: return 12;
+    case TypeKind::NText: return 11;
+    case TypeKind::Text: return 10;
+    case TypeKind::Image: return 9;
+    case TypeKind::Timestamp: return 8;
+    case TypeKind::UniqueIdentifier: return 7;
     case TypeKind::NVarChar: return 6;
     case TypeKind::NChar: return 5;
     case TypeKind::VarChar: return 4;
@@ -174,6 +185,17 @@ bool explicitlyConvertible(TypeKind from, TypeKind to)
 {
     if (from == to)
         return true;
+    // image only exchanges with the binary types
+    if (from == TypeKind::Image || to == TypeKind::Image) {
+        const TypeKind other = from == TypeKind::Image ? to : from;
+        return other == TypeKind::Binary || other == TypeKind::VarBinary || other == TypeKind::Timestamp;
+    }
+    // uniqueidentifier with the character types but text and ntext, and binary and varbinary
+    if (from == TypeKind::UniqueIdentifier || to == TypeKind::UniqueIdentifier) {
+        const TypeKind other = from == TypeKind::UniqueIdentifier ? to : from;
+        return (isCharacterKind(other) && !isBlobKind(other)) || other == TypeKind::Binary ||
+               other == TypeKind::VarBinary;
+    }
     // text and ntext only exchange with character and binary types
     if (isBlobKind(from) || isBlobKind(to)) {
         const TypeKind other = isBlobKind(from) ? to : from;

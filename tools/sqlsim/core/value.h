@@ -21,6 +21,8 @@ enum class TypeKind : uint8_t {
     NChar, NVarChar, NText,
     Binary, VarBinary,
     Timestamp,          // rowversion: binary(8) that the server fills
+    Image,
+    UniqueIdentifier,
 };
 
 struct SqlType {
@@ -73,7 +75,8 @@ public:
     //   float, real           -> double
     //   decimal               -> Int128 unscaled, scale in type
     //   character types       -> std::string, UTF-8
-    //   binary types          -> std::string, raw bytes
+    //   binary types, image   -> std::string, raw bytes
+    //   uniqueidentifier      -> std::string, its 16 bytes as SQL Server stores them
     using Payload = std::variant<std::monostate, int64_t, double, Int128, std::string>;
 
     Value() = default;  // NULL of type int

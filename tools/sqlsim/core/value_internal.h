@@ -4,7 +4,9 @@
 
 #include "value.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace sqlsim {
 
@@ -19,7 +21,16 @@ inline bool isDateTimeKind(TypeKind k) { return k == TypeKind::DateTime || k == 
 inline bool isCharacterKind(TypeKind k) { return k >= TypeKind::Char && k <= TypeKind::NText; }
 inline bool isUnicodeKind(TypeKind k) { return k >= TypeKind::NChar && k <= TypeKind::NText; }
 inline bool isBlobKind(TypeKind k) { return k == TypeKind::Text || k == TypeKind::NText; }
-inline bool isBinaryKind(TypeKind k) { return k == TypeKind::Binary || k == TypeKind::VarBinary || k == TypeKind::Timestamp; }
+inline bool isBinaryKind(TypeKind k)
+{
+    return k == TypeKind::Binary || k == TypeKind::VarBinary || k == TypeKind::Timestamp || k == TypeKind::Image;
+}
+
+// uniqueidentifier as text: 6F9619FF-8B86-D011-B42D-00C04FC964FF (the first
+// three groups are stored little-endian). guidFromText takes it with or
+// without braces and gives nullopt for anything else.
+std::string guidText(const std::string& bytes);
+std::optional<std::string> guidFromText(std::string_view text);
 
 // Range of an integer type (bit is 0-1).
 int64_t integerMin(TypeKind k);

@@ -45,6 +45,8 @@ const std::map<std::string, TypeName>& typeNames()
         {"VARBINARY", {TypeKind::VarBinary, Shape::SizedOrMax}},
         {"TIMESTAMP", {TypeKind::Timestamp, Shape::Rowversion}},
         {"ROWVERSION", {TypeKind::Timestamp, Shape::Rowversion}},
+        {"IMAGE", {TypeKind::Image, Shape::Plain}},
+        {"UNIQUEIDENTIFIER", {TypeKind::UniqueIdentifier, Shape::Plain}},
     };
     return names;
 }
@@ -131,6 +133,10 @@ ParsedType Parser::parseType(TypeContext ctx, int ordinal, const std::string& ow
             out.type.length = 1073741823;
         else if (tn.kind == TypeKind::NVarChar)
             out.type.length = 128;
+        else if (tn.kind == TypeKind::Image)
+            out.type.length = 2147483647;
+        else if (tn.kind == TypeKind::UniqueIdentifier)
+            out.type.length = 16;
         break;
     case Shape::Rowversion:
         out.rowversion = true;

@@ -163,15 +163,6 @@ std::string readPlp(ByteReader& r, bool& isNull)
     return data;
 }
 
-std::string guidText(std::string_view b)
-{
-    auto u = [&](int i) { return unsigned(uint8_t(b[size_t(i)])); };
-    char s[40];
-    std::snprintf(s, sizeof s, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", u(3), u(2),
-                  u(1), u(0), u(5), u(4), u(7), u(6), u(8), u(9), u(10), u(11), u(12), u(13), u(14), u(15));
-    return s;
-}
-
 Value stringValue(TypeKind kind, int32_t length, CollationId collation, bool isNull, std::string_view raw,
                   bool unicode)
 {
@@ -242,13 +233,12 @@ Value readParamValue(ByteReader& r, CollationId collation)
     case type::kGuid: {
         r.u8();
         uint8_t size = r.u8();
-        SqlType t = makeType(TypeKind::Char, 36);
-        t.collation = collation;
+        SqlType t = makeType(TypeKind::UniqueIdentifier, 16);
         if (size == 0)
             return Value::null(t);
         if (size != 16)
             throw ProtocolError("bad uniqueidentifier length");
-        return Value(t, guidText(r.view(16)));
+        return Value(t, std::string(r.view(16)));
     }
 
     case type::kDateN: {
@@ -335,7 +325,7 @@ Value readParamValue(ByteReader& r, CollationId collation)
         bool isNull = size == 0xFFFFFFFF;
         std::string_view raw = isNull ? std::string_view() : r.view(size);
         if (typeByte == type::kImage)
-            return nullOr(makeType(TypeKind::VarBinary, -1), isNull, std::string(raw));
+            return nullOr(makeType(TypeKind::Image, 2147483647), isNull, std::string(raw));
         bool unicode = typeByte == type::kNText;
         return stringValue(unicode ? TypeKind::NText : TypeKind::Text, -1, collation, isNull, raw, unicode);
     }

@@ -13,7 +13,7 @@ namespace sqlsim::tds {
 namespace {
 
 namespace type {
-constexpr uint8_t kImage = 0x22, kText = 0x23, kIntN = 0x26, kBitN = 0x68, kDecimalN = 0x6A, kFltN = 0x6D,
+constexpr uint8_t kImage = 0x22, kText = 0x23, kGuid = 0x24, kIntN = 0x26, kBitN = 0x68, kDecimalN = 0x6A, kFltN = 0x6D,
                   kMoneyN = 0x6E, kDateTimeN = 0x6F, kNText = 0x63, kBigVarBinary = 0xA5, kBigVarChar = 0xA7,
                   kBigBinary = 0xAD, kBigChar = 0xAF, kNVarChar = 0xE7, kNChar = 0xEF;
 } // namespace type
@@ -178,6 +178,8 @@ ResultEncoder::Plan ResultEncoder::planFor(const SqlType& t, bool tds72)
                             t.kind == TypeKind::Binary);
     case TypeKind::Text: return longPlan(type::kText, Text::Cp1252, t.collation);
     case TypeKind::NText: return longPlan(type::kNText, Text::Utf16, t.collation);
+    case TypeKind::Image: return longPlan(type::kImage, Text::None, 0);
+    case TypeKind::UniqueIdentifier: return fixedPlan(Wire::Guid, type::kGuid, 16);
     case TypeKind::Timestamp: {
         Plan p{Wire::Short};
         p.typeByte = type::kBigBinary;
@@ -200,7 +202,8 @@ void ResultEncoder::typeInfo(PacketWriter& out, const Plan& p, bool withTableNam
     case Wire::BitN:
     case Wire::MoneyN:
     case Wire::FltN:
-    case Wire::DateTimeN: out.put8(p.size); break;
+    case Wire::DateTimeN:
+    case Wire::Guid: out.put8(p.size); break;
     case Wire::DecimalN:
         out.put8(p.size);
         out.put8(p.precision);
@@ -410,6 +413,17 @@ void ResultEncoder::value(PacketWriter& out, const Plan& p, const Value& v)
             out.put16(uint16_t(days));
             out.put16(uint16_t(time / (kTicksPerSecond * 60)));
         }
+        break;
+    }
+    case Wire::Guid: {
+        if (null) {
+            out.put8(0);
+            break;
+        }
+        std::string bytes = std::get_if<std::string>(&v.payload) ? v.asString() : std::string();
+        bytes.resize(16, '\0');
+        out.put8(16);
+        out.put(bytes);
         break;
     }
     case Wire::Short:

@@ -31,7 +31,7 @@ public:
     void returnValue(PacketWriter& out, uint16_t ordinal, const std::string& name, const Value& value,
                      bool outputParam);
 
-    enum class Wire : uint8_t { IntN, BitN, DecimalN, MoneyN, FltN, DateTimeN, Short, Plp, Long };
+    enum class Wire : uint8_t { IntN, BitN, DecimalN, MoneyN, FltN, DateTimeN, Short, Plp, Long, Guid };
     enum class Text : uint8_t { None, Cp1252, Utf16 };
 
     struct Plan {
