@@ -194,3 +194,107 @@ TEST(LinkedTypes, SelectIntoAndInsertSelectFromA2000KeepEachType)
     EXPECT_EQ(remote.back().kind, sqlsim::JournalEntry::Kind::Linked);
     EXPECT_EQ(remote.back().login, "sa");
 }
+
+// The types of SQL Server 2005 and 2008 on a 2019: the max types, and the
+// date/time types with their own codes (TDS 7.3 and later).
+const TypeCase kNewerTypes[] = {
+    {"varchar(max)", "'Peña'", "\"Peña\"", "Peña", "VarChar", "VarChar"},
+    {"nvarchar(max)", "N'Ñandú €'", "\"Ñandú €\"", "Ñandú €", "NVarChar", "NVarChar"},
+    {"varbinary(max)", "0x0A0B", "\"0x0A0B\"", "0a0b", "VarBinary", "VarBinary"},
+    {"date", "'2026-03-04'", "\"2026-03-04T00:00:00.000Z\"", "2026-03-04", "Date", "Date"},
+    {"time", "'05:06:07.1234567'", "\"1970-01-01T05:06:07.123Z\"", "05:06:07.1234567", "Time", "Time"},
+    {"time(0)", "'05:06:07.6'", "\"1970-01-01T05:06:08.000Z\"", "05:06:08", "Time", "Time"},
+    {"datetime2", "'2026-03-04 05:06:07.1234567'", "\"2026-03-04T05:06:07.123Z\"", "2026-03-04 05:06:07.1234567",
+     "DateTime2", "DateTime2"},
+    {"datetime2(3)", "'2026-03-04T05:06:07.12345'", "\"2026-03-04T05:06:07.123Z\"", "2026-03-04 05:06:07.123",
+     "DateTime2", "DateTime2"},
+    {"datetimeoffset", "'2026-03-04 05:06:07.1234567 +01:00'", "\"2026-03-04T04:06:07.123Z\"",
+     "2026-03-04 05:06:07.1234567 +01:00", "DateTimeOffset", "DateTimeOffset"},
+};
+
+TEST(NewerTypes, RoundTripOnA2019ThroughTediousAndFreeTds)
+{
+    SimFixture f;
+    f.add(serverSetup("CENTRAL", kVersion2019, {"CREATE DATABASE Tienda"}));
+    TediousScript script(f.sim->port("CENTRAL"));
+    script.connect("sa", kSaPassword, "Tienda", "7_4");
+    size_t n = 0;
+    for (const TypeCase& t : kNewerTypes) {
+        script.batch(tableScript(t, n))
+            .batch("SELECT Lleno, Vacio FROM T" + std::to_string(n))
+            .batch("SELECT Lleno, Vacio FROM C" + std::to_string(n));
+        ++n;
+    }
+    TediousRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 1 + 3 * n) << run.diagnostic();
+    auto c = f.connect("CENTRAL", "Tienda", "sa", "7.4");
+    ASSERT_TRUE(c.connected()) << describe(c.diags());
+    n = 0;
+    for (const TypeCase& t : kNewerTypes) {
+        SCOPED_TRACE(t.declaration);
+        size_t first = 1 + 3 * n;
+        ASSERT_TRUE(run.step(first)["ok"]) << run.step(first).dump();
+        for (size_t i : {first + 1, first + 2}) {
+            const auto& result = run.step(i)["results"][0];
+            ASSERT_TRUE(run.step(i)["ok"]) << run.step(i).dump();
+            EXPECT_EQ(result["columns"][0]["type"], t.notNullCode);
+            EXPECT_EQ(result["columns"][1]["type"], t.nullableCode);
+            ASSERT_EQ(result["rows"].size(), 1u);
+            EXPECT_EQ(result["rows"][0][0], nlohmann::json::parse(t.tediousValue));
+            EXPECT_TRUE(result["rows"][0][1].is_null());
+        }
+        for (std::string table : {"T", "C"}) {
+            table += std::to_string(n);
+            auto r = c.exec("SELECT Lleno, Vacio FROM " + table);
+            ASSERT_TRUE(r.ok) << describe(r.diags);
+            ASSERT_EQ(r.rows.size(), 1u);
+            EXPECT_EQ(r.rows[0][0], t.odbcText) << table;
+            EXPECT_FALSE(r.rows[0][1].has_value()) << table;
+        }
+        ++n;
+    }
+}
+
+// A client of TDS 7.1 or 7.2 gets the 2008 date/time types as SQL Server
+// sends them to it: nvarchar text.
+TEST(NewerTypes, OlderClientsGetTheDateTypesAsText)
+{
+    SimFixture f;
+    f.add(serverSetup("CENTRAL", kVersion2019, {"CREATE DATABASE Tienda"}));
+    TediousScript script(f.sim->port("CENTRAL"));
+    script.connect("sa", kSaPassword, "Tienda", "7_1")
+        .batch("CREATE TABLE D (a date NOT NULL, b time(3) NULL, c datetime2 NULL, d datetimeoffset(0) NULL) "
+               "INSERT INTO D VALUES ('2026-03-04', '05:06:07.5', '2026-03-04 05:06:07', '2026-03-04 05:06:07 -03:00')")
+        .batch("SELECT a, b, c, d FROM D");
+    TediousRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 3u) << run.diagnostic();
+    const auto& result = run.step(2)["results"][0];
+    ASSERT_TRUE(run.step(2)["ok"]) << run.step(2).dump();
+    for (const auto& column : result["columns"]) EXPECT_EQ(column["type"], "NVarChar");
+    EXPECT_EQ(result["rows"], nlohmann::json::parse(R"([["2026-03-04", "05:06:07.500", "2026-03-04 05:06:07.0000000",
+                                                          "2026-03-04 05:06:07 -03:00"]])"));
+    auto c = f.connect("CENTRAL", "Tienda", "sa", "7.1");
+    auto r = c.exec("SELECT a, c FROM D");
+    ASSERT_TRUE(r.ok) << describe(r.diags);
+    EXPECT_EQ(r.rows.at(0)[0], "2026-03-04");
+    EXPECT_EQ(r.rows.at(0)[1], "2026-03-04 05:06:07.0000000");
+}
+
+// SQL Server 2000 has none of them: the batch fails as it compiles.
+TEST(NewerTypes, A2000RefusesTheDateTypes)
+{
+    SimFixture f;
+    f.add(serverSetup("TPV00", kVersion2000, {"CREATE DATABASE Tienda"}));
+    TediousScript script(f.sim->port("TPV00"));
+    script.connect("sa", kSaPassword, "Tienda", "7_1")
+        .batch("CREATE TABLE D (a int, b date)")
+        .batch("SELECT 1\nSELECT CAST('2026-03-04' AS datetime2)");
+    TediousRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 3u) << run.diagnostic();
+    EXPECT_EQ(run.step(1)["errors"], nlohmann::json::parse(R"([{"number": 2715, "state": 6, "class": 16,
+        "message": "Column, parameter, or variable #2: Cannot find data type date.", "lineNumber": 1, "procName": ""}])"));
+    EXPECT_EQ(run.step(2)["errors"][0]["number"], 243);
+    EXPECT_EQ(run.step(2)["errors"][0]["message"], "Type datetime2 is not a defined system type.");
+    EXPECT_EQ(run.step(2)["errors"][0]["lineNumber"], 2);
+    EXPECT_TRUE(run.step(2)["results"].empty()) << "nothing of the batch runs";
+}

@@ -37,6 +37,19 @@ int compareSameFamily(const Value& a, const Value& b, std::optional<CollationId>
     }
     if (isBinaryKind(k))
         return sign(a.asString().compare(b.asString()));
+    if (isDate2Kind(k) || isDate2Kind(b.type.kind)) {
+        // the lower type converts to the higher; datetimeoffset compares the instants
+        Value x = a, y = b;
+        if (a.type.kind != b.type.kind) {
+            if (typePrecedence(a.type.kind) > typePrecedence(b.type.kind))
+                y = convertValue(b, a.type);
+            else
+                x = convertValue(a, b.type);
+        }
+        const Moment p = momentOf(x), q = momentOf(y);
+        const int64_t i = p.local - int64_t(p.offset) * 600'000'000, j = q.local - int64_t(q.offset) * 600'000'000;
+        return i < j ? -1 : (i > j ? 1 : 0);
+    }
     if (isDateTimeKind(k)) {
         const int64_t x = a.asInt64(), y = b.asInt64();
         return x < y ? -1 : (x > y ? 1 : 0);
@@ -54,6 +67,8 @@ int family(TypeKind k)
         return 2;
     if (k == TypeKind::UniqueIdentifier)
         return 4;
+    if (isDate2Kind(k))
+        return 5;
     return 3;
 }
 

@@ -209,6 +209,12 @@ std::string characterForm(const Value& v, int style, bool unicode)
     }
     if (k == TypeKind::UniqueIdentifier)
         return guidText(v.asString());
+    if (isDate2Kind(k)) {
+        auto text = formatDate2(v, style);
+        if (!text)
+            badStyle(style, k);
+        return *text;
+    }
     switch (style) {
     case 0: return unicode ? fromUtf16leBytes(v.asString()) : cp1252ToUtf8(v.asString());
     case 1: return "0x" + hex(v.asString());

@@ -33,6 +33,10 @@ std::string kindName(TypeKind k)
     case TypeKind::Timestamp: return "timestamp";
     case TypeKind::Image: return "image";
     case TypeKind::UniqueIdentifier: return "uniqueidentifier";
+    case TypeKind::Date: return "date";
+    case TypeKind::Time: return "time";
+    case TypeKind::DateTime2: return "datetime2";
+    case TypeKind::DateTimeOffset: return "datetimeoffset";
     }
     return "int";
 }
@@ -86,6 +90,9 @@ SqlType SqlType::of(TypeKind k)
     case TypeKind::UniqueIdentifier:
         t.length = 16;
         break;
+    case TypeKind::Time: case TypeKind::DateTime2: case TypeKind::DateTimeOffset:
+        t.scale = 7;
+        break;
     default:
         break;
     }
@@ -129,6 +136,8 @@ std::string SqlType::declaration() const
     case TypeKind::Char: case TypeKind::VarChar: case TypeKind::NChar: case TypeKind::NVarChar:
     case TypeKind::Binary: case TypeKind::VarBinary:
         return typeName() + "(" + (length < 0 ? std::string("max") : std::to_string(length)) + ")";
+    case TypeKind::Time: case TypeKind::DateTime2: case TypeKind::DateTimeOffset:
+        return typeName() + "(" + std::to_string(scale) + ")";
     default:
         return typeName();
     }
@@ -144,6 +153,10 @@ int SqlType::fixedSize() const
     case TypeKind::Timestamp:
         return 8;
     case TypeKind::UniqueIdentifier: return 16;
+    case TypeKind::Date: return 3;
+    case TypeKind::Time: return scale <= 2 ? 3 : scale <= 4 ? 4 : 5;
+    case TypeKind::DateTime2: return scale <= 2 ? 6 : scale <= 4 ? 7 : 8;
+    case TypeKind::DateTimeOffset: return scale <= 2 ? 8 : scale <= 4 ? 9 : 10;
     case TypeKind::Decimal:  // storage grows with the precision
         return precision <= 9 ? 5 : precision <= 19 ? 9 : precision <= 28 ? 13 : 17;
     default:
@@ -154,8 +167,12 @@ int SqlType::fixedSize() const
 int typePrecedence(TypeKind k)
 {
     switch (k) {
-    case TypeKind::DateTime: return 23;
-    case TypeKind::SmallDateTime: return 22;
+    case TypeKind::DateTimeOffset: return 29;
+    case TypeKind::DateTime2: return 28;
+    case TypeKind::DateTime: return 27;
+    case TypeKind::SmallDateTime: return 26;
+    case TypeKind::Date: return 25;
+    case TypeKind::Time: return 24;
     case TypeKind::Float: return 21;
     case TypeKind::Real: return 20;
     case TypeKind::Decimal: return 19;
@@ -185,6 +202,14 @@ bool explicitlyConvertible(TypeKind from, TypeKind to)
 {
     if (from == to)
         return true;
+    // date, time, datetime2 and datetimeoffset with the character and the date/time types;
+    // date and time not with each other
+    if (isDate2Kind(from) || isDate2Kind(to)) {
+        const TypeKind other = isDate2Kind(from) ? to : from;
+        if ((from == TypeKind::Date && to == TypeKind::Time) || (from == TypeKind::Time && to == TypeKind::Date))
+            return false;
+        return (isCharacterKind(other) && !isBlobKind(other)) || isDateTimeKind(other) || isDate2Kind(other);
+    }
     // image only exchanges with the binary types
     if (from == TypeKind::Image || to == TypeKind::Image) {
         const TypeKind other = from == TypeKind::Image ? to : from;

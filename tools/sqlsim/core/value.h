@@ -23,6 +23,7 @@ enum class TypeKind : uint8_t {
     Timestamp,          // rowversion: binary(8) that the server fills
     Image,
     UniqueIdentifier,
+    Date, Time, DateTime2, DateTimeOffset,  // SQL Server 2008; scale is the fractional digits (0-7)
 };
 
 struct SqlType {
@@ -77,6 +78,10 @@ public:
     //   character types       -> std::string, UTF-8
     //   binary types, image   -> std::string, raw bytes
     //   uniqueidentifier      -> std::string, its 16 bytes as SQL Server stores them
+    //   date                  -> int64_t, days since 0001-01-01
+    //   time                  -> int64_t, 100 ns units since midnight
+    //   datetime2             -> int64_t, 100 ns units since 0001-01-01 00:00
+    //   datetimeoffset        -> Int128, local 100 ns units since 0001-01-01 * 4096 + offset minutes + 2048
     using Payload = std::variant<std::monostate, int64_t, double, Int128, std::string>;
 
     Value() = default;  // NULL of type int

@@ -26,6 +26,20 @@ inline bool isBinaryKind(TypeKind k)
     return k == TypeKind::Binary || k == TypeKind::VarBinary || k == TypeKind::Timestamp || k == TypeKind::Image;
 }
 
+// date, time, datetime2, datetimeoffset (datetime and smalldatetime are isDateTimeKind).
+inline bool isDate2Kind(TypeKind k) { return k >= TypeKind::Date && k <= TypeKind::DateTimeOffset; }
+
+// A point in time of any date/time type: local 100 ns units since 0001-01-01
+// and the offset (minutes) of a datetimeoffset. time counts from 1900-01-01.
+struct Moment {
+    int64_t local;
+    int offset;
+};
+Moment momentOf(const Value& v);
+// The value of a date/time type at a moment, rounded to its scale; 242 (out of
+// range, naming from) when the type cannot hold it.
+Value fromMoment(const Moment& m, const SqlType& target, TypeKind from);
+
 // uniqueidentifier as text: 6F9619FF-8B86-D011-B42D-00C04FC964FF (the first
 // three groups are stored little-endian). guidFromText takes it with or
 // without braces and gives nullopt for anything else.

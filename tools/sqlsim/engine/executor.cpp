@@ -1,5 +1,7 @@
 #include "executor.h"
 
+#include "release_types.h"
+
 #include "server.h"
 #include "session.h"
 #include "../core/text.h"
@@ -85,6 +87,7 @@ bool Executor::runBatch(const std::string& text)
     std::vector<ast::StatementPtr> statements;
     try {
         statements = ast::parseBatch(text, currentCollation());
+        checkTypesOfRelease(statements, server().majorVersion());
     } catch (const SqlError& e) {
         m_sink.message(e.msg, true);
         m_sink.done(ResultSink::DoneKind::Done, ResultSink::kDoneError, 0, std::nullopt);

@@ -1,5 +1,7 @@
 #include "executor.h"
 
+#include "release_types.h"
+
 #include "server.h"
 #include "session.h"
 #include "../core/text.h"
@@ -216,6 +218,7 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
         std::vector<std::string> names;
         if (!a[1].isNull() && !textOf(a[1]).empty()) {
             auto decl = ast::parseBatch("DECLARE " + declarationsOf(textOf(a[1])), ex.currentCollation());
+            checkTypesOfRelease(decl, ex.server().majorVersion());
             for (const auto& st : decl)
                 if (st->kind == ast::StmtKind::Declare)
                     for (const auto& v : static_cast<const ast::DeclareStatement&>(*st).variables) {
@@ -240,6 +243,7 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
         }
         call.statementFailed = true;
         auto statements = ast::parseBatch(textOf(a[0]), ex.currentCollation());
+        checkTypesOfRelease(statements, ex.server().majorVersion());
         for (const auto& st : statements) {
             try {
                 ex.run(*st);
@@ -278,7 +282,9 @@ void Executor::runExec(const ast::ExecStatement& st)
     if (st.dynamicSql) {
         Scope empty;
         Value v = eval(*st.dynamicSql, empty);
-        for (const auto& inner : ast::parseBatch(v.isNull() ? "" : textOf(v), currentCollation())) run(*inner);
+        auto inner = ast::parseBatch(v.isNull() ? "" : textOf(v), currentCollation());
+        checkTypesOfRelease(inner, server().majorVersion());
+        for (const auto& st : inner) run(*st);
         return;
     }
     std::vector<RpcParam> params;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../core/error.h"
 #include "../core/value.h"
 
 #include <memory>
@@ -136,6 +137,9 @@ struct Statement {
     virtual ~Statement() = default;
     StmtKind kind;
     int line = 1;                    // line of the batch where the statement starts
+    // What a release before SQL Server 2008 answers to the statement's first
+    // date, time, datetime2 or datetimeoffset (2715, or 243 in CAST/CONVERT).
+    std::shared_ptr<SqlError> needs2008;
 };
 using StatementPtr = std::shared_ptr<Statement>;
 

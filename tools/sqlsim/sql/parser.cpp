@@ -33,6 +33,10 @@ std::vector<StatementPtr> Parser::parseBatch()
             if (acceptOp(";"))
                 continue;
             out.push_back(parseStatement());
+            if (needs2008) {
+                out.back()->needs2008 = std::make_shared<SqlError>(*needs2008);
+                needs2008.reset();
+            }
         }
     } catch (const ParseFailure& f) {
         throw errorAt(f);

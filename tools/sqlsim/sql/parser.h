@@ -132,6 +132,8 @@ public:
     const std::string& src;
     CollationId collation;
     std::vector<Token> toks;
+    // Set by parseType at the first 2008 date/time type, taken by parseBatch for the statement.
+    std::optional<SqlError> needs2008;
     size_t pos = 0;
 };
 

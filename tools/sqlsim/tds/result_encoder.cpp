@@ -13,7 +13,7 @@ namespace sqlsim::tds {
 namespace {
 
 namespace type {
-constexpr uint8_t kImage = 0x22, kText = 0x23, kGuid = 0x24, kIntN = 0x26, kBitN = 0x68, kDecimalN = 0x6A, kFltN = 0x6D,
+constexpr uint8_t kImage = 0x22, kText = 0x23, kGuid = 0x24, kDateN = 0x28, kIntN = 0x26, kBitN = 0x68, kDecimalN = 0x6A, kFltN = 0x6D,
                   kMoneyN = 0x6E, kDateTimeN = 0x6F, kNText = 0x63, kBigVarBinary = 0xA5, kBigVarChar = 0xA7,
                   kBigBinary = 0xAD, kBigChar = 0xAF, kNVarChar = 0xE7, kNChar = 0xEF;
 } // namespace type
@@ -58,6 +58,13 @@ Int128 int128Of(const Value& v)
 uint8_t decimalSize(uint8_t precision)
 {
     return precision <= 9 ? 5 : precision <= 19 ? 9 : precision <= 28 ? 13 : 17;
+}
+
+void put24(PacketWriter& out, uint32_t v)
+{
+    out.put8(uint8_t(v));
+    out.put8(uint8_t(v >> 8));
+    out.put8(uint8_t(v >> 16));
 }
 
 int64_t floorDiv(int64_t a, int64_t b)
@@ -143,9 +150,31 @@ uint32_t longMaxLength(uint8_t typeByte)
 
 } // namespace
 
-ResultEncoder::Plan ResultEncoder::planFor(const SqlType& t, bool tds72)
+ResultEncoder::Plan ResultEncoder::planFor(const SqlType& t, bool tds72, bool tds73)
 {
     switch (t.kind) {
+    case TypeKind::Date:
+    case TypeKind::Time:
+    case TypeKind::DateTime2:
+    case TypeKind::DateTimeOffset: {
+        const uint8_t scale = std::min<uint8_t>(t.scale, 7);
+        if (!tds73) {
+            // as SQL Server 2008 sends them to older clients: nvarchar of the text form
+            const int32_t fraction = scale ? scale + 1 : 0;
+            const int32_t chars = t.kind == TypeKind::Date   ? 10
+                                  : t.kind == TypeKind::Time ? 8 + fraction
+                                  : t.kind == TypeKind::DateTime2 ? 19 + fraction
+                                                                  : 26 + fraction;
+            Plan p = variablePlan(SqlType::nvarchar(chars, t.collation), tds72, Text::Utf16, type::kNChar,
+                                  type::kNVarChar, type::kNText, false);
+            p.dateAsText = true;
+            return p;
+        }
+        Plan p{Wire::Date2};
+        p.typeByte = uint8_t(type::kDateN + (int(t.kind) - int(TypeKind::Date)));
+        p.scale = scale;
+        return p;
+    }
     case TypeKind::TinyInt: return fixedPlan(Wire::IntN, type::kIntN, 1);
     case TypeKind::SmallInt: return fixedPlan(Wire::IntN, type::kIntN, 2);
     case TypeKind::Int: return fixedPlan(Wire::IntN, type::kIntN, 4);
@@ -204,6 +233,10 @@ void ResultEncoder::typeInfo(PacketWriter& out, const Plan& p, bool withTableNam
     case Wire::FltN:
     case Wire::DateTimeN:
     case Wire::Guid: out.put8(p.size); break;
+    case Wire::Date2:
+        if (p.typeByte != type::kDateN)
+            out.put8(p.scale);
+        break;
     case Wire::DecimalN:
         out.put8(p.size);
         out.put8(p.precision);
@@ -235,7 +268,7 @@ void ResultEncoder::columnMetadata(PacketWriter& out, const std::vector<ColumnIn
     out.put8(token::kColMetadata);
     out.put16(uint16_t(columns.size()));
     for (const ColumnInfo& c : columns) {
-        Plan p = planFor(c.type, tds72_);
+        Plan p = planFor(c.type, tds72_, tds73_);
         if (!c.nullable)
             p = notNullPlan(p);
         uint16_t flags = 0;
@@ -274,7 +307,7 @@ void ResultEncoder::row(PacketWriter& out, const std::vector<Value>& values)
 void ResultEncoder::returnValue(PacketWriter& out, uint16_t ordinal, const std::string& name, const Value& v,
                                 bool outputParam)
 {
-    Plan p = planFor(v.type, tds72_);
+    Plan p = planFor(v.type, tds72_, tds73_);
     out.put8(token::kReturnValue);
     out.put16(ordinal);
     Bytes n = utf8ToUtf16le(name);
@@ -426,12 +459,55 @@ void ResultEncoder::value(PacketWriter& out, const Plan& p, const Value& v)
         out.put(bytes);
         break;
     }
+    case Wire::Date2: {
+        if (null) {
+            out.put8(0);
+            break;
+        }
+        const int64_t kDay = 864'000'000'000;
+        int64_t local = 0;
+        int offset = 0;
+        if (auto x = std::get_if<Int128>(&v.payload)) {
+            local = int64_t(*x >> 12);
+            offset = int(*x & 0xFFF) - 2048;
+        } else {
+            local = intOf(v);
+        }
+        if (p.typeByte == type::kDateN) {
+            out.put8(3);
+            put24(out, uint32_t(local));
+            break;
+        }
+        // time in units of the scale; datetimeoffset sends the instant (UTC) and the offset
+        const int64_t instant = p.typeByte == type::kDateN + 3 ? local - int64_t(offset) * 600'000'000 : local;
+        int64_t days = instant / kDay, units = instant % kDay;
+        if (p.typeByte == type::kDateN + 1)
+            days = 0;
+        for (int i = p.scale; i < 7; ++i)
+            units /= 10;
+        const uint8_t timeBytes = p.scale <= 2 ? 3 : p.scale <= 4 ? 4 : 5;
+        const uint8_t size = uint8_t(timeBytes + (p.typeByte == type::kDateN + 1 ? 0 : 3) +
+                                     (p.typeByte == type::kDateN + 3 ? 2 : 0));
+        out.put8(size);
+        for (uint8_t i = 0; i < timeBytes; ++i)
+            out.put8(uint8_t(uint64_t(units) >> (8 * i)));
+        if (p.typeByte != type::kDateN + 1)
+            put24(out, uint32_t(days));
+        if (p.typeByte == type::kDateN + 3)
+            out.put16(uint16_t(int16_t(offset)));
+        break;
+    }
     case Wire::Short:
         if (null) {
             out.put16(kNullShortLength);
             break;
         }
-        encodeText(p, v);
+        if (p.dateAsText) {
+            const Value text = Value::string(toSqlText(v), TypeKind::NVarChar);
+            encodeText(p, text);
+        } else {
+            encodeText(p, v);
+        }
         out.put16(uint16_t(scratch_.size()));
         out.put(scratch_);
         break;
