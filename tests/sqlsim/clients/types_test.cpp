@@ -298,3 +298,55 @@ TEST(NewerTypes, A2000RefusesTheDateTypes)
     EXPECT_EQ(run.step(2)["errors"][0]["lineNumber"], 2);
     EXPECT_TRUE(run.step(2)["results"].empty()) << "nothing of the batch runs";
 }
+
+// The same copies between a 2008 R2 till and a 2019: the max and date/time
+// types survive SELECT INTO and INSERT ... SELECT through the linked server.
+TEST(NewerTypes, LinkedCopiesFromA2008KeepEachType)
+{
+    SimFixture f;
+    f.add(serverSetup("CENTRAL", kVersion2019, {"CREATE DATABASE Tienda"}));
+    f.add(serverSetup("TPV02", kVersion2008, {"CREATE DATABASE Tienda"}));
+    auto tpv = f.connect("TPV02", "Tienda", "sa", "7.3");
+    ASSERT_TRUE(tpv.connected()) << describe(tpv.diags());
+    auto central = f.connect("CENTRAL", "Tienda");
+    ASSERT_TRUE(central.connected()) << describe(central.diags());
+    std::string source = f.sim->dataSource("TPV02");
+    ASSERT_TRUE(central.callProcedure("sp_addlinkedserver", {ProcParam::ofText("@server", source)}).ok);
+    ASSERT_TRUE(central
+                    .callProcedure("sp_addlinkedsrvlogin",
+                                   {ProcParam::ofText("@rmtsrvname", source), ProcParam::ofText("@useself", "false"),
+                                    ProcParam::ofText("@locallogin", std::nullopt), ProcParam::ofText("@rmtuser", "sa"),
+                                    ProcParam::ofText("@rmtpassword", kSaPassword)})
+                    .ok);
+    TediousScript script(f.sim->port("CENTRAL"));
+    script.connect("sa", kSaPassword, "Tienda", "7_4");
+    size_t n = 0;
+    for (const TypeCase& t : kNewerTypes) {
+        std::string table = "T" + std::to_string(n);
+        auto made = tpv.exec("CREATE TABLE " + table + " (Lleno " + t.declaration + " NOT NULL, Vacio " +
+                             t.declaration + " NULL) INSERT INTO " + table + " VALUES (" + t.literal + ", NULL)");
+        ASSERT_TRUE(made.ok) << t.declaration << ": " << describe(made.diags);
+        std::string remote = "[" + source + "].Tienda.dbo." + table;
+        script.batch("SELECT * INTO R" + std::to_string(n) + " FROM " + remote)
+            .batch("CREATE TABLE I" + std::to_string(n) + " (Lleno " + t.declaration + " NOT NULL, Vacio " +
+                   t.declaration + " NULL) INSERT INTO I" + std::to_string(n) + " SELECT Lleno, Vacio FROM " + remote)
+            .batch("SELECT Lleno, Vacio FROM R" + std::to_string(n) + " UNION ALL SELECT Lleno, Vacio FROM I" +
+                   std::to_string(n));
+        ++n;
+    }
+    TediousRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 1 + 3 * n) << run.diagnostic();
+    n = 0;
+    for (const TypeCase& t : kNewerTypes) {
+        SCOPED_TRACE(t.declaration);
+        size_t first = 1 + 3 * n++;
+        EXPECT_TRUE(run.step(first)["ok"]) << run.step(first).dump();
+        EXPECT_TRUE(run.step(first + 1)["ok"]) << run.step(first + 1).dump();
+        const auto& step = run.step(first + 2);
+        ASSERT_TRUE(step["ok"]) << step.dump();
+        const auto& result = step["results"][0];
+        EXPECT_EQ(result["columns"][0]["type"], t.notNullCode);
+        const auto value = nlohmann::json::parse(t.tediousValue);
+        EXPECT_EQ(result["rows"], nlohmann::json::array({{value, nullptr}, {value, nullptr}}));
+    }
+}
