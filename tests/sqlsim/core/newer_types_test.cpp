@@ -81,6 +81,12 @@ TEST(NewerTypes, ConversionErrors)
                    "Explicit conversion from data type int to uniqueidentifier is not allowed.");
     expectSqlError([] { convertValue(vc("x"), SqlType::chars(TypeKind::Image, 2147483647, 0)); }, 529,
                    "Explicit conversion from data type varchar to image is not allowed.");
+    // no conversion at all: an operand type clash
+    expectSqlError([] { convertImplicit(i32(1), kDate); }, 206, "Operand type clash: int is incompatible with date");
+    expectSqlError([] { arithmetic('-', convertValue(vc("2026-03-04"), kDateTime2), i32(1)); }, 206,
+                   "Operand type clash: datetime2 is incompatible with int");
+    expectSqlError([] { compareValues(convertValue(vc("6F9619FF-8B86-D011-B42D-00C04FC964FF"), kGuid), i32(1)); },
+                   206, "Operand type clash: uniqueidentifier is incompatible with int");
     expectSqlError([] { convertValue(convertValue(vc("1000-01-01"), kDateTime2), SqlType::of(TypeKind::DateTime)); },
                    242,
                    "The conversion of a datetime2 data type to a datetime data type resulted in an out-of-range value.");

@@ -111,6 +111,8 @@ int compareValues(const Value& a, const Value& b, std::optional<CollationId> c, 
     const bool aHigher = typePrecedence(ka) > typePrecedence(kb);
     const Value& high = aHigher ? a : b;
     const Value& low = aHigher ? b : a;
+    if (newerTypeClash(a.type.kind, b.type.kind))
+        operandClash(a.type.kind, b.type.kind);
     if (!implicitlyConvertible(low.type.kind, high.type.kind))
         raiseError(257, "Implicit conversion from data type " + kindName(low.type.kind) + " to "
                             + kindName(high.type.kind) + " is not allowed. Use the CONVERT function to run this query.");

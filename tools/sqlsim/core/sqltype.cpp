@@ -248,6 +248,8 @@ bool implicitlyConvertible(TypeKind from, TypeKind to)
 
 Value convertImplicit(const Value& v, const SqlType& target, DateFormat df)
 {
+    if (newerTypeClash(v.type.kind, target.kind))
+        operandClash(v.type.kind, target.kind);
     if (!implicitlyConvertible(v.type.kind, target.kind))
         raiseError(257, "Implicit conversion from data type " + kindName(v.type.kind) + " to " + kindName(target.kind)
                             + " is not allowed. Use the CONVERT function to run this query.");

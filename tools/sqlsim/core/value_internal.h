@@ -2,6 +2,7 @@
 
 // Helpers shared by the conversion, arithmetic, comparison and display code.
 
+#include "error.h"
 #include "value.h"
 
 #include <optional>
@@ -11,6 +12,9 @@
 namespace sqlsim {
 
 [[noreturn]] void raiseError(int number, std::string text);
+
+// The name SQL Server's messages use for a type (as typeName()).
+std::string kindName(TypeKind k);
 
 inline bool isIntegerKind(TypeKind k) { return k <= TypeKind::Bit; }
 inline bool isMoneyKind(TypeKind k) { return k == TypeKind::Money || k == TypeKind::SmallMoney; }
@@ -40,6 +44,20 @@ Moment momentOf(const Value& v);
 // range, naming from) when the type cannot hold it.
 Value fromMoment(const Moment& m, const SqlType& target, TypeKind from);
 
+// Types with no conversion at all between them, of which one is a date/time
+// type of 2008, uniqueidentifier or image: SQL Server reports 206 "Operand
+// type clash: int is incompatible with date" where it would otherwise give
+// 257 or 402.
+inline bool newerTypeClash(TypeKind a, TypeKind b)
+{
+    auto newer = [](TypeKind k) { return isDate2Kind(k) || k == TypeKind::UniqueIdentifier || k == TypeKind::Image; };
+    return (newer(a) || newer(b)) && !explicitlyConvertible(a, b);
+}
+[[noreturn]] inline void operandClash(TypeKind a, TypeKind b)
+{
+    throw SqlError(206, "Operand type clash: " + kindName(a) + " is incompatible with " + kindName(b), 16, 2);
+}
+
 // uniqueidentifier as text: 6F9619FF-8B86-D011-B42D-00C04FC964FF (the first
 // three groups are stored little-endian). guidFromText takes it with or
 // without braces and gives nullopt for anything else.
@@ -50,8 +68,6 @@ std::optional<std::string> guidFromText(std::string_view text);
 int64_t integerMin(TypeKind k);
 int64_t integerMax(TypeKind k);
 
-// The name SQL Server's messages use for a type (as typeName()).
-std::string kindName(TypeKind k);
 
 // An exact numeric as an unscaled integer and its scale.
 struct Scaled {
