@@ -9,7 +9,7 @@ packages=(
   unixodbc unixodbc-dev tdsodbc freetds-bin
   libsodium-dev libsqlite3-dev
   libgtest-dev nlohmann-json3-dev
-  nodejs
+  nodejs python3-tds
 )
 
 missing=()

@@ -19,7 +19,7 @@ TEST_P(Cancel, TediousSeesTheCancelCompleteAndTheConnectionGoesOn)
         .batch("INSERT INTO Ventas VALUES (1) SELECT COUNT(*) FROM Ventas")
         .cancel("INSERT INTO Ventas VALUES (2) WAITFOR DELAY '00:00:20' INSERT INTO Ventas VALUES (3)", 200)
         .batch("SELECT Id FROM Ventas ORDER BY Id");
-    TediousRun run = script.run();
+    ClientRun run = script.run();
     ASSERT_EQ(run.steps().size(), 6u) << run.diagnostic();
 
     for (size_t i : {2u, 4u}) {

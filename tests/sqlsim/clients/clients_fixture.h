@@ -4,7 +4,7 @@
 // Tienda, for tests that hold sqlsim against FreeTDS and against tedious.
 
 #include "support/sim_fixture.h"
-#include "support/tedious_client.h"
+#include "support/independent_client.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +43,9 @@ protected:
     int port() { return f.sim->port(release().server); }
 
     // A script that starts with a connection as sa to Tienda at the release's TDS version.
-    testsupport::TediousScript tedious()
+    testsupport::ClientScript tedious()
     {
-        testsupport::TediousScript s(port());
+        testsupport::ClientScript s(port());
         s.connect("sa", testsupport::kSaPassword, "Tienda", release().tedious);
         return s;
     }

@@ -28,7 +28,7 @@ TEST_P(ExecuteSql, TediousTypedParametersAreBound)
         .exec("INSERT INTO Ventas (Id, Nombre) VALUES (@id, @nombre)", {{"id", "Int", 8}, {"nombre", "NVarChar", nullptr}})
         .exec("SELECT Id, Nombre, Importe, Fecha, Marca, Datos, Dinero FROM Ventas WHERE Id >= @desde ORDER BY Id",
               {{"desde", "SmallInt", 7}});
-    TediousRun run = script.run();
+    ClientRun run = script.run();
     ASSERT_EQ(run.steps().size(), 5u) << run.diagnostic();
     for (size_t i = 1; i < 5; ++i) ASSERT_TRUE(run.step(i)["ok"]) << run.step(i).dump();
     EXPECT_EQ(run.step(2)["rowCounts"], nlohmann::json::parse("[1]"));
@@ -50,7 +50,7 @@ TEST_P(ExecuteSql, OutputParametersComeBackAsReturnValues)
                 {{"n", "Int", 21},
                  {"doble", "Int", nullptr, true},
                  {"texto", "NVarChar", nullptr, true, {{"length", 20}}}});
-    TediousRun run = script.run();
+    ClientRun run = script.run();
     ASSERT_EQ(run.steps().size(), 2u) << run.diagnostic();
     const auto& exec = run.step(1);
     ASSERT_TRUE(exec["ok"]) << exec.dump();
@@ -62,7 +62,7 @@ TEST_P(ExecuteSql, AnErrorInsideKeepsItsNumberAndLine)
 {
     auto script = tedious();
     script.exec("SELECT @n AS n\nSELECT * FROM NoExiste", {{"n", "Int", 1}}).batch("SELECT 1 AS sigue");
-    TediousRun run = script.run();
+    ClientRun run = script.run();
     ASSERT_EQ(run.steps().size(), 3u) << run.diagnostic();
     const auto& exec = run.step(1);
     EXPECT_FALSE(exec["ok"]);

@@ -1,5 +1,5 @@
-// A login SQL Server refuses, as each client sees it: a missing database is
-// 4060 then 18456, in each release's own words.
+// A login SQL Server refuses, as each client sees it (tedious, python-tds,
+// FreeTDS): a missing database is 4060 then 18456, in each release's own words.
 
 #include "clients_fixture.h"
 
@@ -20,9 +20,9 @@ protected:
 
 TEST_P(LoginRefused, MissingDatabaseGives4060Then18456ToTedious)
 {
-    TediousScript script(port());
+    ClientScript script(port());
     script.connect("sa", kSaPassword, "NoHay", release().tedious);
-    TediousRun run = script.run();
+    ClientRun run = script.run();
     ASSERT_TRUE(run.completed()) << run.diagnostic();
     const auto& login = run.step(0);
     EXPECT_FALSE(login["ok"]);
@@ -61,11 +61,25 @@ TEST_P(LoginRefused, MissingDatabaseGives4060Then18456ToFreeTds)
     EXPECT_NE(std::find(numbers.begin(), numbers.end(), 18456), numbers.end()) << describe(c.diags());
 }
 
+// python-tds raises the last error of the login's response with the text of
+// every message, in the order they came.
+TEST_P(LoginRefused, MissingDatabaseGives4060Then18456ToPythonTds)
+{
+    ClientScript script(port(), Client::Pytds);
+    script.connect("sa", kSaPassword, "NoHay", release().tedious);
+    ClientRun run = script.run();
+    ASSERT_TRUE(run.completed()) << run.diagnostic();
+    const auto& login = run.step(0);
+    EXPECT_FALSE(login["ok"]);
+    EXPECT_EQ(login["error"]["number"], 18456) << login.dump();
+    EXPECT_EQ(login["message"], cannotOpen("NoHay") + " Login failed for user 'sa'.");
+}
+
 TEST_P(LoginRefused, WrongPasswordGivesOnly18456)
 {
-    TediousScript script(port());
+    ClientScript script(port());
     script.connect("sa", "otra", "Tienda", release().tedious);
-    TediousRun run = script.run();
+    ClientRun run = script.run();
     ASSERT_TRUE(run.completed()) << run.diagnostic();
     const auto& login = run.step(0);
     EXPECT_FALSE(login["ok"]);

@@ -1,5 +1,5 @@
 // Each type of the tills' tables, NOT NULL and nullable, read back by FreeTDS
-// ODBC and by tedious: the value and the NULL survive, and the column travels
+// ODBC, by tedious and by python-tds: the value and the NULL survive, and the column travels
 // with SQL Server's type code (a NOT NULL int as INT4, a nullable one as INTN),
 // which tedious names. A copy made by SELECT INTO keeps type and nullability.
 
@@ -17,34 +17,38 @@ struct TypeCase {
     const char* odbcText;      // SQL_C_CHAR as FreeTDS gives it
     const char* notNullCode;   // tedious's name of the NOT NULL column's type
     const char* nullableCode;  // and of the nullable one's
+    // python-tds: the type code it read for each column (its reader's, which
+    // for char and binary is the var form's) and the JSON of the value.
+    int pytdsNotNull = 0, pytdsNullable = 0;
+    const char* pytdsValue = "null";
 };
 
 const TypeCase kTypes[] = {
-    {"tinyint", "200", "200", "200", "TinyInt", "IntN"},
-    {"smallint", "-7", "-7", "-7", "SmallInt", "IntN"},
-    {"int", "2147483647", "2147483647", "2147483647", "Int", "IntN"},
-    {"bigint", "9000000000", "\"9000000000\"", "9000000000", "BigInt", "IntN"},
-    {"bit", "1", "true", "1", "Bit", "BitN"},
-    {"decimal(10,2)", "1234.56", "1234.56", "1234.56", "DecimalN", "DecimalN"},
-    {"money", "-12.3456", "-12.3456", "-12.3456", "Money", "MoneyN"},
-    {"smallmoney", "12.5", "12.5", "12.5000", "SmallMoney", "MoneyN"},
-    {"float", "0.5", "0.5", "0.5", "Float", "FloatN"},
-    {"real", "0.25", "0.25", "0.25", "Real", "FloatN"},
+    {"tinyint", "200", "200", "200", "TinyInt", "IntN", 48, 38, "200"},
+    {"smallint", "-7", "-7", "-7", "SmallInt", "IntN", 52, 38, "-7"},
+    {"int", "2147483647", "2147483647", "2147483647", "Int", "IntN", 56, 38, "2147483647"},
+    {"bigint", "9000000000", "\"9000000000\"", "9000000000", "BigInt", "IntN", 127, 38, "9000000000"},
+    {"bit", "1", "true", "1", "Bit", "BitN", 50, 104, "true"},
+    {"decimal(10,2)", "1234.56", "1234.56", "1234.56", "DecimalN", "DecimalN", 106, 106, "\"1234.56\""},
+    {"money", "-12.3456", "-12.3456", "-12.3456", "Money", "MoneyN", 60, 110, "\"-12.3456\""},
+    {"smallmoney", "12.5", "12.5", "12.5000", "SmallMoney", "MoneyN", 122, 110, "\"12.5\""},
+    {"float", "0.5", "0.5", "0.5", "Float", "FloatN", 62, 109, "0.5"},
+    {"real", "0.25", "0.25", "0.25", "Real", "FloatN", 59, 109, "0.25"},
     {"datetime", "'2026-03-04 05:06:07.123'", "\"2026-03-04T05:06:07.123Z\"", "2026-03-04 05:06:07.123", "DateTime",
-     "DateTimeN"},
+     "DateTimeN", 61, 111, "\"2026-03-04T05:06:07.123000\""},
     {"smalldatetime", "'2026-03-04 05:06:00'", "\"2026-03-04T05:06:00.000Z\"", "2026-03-04 05:06:00", "SmallDateTime",
-     "DateTimeN"},
-    {"char(4)", "'ab'", "\"ab  \"", "ab  ", "Char", "Char"},
-    {"varchar(20)", "'Peña'", "\"Peña\"", "Peña", "VarChar", "VarChar"},
-    {"nchar(3)", "N'ñ'", "\"ñ  \"", "ñ  ", "NChar", "NChar"},
-    {"nvarchar(20)", "N'Ñandú €'", "\"Ñandú €\"", "Ñandú €", "NVarChar", "NVarChar"},
-    {"text", "'largo'", "\"largo\"", "largo", "Text", "Text"},
-    {"ntext", "N'lárgo'", "\"lárgo\"", "lárgo", "NText", "NText"},
-    {"binary(4)", "0x0102", "\"0x01020000\"", "01020000", "Binary", "Binary"},
-    {"varbinary(10)", "0x0A0B", "\"0x0A0B\"", "0a0b", "VarBinary", "VarBinary"},
-    {"image", "0x0A0B0C", "\"0x0A0B0C\"", "0a0b0c", "Image", "Image"},
+     "DateTimeN", 58, 111, "\"2026-03-04T05:06:00\""},
+    {"char(4)", "'ab'", "\"ab  \"", "ab  ", "Char", "Char", 167, 167, "\"ab  \""},
+    {"varchar(20)", "'Peña'", "\"Peña\"", "Peña", "VarChar", "VarChar", 167, 167, "\"Peña\""},
+    {"nchar(3)", "N'ñ'", "\"ñ  \"", "ñ  ", "NChar", "NChar", 231, 231, "\"ñ  \""},
+    {"nvarchar(20)", "N'Ñandú €'", "\"Ñandú €\"", "Ñandú €", "NVarChar", "NVarChar", 231, 231, "\"Ñandú €\""},
+    {"text", "'largo'", "\"largo\"", "largo", "Text", "Text", 35, 35, "\"largo\""},
+    {"ntext", "N'lárgo'", "\"lárgo\"", "lárgo", "NText", "NText", 99, 99, "\"lárgo\""},
+    {"binary(4)", "0x0102", "\"0x01020000\"", "01020000", "Binary", "Binary", 165, 165, "\"0x01020000\""},
+    {"varbinary(10)", "0x0A0B", "\"0x0A0B\"", "0a0b", "VarBinary", "VarBinary", 165, 165, "\"0x0A0B\""},
+    {"image", "0x0A0B0C", "\"0x0A0B0C\"", "0a0b0c", "Image", "Image", 34, 34, "\"0x0A0B0C\""},
     {"uniqueidentifier", "'6F9619FF-8B86-D011-B42D-00C04FC964FF'", "\"6F9619FF-8B86-D011-B42D-00C04FC964FF\"",
-     "6F9619FF-8B86-D011-B42D-00C04FC964FF", "UniqueIdentifier", "UniqueIdentifier"},
+     "6F9619FF-8B86-D011-B42D-00C04FC964FF", "UniqueIdentifier", "UniqueIdentifier", 36, 36, "\"6F9619FF-8B86-D011-B42D-00C04FC964FF\""},
 };
 
 class Types : public BothReleases {};
@@ -68,7 +72,7 @@ TEST_P(Types, EachTypeRoundTripsThroughTedious)
             .batch("SELECT Lleno, Vacio FROM C" + std::to_string(n));
         ++n;
     }
-    TediousRun run = script.run();
+    ClientRun run = script.run();
     ASSERT_EQ(run.steps().size(), 1 + 3 * n) << run.diagnostic();
     n = 0;
     for (const TypeCase& t : kTypes) {
@@ -114,12 +118,37 @@ TEST_P(Types, EachTypeRoundTripsThroughFreeTds)
     }
 }
 
+TEST_P(Types, EachTypeRoundTripsThroughPythonTds)
+{
+    ClientScript script(port(), Client::Pytds);
+    script.connect("sa", kSaPassword, "Tienda", release().tedious);
+    size_t n = 0;
+    for (const TypeCase& t : kTypes) {
+        script.batch(tableScript(t, n)).batch("SELECT Lleno, Vacio FROM C" + std::to_string(n));
+        ++n;
+    }
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 1 + 2 * n) << run.diagnostic();
+    n = 0;
+    for (const TypeCase& t : kTypes) {
+        SCOPED_TRACE(t.declaration);
+        size_t first = 1 + 2 * n++;
+        ASSERT_TRUE(run.step(first)["ok"]) << run.step(first).dump();
+        const auto& step = run.step(first + 1);
+        ASSERT_TRUE(step["ok"]) << step.dump();
+        const auto& result = step["results"][0];
+        EXPECT_EQ(result["columns"][0]["type"], t.pytdsNotNull);
+        EXPECT_EQ(result["columns"][1]["type"], t.pytdsNullable);
+        EXPECT_EQ(result["rows"], nlohmann::json::array({{nlohmann::json::parse(t.pytdsValue), nullptr}}));
+    }
+}
+
 TEST_P(Types, RowversionTravelsAsEightBytesOfBinary)
 {
     auto script = tedious();
     script.batch("CREATE TABLE Sellos (Id int NOT NULL, Sello rowversion) INSERT INTO Sellos (Id) VALUES (1)")
         .batch("SELECT Id, Sello FROM Sellos");
-    TediousRun run = script.run();
+    ClientRun run = script.run();
     ASSERT_EQ(run.steps().size(), 3u) << run.diagnostic();
     const auto& result = run.step(2)["results"][0];
     EXPECT_EQ(result["columns"][1]["type"], "Binary");
@@ -152,7 +181,7 @@ TEST(LinkedTypes, SelectIntoAndInsertSelectFromA2000KeepEachType)
                                     ProcParam::ofText("@rmtpassword", kSaPassword)})
                     .ok);
 
-    TediousScript script(f.sim->port("CENTRAL"));
+    ClientScript script(f.sim->port("CENTRAL"));
     script.connect("sa", kSaPassword, "Tienda", "7_4");
     size_t n = 0;
     for (const TypeCase& t : kTypes) {
@@ -168,7 +197,7 @@ TEST(LinkedTypes, SelectIntoAndInsertSelectFromA2000KeepEachType)
             .batch("SELECT Lleno, Vacio FROM I" + std::to_string(n));
         ++n;
     }
-    TediousRun run = script.run();
+    ClientRun run = script.run();
     ASSERT_EQ(run.steps().size(), 1 + 4 * n) << run.diagnostic();
     n = 0;
     for (const TypeCase& t : kTypes) {
@@ -216,7 +245,7 @@ TEST(NewerTypes, RoundTripOnA2019ThroughTediousAndFreeTds)
 {
     SimFixture f;
     f.add(serverSetup("CENTRAL", kVersion2019, {"CREATE DATABASE Tienda"}));
-    TediousScript script(f.sim->port("CENTRAL"));
+    ClientScript script(f.sim->port("CENTRAL"));
     script.connect("sa", kSaPassword, "Tienda", "7_4");
     size_t n = 0;
     for (const TypeCase& t : kNewerTypes) {
@@ -225,7 +254,7 @@ TEST(NewerTypes, RoundTripOnA2019ThroughTediousAndFreeTds)
             .batch("SELECT Lleno, Vacio FROM C" + std::to_string(n));
         ++n;
     }
-    TediousRun run = script.run();
+    ClientRun run = script.run();
     ASSERT_EQ(run.steps().size(), 1 + 3 * n) << run.diagnostic();
     auto c = f.connect("CENTRAL", "Tienda", "sa", "7.4");
     ASSERT_TRUE(c.connected()) << describe(c.diags());
@@ -261,12 +290,12 @@ TEST(NewerTypes, OlderClientsGetTheDateTypesAsText)
 {
     SimFixture f;
     f.add(serverSetup("CENTRAL", kVersion2019, {"CREATE DATABASE Tienda"}));
-    TediousScript script(f.sim->port("CENTRAL"));
+    ClientScript script(f.sim->port("CENTRAL"));
     script.connect("sa", kSaPassword, "Tienda", "7_1")
         .batch("CREATE TABLE D (a date NOT NULL, b time(3) NULL, c datetime2 NULL, d datetimeoffset(0) NULL) "
                "INSERT INTO D VALUES ('2026-03-04', '05:06:07.5', '2026-03-04 05:06:07', '2026-03-04 05:06:07 -03:00')")
         .batch("SELECT a, b, c, d FROM D");
-    TediousRun run = script.run();
+    ClientRun run = script.run();
     ASSERT_EQ(run.steps().size(), 3u) << run.diagnostic();
     const auto& result = run.step(2)["results"][0];
     ASSERT_TRUE(run.step(2)["ok"]) << run.step(2).dump();
@@ -285,11 +314,11 @@ TEST(NewerTypes, A2000RefusesTheDateTypes)
 {
     SimFixture f;
     f.add(serverSetup("TPV00", kVersion2000, {"CREATE DATABASE Tienda"}));
-    TediousScript script(f.sim->port("TPV00"));
+    ClientScript script(f.sim->port("TPV00"));
     script.connect("sa", kSaPassword, "Tienda", "7_1")
         .batch("CREATE TABLE D (a int, b date)")
         .batch("SELECT 1\nSELECT CAST('2026-03-04' AS datetime2)");
-    TediousRun run = script.run();
+    ClientRun run = script.run();
     ASSERT_EQ(run.steps().size(), 3u) << run.diagnostic();
     EXPECT_EQ(run.step(1)["errors"], nlohmann::json::parse(R"([{"number": 2715, "state": 6, "class": 16,
         "message": "Column, parameter, or variable #2: Cannot find data type date.", "lineNumber": 1, "procName": ""}])"));
@@ -318,7 +347,7 @@ TEST(NewerTypes, LinkedCopiesFromA2008KeepEachType)
                                     ProcParam::ofText("@locallogin", std::nullopt), ProcParam::ofText("@rmtuser", "sa"),
                                     ProcParam::ofText("@rmtpassword", kSaPassword)})
                     .ok);
-    TediousScript script(f.sim->port("CENTRAL"));
+    ClientScript script(f.sim->port("CENTRAL"));
     script.connect("sa", kSaPassword, "Tienda", "7_4");
     size_t n = 0;
     for (const TypeCase& t : kNewerTypes) {
@@ -334,7 +363,7 @@ TEST(NewerTypes, LinkedCopiesFromA2008KeepEachType)
                    std::to_string(n));
         ++n;
     }
-    TediousRun run = script.run();
+    ClientRun run = script.run();
     ASSERT_EQ(run.steps().size(), 1 + 3 * n) << run.diagnostic();
     n = 0;
     for (const TypeCase& t : kNewerTypes) {

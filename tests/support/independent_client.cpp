@@ -1,4 +1,4 @@
-#include "tedious_client.h"
+#include "independent_client.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +38,7 @@ std::string tempFile(const char* pattern)
 
 }  // namespace
 
-TediousRun::TediousRun(int exitCode, std::string output, std::string errors)
+ClientRun::ClientRun(int exitCode, std::string output, std::string errors)
     : exitCode_(exitCode), output_(std::move(output)), errors_(std::move(errors))
 {
     auto parsed = nlohmann::json::parse(output_, nullptr, false);
@@ -48,38 +48,38 @@ TediousRun::TediousRun(int exitCode, std::string output, std::string errors)
     }
 }
 
-const nlohmann::json& TediousRun::step(size_t i) const
+const nlohmann::json& ClientRun::step(size_t i) const
 {
     static const nlohmann::json kMissing = nlohmann::json::object();
     return i < steps_.size() ? steps_[i] : kMissing;
 }
 
-std::string TediousRun::diagnostic() const
+std::string ClientRun::diagnostic() const
 {
-    return "node exit " + std::to_string(exitCode_) + "\nstderr: " + errors_ + "\nstdout: " + output_;
+    return "client exit " + std::to_string(exitCode_) + "\nstderr: " + errors_ + "\nstdout: " + output_;
 }
 
-TediousScript::TediousScript(int port, std::string host)
+ClientScript::ClientScript(int port, Client client, std::string host) : client_(client)
 {
     input_ = {{"host", host}, {"port", port}, {"steps", nlohmann::json::array()}};
 }
 
-TediousScript& TediousScript::step(nlohmann::json raw)
+ClientScript& ClientScript::step(nlohmann::json raw)
 {
     input_["steps"].push_back(std::move(raw));
     return *this;
 }
 
-TediousScript& TediousScript::connect(const std::string& user, const std::string& password,
+ClientScript& ClientScript::connect(const std::string& user, const std::string& password,
                                       const std::string& database, const std::string& tdsVersion)
 {
     return step({{"op", "connect"}, {"user", user}, {"password", password}, {"database", database},
                  {"tdsVersion", tdsVersion}});
 }
 
-TediousScript& TediousScript::batch(const std::string& sql) { return step({{"op", "batch"}, {"sql", sql}}); }
+ClientScript& ClientScript::batch(const std::string& sql) { return step({{"op", "batch"}, {"sql", sql}}); }
 
-TediousScript& TediousScript::exec(const std::string& sql, const std::vector<TediousParam>& params)
+ClientScript& ClientScript::exec(const std::string& sql, const std::vector<ClientParam>& params)
 {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& p : params) {
@@ -93,28 +93,28 @@ TediousScript& TediousScript::exec(const std::string& sql, const std::vector<Ted
     return step({{"op", "exec"}, {"sql", sql}, {"params", list}});
 }
 
-TediousScript& TediousScript::begin(const std::string& name, const std::string& isolation)
+ClientScript& ClientScript::begin(const std::string& name, const std::string& isolation)
 {
     nlohmann::json j = {{"op", "begin"}, {"name", name}};
     if (!isolation.empty()) j["isolation"] = isolation;
     return step(j);
 }
 
-TediousScript& TediousScript::commit(const std::string& name) { return step({{"op", "commit"}, {"name", name}}); }
+ClientScript& ClientScript::commit(const std::string& name) { return step({{"op", "commit"}, {"name", name}}); }
 
-TediousScript& TediousScript::rollback(const std::string& name)
+ClientScript& ClientScript::rollback(const std::string& name)
 {
     return step({{"op", "rollback"}, {"name", name}});
 }
 
-TediousScript& TediousScript::cancel(const std::string& sql, int afterMs)
+ClientScript& ClientScript::cancel(const std::string& sql, int afterMs)
 {
     return step({{"op", "cancel"}, {"sql", sql}, {"afterMs", afterMs}});
 }
 
-TediousScript& TediousScript::close() { return step({{"op", "close"}}); }
+ClientScript& ClientScript::close() { return step({{"op", "close"}}); }
 
-TediousRun TediousScript::run() const
+ClientRun ClientScript::run() const
 {
     std::string inputPath = tempFile("tedious-steps-XXXXXX");
     std::string errorPath = tempFile("tedious-stderr-XXXXXX");
@@ -124,8 +124,12 @@ TediousRun TediousScript::run() const
     }
     // The input holds a test password: it goes through a private temporary
     // file, never on a command line or into a log.
-    std::string command = "NODE_PATH=" + shellQuoted(TEDIOUS_MODULES) + " timeout 120 " + shellQuoted(NODE_PROGRAM) + " " +
-                          shellQuoted(TEDIOUS_SCRIPT) + " " + shellQuoted(inputPath) + " 2>" + shellQuoted(errorPath);
+    std::string command =
+        client_ == Client::Tedious
+            ? "NODE_PATH=" + shellQuoted(TEDIOUS_MODULES) + " timeout 120 " + shellQuoted(NODE_PROGRAM) + " " +
+                  shellQuoted(TEDIOUS_SCRIPT)
+            : "timeout 120 " + shellQuoted(PYTDS_PYTHON) + " " + shellQuoted(PYTDS_SCRIPT);
+    command += " " + shellQuoted(inputPath) + " 2>" + shellQuoted(errorPath);
     std::string output;
     int status = -1;
     if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -138,7 +142,7 @@ TediousRun TediousScript::run() const
     std::remove(inputPath.c_str());
     std::remove(errorPath.c_str());
     int exitCode = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return TediousRun(exitCode, output, errors);
+    return ClientRun(exitCode, output, errors);
 }
 
 }  // namespace testsupport
