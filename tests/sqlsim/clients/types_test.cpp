@@ -1,7 +1,8 @@
 // Each type of the tills' tables, NOT NULL and nullable, read back by FreeTDS
-// ODBC, by tedious and by python-tds: the value and the NULL survive, and the column travels
-// with SQL Server's type code (a NOT NULL int as INT4, a nullable one as INTN),
-// which tedious names. A copy made by SELECT INTO keeps type and nullability.
+// ODBC, by tedious and by python-tds: the value and the NULL survive, and the
+// column travels with SQL Server's type code (a NOT NULL int as INT4, a
+// nullable one as INTN), which tedious names and python-tds reads. A copy made
+// by SELECT INTO keeps type and nullability.
 
 #include "clients_fixture.h"
 
