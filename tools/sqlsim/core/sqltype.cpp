@@ -126,13 +126,16 @@ bool SqlType::isNumeric() const { return isNumericKind(kind); }
 bool SqlType::isDateTime() const { return isDateTimeKind(kind); }
 bool SqlType::isBinary() const { return isBinaryKind(kind); }
 
-std::string SqlType::typeName() const { return kindName(kind); }
+std::string SqlType::typeName() const
+{
+    return kind == TypeKind::Decimal && length == kNumeric ? "numeric" : kindName(kind);
+}
 
 std::string SqlType::declaration() const
 {
     switch (kind) {
     case TypeKind::Decimal:
-        return "decimal(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
+        return typeName() + "(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
     case TypeKind::Char: case TypeKind::VarChar: case TypeKind::NChar: case TypeKind::NVarChar:
     case TypeKind::Binary: case TypeKind::VarBinary:
         return typeName() + "(" + (length < 0 ? std::string("max") : std::to_string(length)) + ")";

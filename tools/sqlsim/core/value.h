@@ -28,11 +28,13 @@ enum class TypeKind : uint8_t {
 
 struct SqlType {
     TypeKind kind = TypeKind::Int;
-    int32_t length = 0;      // characters for character types, bytes for binary types; -1 is MAX
+    int32_t length = 0;      // characters for character types, bytes for binary types; -1 is MAX;
+                             // decimal: kNumeric when declared numeric (the same type under its other name)
     uint8_t precision = 0;   // decimal
     uint8_t scale = 0;       // decimal
     CollationId collation = 0;  // character types
 
+    static constexpr int32_t kNumeric = 1;
     static SqlType of(TypeKind k);  // with the usual default length/precision
     static SqlType decimal(int precision, int scale);
     static SqlType varchar(int32_t length, CollationId c);

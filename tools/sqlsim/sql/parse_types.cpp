@@ -173,6 +173,8 @@ ParsedType Parser::parseType(TypeContext ctx, int ordinal, const std::string& ow
         break;
     }
     case Shape::Decimal: {
+        if (upper == "NUMERIC")
+            out.type.length = SqlType::kNumeric;
         int64_t p = 18, sc = 0;
         if (acceptOp("(")) {
             out.lengthGiven = true;

@@ -13,7 +13,7 @@ namespace sqlsim::tds {
 namespace {
 
 namespace type {
-constexpr uint8_t kImage = 0x22, kText = 0x23, kGuid = 0x24, kDateN = 0x28, kIntN = 0x26, kBitN = 0x68, kDecimalN = 0x6A, kFltN = 0x6D,
+constexpr uint8_t kImage = 0x22, kText = 0x23, kGuid = 0x24, kDateN = 0x28, kIntN = 0x26, kBitN = 0x68, kDecimalN = 0x6A, kNumericN = 0x6C, kFltN = 0x6D,
                   kMoneyN = 0x6E, kDateTimeN = 0x6F, kNText = 0x63, kBigVarBinary = 0xA5, kBigVarChar = 0xA7,
                   kBigBinary = 0xAD, kBigChar = 0xAF, kNVarChar = 0xE7, kNChar = 0xEF;
 } // namespace type
@@ -182,7 +182,8 @@ ResultEncoder::Plan ResultEncoder::planFor(const SqlType& t, bool tds72, bool td
     case TypeKind::Bit: return fixedPlan(Wire::BitN, type::kBitN, 1);
     case TypeKind::Decimal: {
         uint8_t precision = std::clamp<uint8_t>(t.precision == 0 ? 18 : t.precision, 1, 38);
-        Plan p = fixedPlan(Wire::DecimalN, type::kDecimalN, decimalSize(precision));
+        Plan p = fixedPlan(Wire::DecimalN, t.length == SqlType::kNumeric ? type::kNumericN : type::kDecimalN,
+                           decimalSize(precision));
         p.precision = precision;
         p.scale = std::min(t.scale, precision);
         return p;
