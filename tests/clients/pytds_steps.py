@@ -3,10 +3,12 @@
 #
 # Input (the file named by the first argument), as tedious_steps.js takes it:
 #   {"host": "127.0.0.1", "port": 1433, "steps": [step, ...]}
-# Steps: {"op": "connect", "user", "password", "database", "tdsVersion": "7_1" | "7_2" | "7_3_B" | "7_4"},
+# Steps: {"op": "connect", "user", "password", "database", "tdsVersion": "7_1" | "7_2" | "7_3_B" | "7_4",
+#         "timeout": seconds a request may take (30 when left out; past it pytds cancels the request)},
 #        {"op": "batch", "sql"}, {"op": "close"}.
 # Output: {"steps": [result, ...]}; a step with no open connection ends the run.
-#   result: {"op", "ok", "error": {number, state, class, message, lineNumber} | null (the last error),
+#   result: {"op", "ok", "code": the exception's class name, "error": {number, state, class, message,
+#            lineNumber} | null (the last error),
 #            "message": the text of every message of the failed response,
 #            "results": [{"columns": [{"name", "type", "nullable"}], "rows": [[value, ...]]}]}
 #   type is the TDS type code of the column as pytds read it; values are
@@ -56,7 +58,7 @@ def main():
             if step["op"] == "connect":
                 conn = pytds.connect(server=spec["host"], port=spec["port"], database=step["database"],
                                      user=step["user"], password=step["password"], autocommit=True,
-                                     login_timeout=15, timeout=30, disable_connect_retry=True,
+                                     login_timeout=15, timeout=step.get("timeout", 30), disable_connect_retry=True,
                                      tds_version=VERSIONS[step.get("tdsVersion", "7_4")])
             elif step["op"] == "batch":
                 cur = conn.cursor()
@@ -75,8 +77,9 @@ def main():
                 conn.close()
                 conn = None
             result["ok"] = True
-        except pytds.Error as e:
-            result["error"] = error(e)
+        except (pytds.Error, tds_base.TimeoutError) as e:
+            result["code"] = type(e).__name__
+            result["error"] = error(e) if getattr(e, "number", None) else None
             result["message"] = str(e)  # pytds joins every message of the response, in order
     print(json.dumps(out))
 

@@ -6,7 +6,8 @@
 // reads back, per step, what the client saw: rows, errors (number, state,
 // class, message, line), infos, ENVCHANGEs, row counts, OUTPUT parameters. The
 // JSON of each step is described at the top of tests/clients/tedious_steps.js;
-// python-tds runs connect, batch and close only (tests/clients/pytds_steps.py).
+// python-tds runs connect (with "timeout", after which it cancels the request),
+// batch and close only (tests/clients/pytds_steps.py).
 //
 //     testsupport::SimFixture f;
 //     f.add(testsupport::serverSetup("CENTRAL", testsupport::kVersion2019));

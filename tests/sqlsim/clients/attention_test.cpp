@@ -1,6 +1,6 @@
-// A cancel through tedious: the server acknowledges the attention in a message
-// of its own after the cancelled request's response, so tedious sees the cancel
-// complete, and the connection serves the next request.
+// A cancel through tedious, python-tds and FreeTDS: the server acknowledges the
+// attention in a message of its own after the cancelled request's response, so
+// tedious sees the cancel complete, and the connection serves the next request.
 
 #include "clients_fixture.h"
 
@@ -50,6 +50,25 @@ TEST_P(Cancel, FreeTdsQueryTimeoutCancelsAndTheConnectionGoesOn)
     ASSERT_TRUE(next.ok) << describe(next.diags);
     ASSERT_EQ(next.rows.size(), 1u);
     EXPECT_EQ(next.rows[0][0], "1");
+}
+
+// python-tds cancels a request that outlives its time-out and reads on to the
+// acknowledgement before it sends the next one.
+TEST_P(Cancel, PythonTdsTimeoutCancelsAndTheConnectionGoesOn)
+{
+    ClientScript script(port(), Client::Pytds);
+    script
+        .step({{"op", "connect"}, {"user", "sa"}, {"password", kSaPassword}, {"database", "Tienda"},
+               {"tdsVersion", release().tedious}, {"timeout", 1}})
+        .batch("CREATE TABLE Ventas (Id int NOT NULL)")
+        .batch("INSERT INTO Ventas VALUES (1) WAITFOR DELAY '00:00:20' INSERT INTO Ventas VALUES (2)")
+        .batch("SELECT Id FROM Ventas");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 4u) << run.diagnostic();
+    EXPECT_FALSE(run.step(2)["ok"]);
+    EXPECT_EQ(run.step(2)["code"], "TimeoutError") << run.step(2).dump();
+    ASSERT_TRUE(run.step(3)["ok"]) << run.step(3).dump();
+    EXPECT_EQ(run.step(3)["results"][0]["rows"], nlohmann::json::parse("[[1]]"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, Cancel, testing::ValuesIn(kReleases), releaseName);
