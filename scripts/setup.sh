@@ -9,6 +9,7 @@ packages=(
   unixodbc unixodbc-dev tdsodbc freetds-bin
   libsodium-dev libsqlite3-dev
   libgtest-dev nlohmann-json3-dev
+  nodejs python3-tds
 )
 
 missing=()
@@ -16,6 +17,8 @@ for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
   [[ $status == installed ]] || missing+=("$package")
 done
+# npm installs the tests' JavaScript client; a Node.js from elsewhere may bring its own.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 (( ${#missing[@]} == 0 )) && exit 0
 
 if (( EUID == 0 )); then

@@ -99,7 +99,11 @@ Error connectionError(const std::vector<DiagRecord>& diags, const QString& dataS
             return Error(errors::kTimeout,
                          QStringLiteral("Timeout expired while connecting to SQL Server '%1'.").arg(dataSource));
     // A refused login or a missing database: the server's own words, which
-    // never hold the password.
+    // never hold the password. SQL Server follows the reason (4060 for a
+    // missing database) with a plain 18456, which says less.
+    for (const DiagRecord& d : diags)
+        if (!isInformational(d) && isServerMessage(d) && d.nativeError != 18456)
+            return Error(errors::kProvider, d.message);
     for (const DiagRecord& d : diags)
         if (!isInformational(d) && isServerMessage(d))
             return Error(errors::kProvider, d.message);

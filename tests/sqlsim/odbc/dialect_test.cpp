@@ -222,25 +222,23 @@ INSTANTIATE_TEST_SUITE_P(
              {ok(), ok(), ok(), ok()}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The 2008 types: sqlsim has none of them, so 2008 and later are not checked.
+// The 2008 types: unknown to 2000 and 2005, each in its own words.
 INSTANTIATE_TEST_SUITE_P(
     DateTypes, Dialect,
     ::testing::Values(
         Case{"DateVariable", "DECLARE @d date", "",
              {refused(2715, "Column or parameter #1: Cannot find data type date."),
-              refused(2715, "Column, parameter, or variable #1: Cannot find data type date."), notSimulated(),
-              notSimulated()}},
+              refused(2715, "Column, parameter, or variable #1: Cannot find data type date."), ok(), ok()}},
         Case{"TimeSecondVariable", "DECLARE @n int, @t time", "",
              {refused(2715, "Column or parameter #2: Cannot find data type time."),
-              refused(2715, "Column, parameter, or variable #2: Cannot find data type time."), notSimulated(),
-              notSimulated()}},
+              refused(2715, "Column, parameter, or variable #2: Cannot find data type time."), ok(), ok()}},
         Case{"Datetime2Column", "CREATE TABLE Momentos (Id int, Momento datetime2)", tableExists("Momentos"),
              {refused(2715, "Column or parameter #2: Cannot find data type datetime2.", "0"),
               refused(2715, "Column, parameter, or variable #2: Cannot find data type datetime2.", "0"),
-              notSimulated(), notSimulated()}},
+              ok("1"), ok("1")}},
         Case{"DatetimeoffsetCast", "SELECT CAST('2026-01-01' AS datetimeoffset)", "",
              {refused(243, "Type datetimeoffset is not a defined system type."),
-              refused(243, "Type datetimeoffset is not a defined system type."), notSimulated(), notSimulated()}}),
+              refused(243, "Type datetimeoffset is not a defined system type."), ok(), ok()}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -185,7 +185,7 @@ std::string dumpType(const SqlType& t)
     std::string base;
     switch (t.kind) {
     case TypeKind::Decimal:
-        return "decimal(" + std::to_string(t.precision) + "," + std::to_string(t.scale) + ")";
+        return t.typeName() + "(" + std::to_string(t.precision) + "," + std::to_string(t.scale) + ")";
     case TypeKind::Char: base = "char"; break;
     case TypeKind::VarChar: base = "varchar"; break;
     case TypeKind::NChar: base = "nchar"; break;
@@ -206,6 +206,12 @@ std::string dumpType(const SqlType& t)
     case TypeKind::Text: return "text(" + std::to_string(t.length) + ")";
     case TypeKind::NText: return "ntext(" + std::to_string(t.length) + ")";
     case TypeKind::Timestamp: return "timestamp(" + std::to_string(t.length) + ")";
+    case TypeKind::Image: return "image(" + std::to_string(t.length) + ")";
+    case TypeKind::UniqueIdentifier: return "uniqueidentifier";
+    case TypeKind::Date: return "date";
+    case TypeKind::Time:
+    case TypeKind::DateTime2:
+    case TypeKind::DateTimeOffset: return t.typeName() + "(" + std::to_string(t.scale) + ")";
     }
     return base + "(" + (t.length == -1 ? std::string("max") : std::to_string(t.length)) + ")";
 }

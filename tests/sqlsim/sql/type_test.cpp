@@ -46,8 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"int", "int", "int?"}, TypeCase{"integer", "int", "int?"},
                       TypeCase{"bigint", "bigint", "bigint?"}, TypeCase{"bit", "bit", "bit?"},
                       TypeCase{"decimal", "decimal(18,0)", "decimal(18,0)?"},
-                      TypeCase{"numeric(10)", "decimal(10,0)", "decimal(10,0)"},
+                      TypeCase{"numeric(10)", "numeric(10,0)", "numeric(10,0)"},
                       TypeCase{"decimal(12,4)", "decimal(12,4)", "decimal(12,4)"},
+                      TypeCase{"image", "image(2147483647)", "image(2147483647)?"},
+                      TypeCase{"uniqueidentifier", "uniqueidentifier", "uniqueidentifier?"},
+                      TypeCase{"date", "date", "date?"}, TypeCase{"time(3)", "time(3)", "time(3)"},
+                      TypeCase{"datetime2", "datetime2(7)", "datetime2(7)?"},
+                      TypeCase{"DATETIMEOFFSET(0)", "datetimeoffset(0)", "datetimeoffset(0)"},
                       TypeCase{"dec(38,38)", "decimal(38,38)", "decimal(38,38)"},
                       TypeCase{"money", "money", "money?"}, TypeCase{"smallmoney", "smallmoney", "smallmoney?"},
                       TypeCase{"float", "float", "float?"}, TypeCase{"float(24)", "real", "real"},
@@ -128,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypeError{"CREATE TABLE t (a decimal(5,6))",
                   "error 2751: Column or parameter #1: Specified column scale 6 is greater than the specified "
                   "precision of 5. @1"},
+        TypeError{"CREATE TABLE t (a int,\n b datetime2(8))", "error 1002: Line 2: Specified scale 8 is invalid. @2"},
         TypeError{"CREATE TABLE t (a char(max))", "error 102: Incorrect syntax near 'max'. @1"},
         TypeError{"CREATE TABLE t (a varchar(10, 2))", "error 102: Incorrect syntax near ','. @1"}));
 

@@ -89,7 +89,7 @@ TEST(Attention, WithNothingRunningIsAcknowledgedWithDoneAttn)
     EXPECT_EQ(*response, doneToken(0x0010, 0xC5, 3));
 }
 
-TEST(Attention, DuringARequestEndsItsResponseWithDoneAttn)
+TEST(Attention, DuringARequestIsAcknowledgedInAMessageAfterTheResponse)
 {
     Server server;
     RawClient client(server.port);
@@ -97,11 +97,19 @@ TEST(Attention, DuringARequestEndsItsResponseWithDoneAttn)
     client.sendMessage(1, sqlBatchPayload("WAIT"));
     ASSERT_TRUE(server.endpoint.waitUntilWaiting(5000));
     client.sendMessage(6, "");
+    // The cancelled request's response ends (what the engine sends after the
+    // attention is dropped), then the acknowledgement comes as a message of its own.
     auto response = client.readMessage();
     ASSERT_TRUE(response);
-    // what the engine sends after the attention is dropped
-    EXPECT_EQ(*response, doneToken(0x0020));
+    EXPECT_EQ(*response, doneToken(0x0000));
+    auto acknowledgement = client.readMessage();
+    ASSERT_TRUE(acknowledgement);
+    EXPECT_EQ(*acknowledgement, doneToken(0x0020));
     EXPECT_EQ(server.endpoint.cancelledWaits(), 1);
+    client.sendMessage(1, sqlBatchPayload("UPDATE THREE"));
+    response = client.readMessage();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(*response, doneToken(0x0010, 0xC5, 3));
 }
 
 TEST(Responses, EveryDoneButTheLastCarriesDoneMore)

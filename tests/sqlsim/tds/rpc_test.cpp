@@ -131,12 +131,19 @@ struct TypeCase {
     std::string data;
     std::vector<TypeKind> kinds;  // what FreeTDS may choose to send it as
     Value::Payload payload;
+    Value::Payload asDateTime2 = {};  // the payload when it came as datetime2 (TDS 7.3 on)
 };
 
 int64_t datetimeTicks()
 {
     // 2024-02-29 13:45:30.123; 45349 days after 1900-01-01
     return 45349LL * sqlsim::kTicksPerDay + (13 * 3600 + 45 * 60 + 30) * sqlsim::kTicksPerSecond + 37;
+}
+
+int64_t datetime2Units()
+{
+    // the same in 100 ns units since 0001-01-01, 693595 days before 1900-01-01
+    return (45349LL + 693595) * 864'000'000'000 + (13 * 3600 + 45 * 60 + 30) * 10'000'000LL + 1'230'000;
 }
 
 template <class T>
@@ -163,8 +170,9 @@ std::vector<TypeCase> typeCases()
         {"real", SQL_C_FLOAT, SQL_REAL, 0, 0, bytesOf(0.5f), {TypeKind::Real}, 0.5},
         {"decimal", SQL_C_CHAR, SQL_DECIMAL, 10, 2, "-123.45", {TypeKind::Decimal}, sqlsim::Int128(-12345)},
         {"varchar", SQL_C_CHAR, SQL_VARCHAR, 20, 0, cp1252Text, {TypeKind::VarChar}, cp1252Text},
-        {"datetime", SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3, bytesOf(ts), {TypeKind::DateTime},
-         datetimeTicks()},
+        // FreeTDS sends a timestamp as datetime, and from TDS 7.3 on as datetime2
+        {"datetime", SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3, bytesOf(ts),
+         {TypeKind::DateTime, TypeKind::DateTime2}, datetimeTicks(), datetime2Units()},
         {"varbinary", SQL_C_BINARY, SQL_VARBINARY, 10, 0, std::string("\x01\x00\xFF", 3), {TypeKind::VarBinary},
          std::string("\x01\x00\xFF", 3)},
         {"text", SQL_C_CHAR, SQL_LONGVARCHAR, 100, 0, "texto largo", {TypeKind::Text, TypeKind::VarChar}, std::string("texto largo")},
@@ -191,7 +199,7 @@ TEST_P(Rpc, EveryParameterTypeArrivesAsTheMatchingValue)
         ASSERT_EQ(rpcs.back().params.size(), 3u);
         const Value& v = rpcs.back().params[2].value;
         EXPECT_NE(std::find(c.kinds.begin(), c.kinds.end(), v.type.kind), c.kinds.end()) << describe(v);
-        EXPECT_TRUE(v.payload == c.payload) << describe(v);
+        EXPECT_TRUE(v.payload == (v.type.kind == TypeKind::DateTime2 ? c.asDateTime2 : c.payload)) << describe(v);
     }
 }
 

@@ -28,6 +28,8 @@ std::string operatorName(char op)
 
 [[noreturn]] void incompatible(const SqlType& a, const SqlType& b, char op)
 {
+    if (newerTypeClash(a.kind, b.kind))
+        operandClash(a.kind, b.kind);
     raiseError(402, "The data types " + a.typeName() + " and " + b.typeName() + " are incompatible in the "
                         + operatorName(op) + " operator.");
 }

@@ -1,6 +1,7 @@
 #include "value.h"
 
 #include "convert_internal.h"
+#include "datetime_internal.h"
 #include "error.h"
 #include "numeric_internal.h"
 #include "value_internal.h"
@@ -66,6 +67,10 @@ Value convertValue(const Value& v, const SqlType& target, int style, DateFormat 
         out = toDateTime(v, target, style, df);
     else if (isCharacterKind(to))
         out = toCharacter(v, target, style);
+    else if (to == TypeKind::UniqueIdentifier)
+        out = toGuid(v, target);
+    else if (isDate2Kind(to))
+        out = toDate2(v, target, dateFormatForStyle(style).value_or(df));
     else
         out = toBinary(v, target, style);
     // a character value converted to another character type keeps its collation label

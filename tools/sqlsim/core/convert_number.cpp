@@ -387,6 +387,8 @@ Value toDateTime(const Value& v, const SqlType& target, int style, DateFormat df
         }
         return finish(ticksFromParts(parts), outOfRange);
     }
+    if (isDate2Kind(from))
+        return fromMoment(momentOf(v), target, from);
     if (isDateTimeKind(from)) {
         return finish(v.asInt64(), [&] {
             raiseError(242, "The conversion of a " + kindName(from) + " data type to a " + kindName(k)

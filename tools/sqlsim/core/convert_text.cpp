@@ -134,7 +134,7 @@ std::string binaryForm(const Value& v, const SqlType& target, int style)
         }
         return isUnicodeKind(k) ? utf16leBytes(v.asString()) : utf8ToCp1252(v.asString());
     }
-    if (isBinaryKind(k))
+    if (isBinaryKind(k) || k == TypeKind::UniqueIdentifier)
         return v.asString();
     if (isIntegerKind(k))
         return bigEndianBytes(uint64_t(v.asInt64()), size_t(v.type.fixedSize()));
@@ -207,6 +207,14 @@ std::string characterForm(const Value& v, int style, bool unicode)
             badStyle(style, k);
         return *text;
     }
+    if (k == TypeKind::UniqueIdentifier)
+        return guidText(v.asString());
+    if (isDate2Kind(k)) {
+        auto text = formatDate2(v, style);
+        if (!text)
+            badStyle(style, k);
+        return *text;
+    }
     switch (style) {
     case 0: return unicode ? fromUtf16leBytes(v.asString()) : cp1252ToUtf8(v.asString());
     case 1: return "0x" + hex(v.asString());
@@ -251,7 +259,7 @@ Value toBinary(const Value& v, const SqlType& target, int style)
     // numbers keep their low-order bytes and widen on the left; text and bytes on the right
     const bool numberLike = !isCharacterKind(from) && !isBinaryKind(from);
     std::string bytes = binaryForm(v, target, style);
-    const bool fixed = target.kind != TypeKind::VarBinary;
+    const bool fixed = target.kind != TypeKind::VarBinary && target.kind != TypeKind::Image;
     const int32_t n = target.kind == TypeKind::Timestamp ? 8 : target.length;
     if (n > 0) {
         const size_t size = size_t(n);
@@ -261,6 +269,62 @@ Value toBinary(const Value& v, const SqlType& target, int style)
             bytes = numberLike ? std::string(size - bytes.size(), '\0') + bytes
                                : bytes + std::string(size - bytes.size(), '\0');
     }
+    return Value(target, std::move(bytes));
+}
+
+std::string guidText(const std::string& bytes)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    static constexpr int kOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+    std::string out;
+    for (int n = 0; n < 16; ++n) {
+        if (n == 4 || n == 6 || n == 8 || n == 10)
+            out += '-';
+        const unsigned char b = size_t(kOrder[n]) < bytes.size() ? bytes[size_t(kOrder[n])] : 0;
+        out += kHex[b >> 4];
+        out += kHex[b & 0x0F];
+    }
+    return out;
+}
+
+std::optional<std::string> guidFromText(std::string_view text)
+{
+    if (text.size() == 38 && text.front() == '{' && text.back() == '}')
+        text = text.substr(1, 36);
+    if (text.size() != 36)
+        return std::nullopt;
+    std::string digits;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i] != '-')
+                return std::nullopt;
+            continue;
+        }
+        digits += text[i];
+    }
+    auto raw = unhex(digits);
+    if (!raw || raw->size() != 16)
+        return std::nullopt;
+    static constexpr int kOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+    std::string bytes(16, '\0');
+    for (int n = 0; n < 16; ++n)
+        bytes[size_t(kOrder[n])] = (*raw)[size_t(n)];
+    return bytes;
+}
+
+Value toGuid(const Value& v, const SqlType& target)
+{
+    const TypeKind from = v.type.kind;
+    if (isCharacterKind(from)) {
+        // SQL Server reads the first 36 characters and ignores the rest
+        std::string_view s = v.asString();
+        auto bytes = guidFromText(s.size() > 36 && s.front() != '{' ? s.substr(0, 36) : s);
+        if (!bytes)
+            raiseError(8169, "Conversion failed when converting from a character string to uniqueidentifier.");
+        return Value(target, std::move(*bytes));
+    }
+    std::string bytes = v.asString();
+    bytes.resize(16, '\0');
     return Value(target, std::move(bytes));
 }
 

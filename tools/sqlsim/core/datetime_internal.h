@@ -28,5 +28,7 @@ DateTextStatus parseDateTimeText(std::string_view s, DateFormat df, DateParts& o
 std::optional<DateFormat> dateFormatForStyle(int style);
 // CONVERT(varchar, datetime, style); nullopt when the style does not apply to datetime.
 std::optional<std::string> formatDateTime(int64_t ticks, int style);
+// CONVERT(varchar, x, style) of a date, time, datetime2 or datetimeoffset.
+std::optional<std::string> formatDate2(const Value& v, int style);
 
 } // namespace sqlsim

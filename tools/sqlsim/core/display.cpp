@@ -42,6 +42,10 @@ std::string toDisplayText(const Value& v)
     }
     if (isDateTimeKind(k))
         return *formatDateTime(v.asInt64(), k == TypeKind::SmallDateTime ? 120 : 121);
+    if (k == TypeKind::UniqueIdentifier)
+        return guidText(v.asString());
+    if (isDate2Kind(k))
+        return *formatDate2(v, 0);
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out = "0x";
     for (unsigned char b : v.asString()) {

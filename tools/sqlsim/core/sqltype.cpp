@@ -31,6 +31,12 @@ std::string kindName(TypeKind k)
     case TypeKind::Binary: return "binary";
     case TypeKind::VarBinary: return "varbinary";
     case TypeKind::Timestamp: return "timestamp";
+    case TypeKind::Image: return "image";
+    case TypeKind::UniqueIdentifier: return "uniqueidentifier";
+    case TypeKind::Date: return "date";
+    case TypeKind::Time: return "time";
+    case TypeKind::DateTime2: return "datetime2";
+    case TypeKind::DateTimeOffset: return "datetimeoffset";
     }
     return "int";
 }
@@ -78,6 +84,15 @@ SqlType SqlType::of(TypeKind k)
     case TypeKind::Timestamp:
         t.length = 8;
         break;
+    case TypeKind::Image:
+        t.length = 2147483647;
+        break;
+    case TypeKind::UniqueIdentifier:
+        t.length = 16;
+        break;
+    case TypeKind::Time: case TypeKind::DateTime2: case TypeKind::DateTimeOffset:
+        t.scale = 7;
+        break;
     default:
         break;
     }
@@ -111,16 +126,21 @@ bool SqlType::isNumeric() const { return isNumericKind(kind); }
 bool SqlType::isDateTime() const { return isDateTimeKind(kind); }
 bool SqlType::isBinary() const { return isBinaryKind(kind); }
 
-std::string SqlType::typeName() const { return kindName(kind); }
+std::string SqlType::typeName() const
+{
+    return kind == TypeKind::Decimal && length == kNumeric ? "numeric" : kindName(kind);
+}
 
 std::string SqlType::declaration() const
 {
     switch (kind) {
     case TypeKind::Decimal:
-        return "decimal(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
+        return typeName() + "(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
     case TypeKind::Char: case TypeKind::VarChar: case TypeKind::NChar: case TypeKind::NVarChar:
     case TypeKind::Binary: case TypeKind::VarBinary:
         return typeName() + "(" + (length < 0 ? std::string("max") : std::to_string(length)) + ")";
+    case TypeKind::Time: case TypeKind::DateTime2: case TypeKind::DateTimeOffset:
+        return typeName() + "(" + std::to_string(scale) + ")";
     default:
         return typeName();
     }
@@ -135,6 +155,11 @@ int SqlType::fixedSize() const
     case TypeKind::BigInt: case TypeKind::Money: case TypeKind::Float: case TypeKind::DateTime:
     case TypeKind::Timestamp:
         return 8;
+    case TypeKind::UniqueIdentifier: return 16;
+    case TypeKind::Date: return 3;
+    case TypeKind::Time: return scale <= 2 ? 3 : scale <= 4 ? 4 : 5;
+    case TypeKind::DateTime2: return scale <= 2 ? 6 : scale <= 4 ? 7 : 8;
+    case TypeKind::DateTimeOffset: return scale <= 2 ? 8 : scale <= 4 ? 9 : 10;
     case TypeKind::Decimal:  // storage grows with the precision
         return precision <= 9 ? 5 : precision <= 19 ? 9 : precision <= 28 ? 13 : 17;
     default:
@@ -145,21 +170,27 @@ int SqlType::fixedSize() const
 int typePrecedence(TypeKind k)
 {
     switch (k) {
-    case TypeKind::DateTime: return 21;
-    case TypeKind::SmallDateTime: return 20;
-    case TypeKind::Float: return 19;
-    case TypeKind::Real: return 18;
-    case TypeKind::Decimal: return 17;
-    case TypeKind::Money: return 16;
-    case TypeKind::SmallMoney: return 15;
-    case TypeKind::BigInt: return 14;
-    case TypeKind::Int: return 13;
-    case TypeKind::SmallInt: return 12;
-    case TypeKind::TinyInt: return 11;
-    case TypeKind::Bit: return 10;
-    case TypeKind::NText: return 9;
-    case TypeKind::Text: return 8;
-    case TypeKind::Timestamp: return 7;
+    case TypeKind::DateTimeOffset: return 29;
+    case TypeKind::DateTime2: return 28;
+    case TypeKind::DateTime: return 27;
+    case TypeKind::SmallDateTime: return 26;
+    case TypeKind::Date: return 25;
+    case TypeKind::Time: return 24;
+    case TypeKind::Float: return 21;
+    case TypeKind::Real: return 20;
+    case TypeKind::Decimal: return 19;
+    case TypeKind::Money: return 18;
+    case TypeKind::SmallMoney: return 17;
+    case TypeKind::BigInt: return 16;
+    case TypeKind::Int: return 15;
+    case TypeKind::SmallInt: return 14;
+    case TypeKind::TinyInt: return 13;
+    case TypeKind::Bit: return 12;
+    case TypeKind::NText: return 11;
+    case TypeKind::Text: return 10;
+    case TypeKind::Image: return 9;
+    case TypeKind::Timestamp: return 8;
+    case TypeKind::UniqueIdentifier: return 7;
     case TypeKind::NVarChar: return 6;
     case TypeKind::NChar: return 5;
     case TypeKind::VarChar: return 4;
@@ -174,6 +205,25 @@ bool explicitlyConvertible(TypeKind from, TypeKind to)
 {
     if (from == to)
         return true;
+    // date, time, datetime2 and datetimeoffset with the character and the date/time types;
+    // date and time not with each other
+    if (isDate2Kind(from) || isDate2Kind(to)) {
+        const TypeKind other = isDate2Kind(from) ? to : from;
+        if ((from == TypeKind::Date && to == TypeKind::Time) || (from == TypeKind::Time && to == TypeKind::Date))
+            return false;
+        return (isCharacterKind(other) && !isBlobKind(other)) || isDateTimeKind(other) || isDate2Kind(other);
+    }
+    // image only exchanges with the binary types
+    if (from == TypeKind::Image || to == TypeKind::Image) {
+        const TypeKind other = from == TypeKind::Image ? to : from;
+        return other == TypeKind::Binary || other == TypeKind::VarBinary || other == TypeKind::Timestamp;
+    }
+    // uniqueidentifier with the character types but text and ntext, and binary and varbinary
+    if (from == TypeKind::UniqueIdentifier || to == TypeKind::UniqueIdentifier) {
+        const TypeKind other = from == TypeKind::UniqueIdentifier ? to : from;
+        return (isCharacterKind(other) && !isBlobKind(other)) || other == TypeKind::Binary ||
+               other == TypeKind::VarBinary;
+    }
     // text and ntext only exchange with character and binary types
     if (isBlobKind(from) || isBlobKind(to)) {
         const TypeKind other = isBlobKind(from) ? to : from;
@@ -201,6 +251,8 @@ bool implicitlyConvertible(TypeKind from, TypeKind to)
 
 Value convertImplicit(const Value& v, const SqlType& target, DateFormat df)
 {
+    if (newerTypeClash(v.type.kind, target.kind))
+        operandClash(v.type.kind, target.kind);
     if (!implicitlyConvertible(v.type.kind, target.kind))
         raiseError(257, "Implicit conversion from data type " + kindName(v.type.kind) + " to " + kindName(target.kind)
                             + " is not allowed. Use the CONVERT function to run this query.");

@@ -21,15 +21,20 @@ enum class TypeKind : uint8_t {
     NChar, NVarChar, NText,
     Binary, VarBinary,
     Timestamp,          // rowversion: binary(8) that the server fills
+    Image,
+    UniqueIdentifier,
+    Date, Time, DateTime2, DateTimeOffset,  // SQL Server 2008; scale is the fractional digits (0-7)
 };
 
 struct SqlType {
     TypeKind kind = TypeKind::Int;
-    int32_t length = 0;      // characters for character types, bytes for binary types; -1 is MAX
+    int32_t length = 0;      // characters for character types, bytes for binary types; -1 is MAX;
+                             // decimal: kNumeric when declared numeric (the same type under its other name)
     uint8_t precision = 0;   // decimal
     uint8_t scale = 0;       // decimal
     CollationId collation = 0;  // character types
 
+    static constexpr int32_t kNumeric = 1;
     static SqlType of(TypeKind k);  // with the usual default length/precision
     static SqlType decimal(int precision, int scale);
     static SqlType varchar(int32_t length, CollationId c);
@@ -73,7 +78,12 @@ public:
     //   float, real           -> double
     //   decimal               -> Int128 unscaled, scale in type
     //   character types       -> std::string, UTF-8
-    //   binary types          -> std::string, raw bytes
+    //   binary types, image   -> std::string, raw bytes
+    //   uniqueidentifier      -> std::string, its 16 bytes as SQL Server stores them
+    //   date                  -> int64_t, days since 0001-01-01
+    //   time                  -> int64_t, 100 ns units since midnight
+    //   datetime2             -> int64_t, 100 ns units since 0001-01-01 00:00
+    //   datetimeoffset        -> Int128, local 100 ns units since 0001-01-01 * 4096 + offset minutes + 2048
     using Payload = std::variant<std::monostate, int64_t, double, Int128, std::string>;
 
     Value() = default;  // NULL of type int

@@ -2,13 +2,19 @@
 
 // Helpers shared by the conversion, arithmetic, comparison and display code.
 
+#include "error.h"
 #include "value.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace sqlsim {
 
 [[noreturn]] void raiseError(int number, std::string text);
+
+// The name SQL Server's messages use for a type (as typeName()).
+std::string kindName(TypeKind k);
 
 inline bool isIntegerKind(TypeKind k) { return k <= TypeKind::Bit; }
 inline bool isMoneyKind(TypeKind k) { return k == TypeKind::Money || k == TypeKind::SmallMoney; }
@@ -19,14 +25,49 @@ inline bool isDateTimeKind(TypeKind k) { return k == TypeKind::DateTime || k == 
 inline bool isCharacterKind(TypeKind k) { return k >= TypeKind::Char && k <= TypeKind::NText; }
 inline bool isUnicodeKind(TypeKind k) { return k >= TypeKind::NChar && k <= TypeKind::NText; }
 inline bool isBlobKind(TypeKind k) { return k == TypeKind::Text || k == TypeKind::NText; }
-inline bool isBinaryKind(TypeKind k) { return k == TypeKind::Binary || k == TypeKind::VarBinary || k == TypeKind::Timestamp; }
+inline bool isBinaryKind(TypeKind k)
+{
+    return k == TypeKind::Binary || k == TypeKind::VarBinary || k == TypeKind::Timestamp || k == TypeKind::Image;
+}
+
+// date, time, datetime2, datetimeoffset (datetime and smalldatetime are isDateTimeKind).
+inline bool isDate2Kind(TypeKind k) { return k >= TypeKind::Date && k <= TypeKind::DateTimeOffset; }
+
+// A point in time of any date/time type: local 100 ns units since 0001-01-01
+// and the offset (minutes) of a datetimeoffset. time counts from 1900-01-01.
+struct Moment {
+    int64_t local;
+    int offset;
+};
+Moment momentOf(const Value& v);
+// The value of a date/time type at a moment, rounded to its scale; 242 (out of
+// range, naming from) when the type cannot hold it.
+Value fromMoment(const Moment& m, const SqlType& target, TypeKind from);
+
+// Types with no conversion at all between them, of which one is a date/time
+// type of 2008, uniqueidentifier or image: SQL Server reports 206 "Operand
+// type clash: int is incompatible with date" where it would otherwise give
+// 257 or 402.
+inline bool newerTypeClash(TypeKind a, TypeKind b)
+{
+    auto newer = [](TypeKind k) { return isDate2Kind(k) || k == TypeKind::UniqueIdentifier || k == TypeKind::Image; };
+    return (newer(a) || newer(b)) && !explicitlyConvertible(a, b);
+}
+[[noreturn]] inline void operandClash(TypeKind a, TypeKind b)
+{
+    throw SqlError(206, "Operand type clash: " + kindName(a) + " is incompatible with " + kindName(b), 16, 2);
+}
+
+// uniqueidentifier as text: 6F9619FF-8B86-D011-B42D-00C04FC964FF (the first
+// three groups are stored little-endian). guidFromText takes it with or
+// without braces and gives nullopt for anything else.
+std::string guidText(const std::string& bytes);
+std::optional<std::string> guidFromText(std::string_view text);
 
 // Range of an integer type (bit is 0-1).
 int64_t integerMin(TypeKind k);
 int64_t integerMax(TypeKind k);
 
-// The name SQL Server's messages use for a type (as typeName()).
-std::string kindName(TypeKind k);
 
 // An exact numeric as an unscaled integer and its scale.
 struct Scaled {

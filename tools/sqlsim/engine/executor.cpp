@@ -1,5 +1,6 @@
 #include "executor.h"
 
+
 #include "server.h"
 #include "session.h"
 #include "../core/text.h"

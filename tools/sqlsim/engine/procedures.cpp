@@ -1,9 +1,11 @@
 #include "executor.h"
 
+
 #include "server.h"
 #include "session.h"
 #include "../core/text.h"
 
+#include <cctype>
 #include <functional>
 #include <map>
 
@@ -159,7 +161,52 @@ void configure(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>&
                        std::to_string(value) + ". Run the RECONFIGURE statement to install.");
 }
 
-void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>& given)
+struct ExecuteSqlCall {
+    std::vector<std::pair<size_t, Value>> outputs;  // given index, final value of each OUTPUT parameter
+    bool statementFailed = false;                   // the error came from the statement, not the call
+};
+
+bool isStatementName(const std::string& n) { return iequalsAscii(n, "@stmt") || iequalsAscii(n, "@statement"); }
+bool isParamsName(const std::string& n) { return iequalsAscii(n, "@params"); }
+
+// @params as DECLARE takes it: each declaration without its OUTPUT (or OUT) mark.
+std::string declarationsOf(const std::string& params)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    int depth = 0;
+    for (char c : params) {
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (c == ',' && depth == 0) {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.push_back(part);
+    std::string out;
+    for (std::string& d : parts) {
+        size_t end = d.find_last_not_of(" \t\r\n");
+        d = end == std::string::npos ? "" : d.substr(0, end + 1);
+        for (const char* mark : {"OUTPUT", "OUT"}) {
+            size_t n = std::string(mark).size();
+            if (d.size() > n && iequalsAscii(d.substr(d.size() - n), mark) &&
+                std::isspace(static_cast<unsigned char>(d[d.size() - n - 1]))) {
+                d.resize(d.size() - n);
+                break;
+            }
+        }
+        out += (out.empty() ? "" : ",") + d;
+    }
+    return out;
+}
+
+// The statement and the parameter list come first, by position or by name
+// (@stmt or @statement, @params); the declared parameters follow, by name or
+// in the order @params declares them.
+void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>& given, ExecuteSqlCall& call)
 {
     if (a[0].isNull() || !a[0].type.isUnicode())
         throw SqlError(214, "Procedure expects parameter '@statement' of type 'ntext/nchar/nvarchar'.", 16, 2);
@@ -169,7 +216,7 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
     try {
         std::vector<std::string> names;
         if (!a[1].isNull() && !textOf(a[1]).empty()) {
-            auto decl = ast::parseBatch("DECLARE " + textOf(a[1]), ex.currentCollation(), ex.dialect());
+            auto decl = ast::parseBatch("DECLARE " + declarationsOf(textOf(a[1])), ex.currentCollation(), ex.dialect());
             for (const auto& st : decl)
                 if (st->kind == ast::StmtKind::Declare)
                     for (const auto& v : static_cast<const ast::DeclareStatement&>(*st).variables) {
@@ -178,16 +225,32 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
                     }
         }
         size_t position = 0;
-        for (size_t i = 2; i < given.size(); ++i) {
-            std::string key = given[i].name.empty() ? (position < names.size() ? names[position] : "") : asciiUpper(given[i].name);
+        std::vector<std::pair<size_t, std::string>> outputs;
+        for (size_t i = 0; i < given.size(); ++i) {
+            const std::string& n = given[i].name;
+            if (n.empty() ? i < 2 : isStatementName(n) || isParamsName(n))
+                continue;
+            std::string key = n.empty() ? (position < names.size() ? names[position] : "") : asciiUpper(n);
             ++position;
             auto it = s.variables.find(key);
             if (it == s.variables.end())
-                throw SqlError(8145, given[i].name + " is not a parameter for procedure sp_executesql.", 16, 1);
+                throw SqlError(8145, n + " is not a parameter for procedure sp_executesql.", 16, 1);
             it->second = coerce(given[i].value, it->second.type, s.dateFormat);
+            if (given[i].output)
+                outputs.emplace_back(i, key);
         }
+        call.statementFailed = true;
         auto statements = ast::parseBatch(textOf(a[0]), ex.currentCollation(), ex.dialect());
-        for (const auto& st : statements) ex.run(*st);
+        for (const auto& st : statements) {
+            try {
+                ex.run(*st);
+            } catch (SqlError& e) {
+                e.msg.line = st->line;  // the line within the statement text
+                throw;
+            }
+        }
+        call.statementFailed = false;
+        for (const auto& [index, key] : outputs) call.outputs.emplace_back(index, s.variables[key]);
     } catch (...) {
         s.variables = saved;
         throw;
@@ -204,7 +267,7 @@ const std::map<std::string, Procedure>& procedures()
         {"sp_dropserver", {{"@server", "@droplogins"}, 1, dropServer}},
         {"sp_serveroption", {{"@server", "@optname", "@optvalue"}, 3, serverOption}},
         {"sp_configure", {{"@configname", "@configvalue"}, 0, configure}},
-        {"sp_executesql", {{"@stmt", "@params"}, 1, executeSql}},
+        {"sp_executesql", {{"@stmt", "@params"}, 1, nullptr}},  // run by runProcedure itself
     };
     return all;
 }
@@ -216,7 +279,8 @@ void Executor::runExec(const ast::ExecStatement& st)
     if (st.dynamicSql) {
         Scope empty;
         Value v = eval(*st.dynamicSql, empty);
-        for (const auto& inner : ast::parseBatch(v.isNull() ? "" : textOf(v), currentCollation(), dialect())) run(*inner);
+        auto inner = ast::parseBatch(v.isNull() ? "" : textOf(v), currentCollation(), dialect());
+        for (const auto& st : inner) run(*st);
         return;
     }
     std::vector<RpcParam> params;
@@ -233,8 +297,10 @@ void Executor::runExec(const ast::ExecStatement& st)
 
 void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>& params, bool inBatch)
 {
+    ExecuteSqlCall call;
     auto finish = [&](bool ok) {
         m_sink.returnStatus(ok ? 0 : 1);
+        for (const auto& [index, value] : call.outputs) m_sink.returnValue(uint16_t(index), params[index].name, value);
         m_sink.done(ResultSink::DoneKind::DoneProc, ok ? 0 : ResultSink::kDoneError, 0xE0, std::nullopt);
     };
     try {
@@ -261,6 +327,7 @@ void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>
                 continue;
             }
             std::string pname = p.name[0] == '@' ? p.name : "@" + p.name;
+            if (procName == "sp_executesql" && isStatementName(pname)) pname = "@stmt";
             bool found = false;
             for (size_t k = 0; k < proc->params.size(); ++k)
                 if (iequalsAscii(proc->params[k], pname)) {
@@ -275,12 +342,15 @@ void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>
             if (!given[k])
                 throw SqlError(201, "Procedure or function '" + procName + "' expects parameter '" + proc->params[k] +
                                         "', which was not supplied.", 16, 4);
-        proc->body(*this, bound, params);
+        if (procName == "sp_executesql")
+            executeSql(*this, bound, params, call);
+        else
+            proc->body(*this, bound, params);
         finish(true);
     } catch (const SqlError& e) {
         if (inBatch) throw;
         SqlMessage m = e.msg;
-        m.procName = name;
+        if (!call.statementFailed) m.procName = name;
         m_sink.message(m, true);
         finish(false);
     }

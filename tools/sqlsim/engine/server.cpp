@@ -85,8 +85,19 @@ std::unique_ptr<SessionHandler> VirtualServer::login(const LoginRequest& request
             throw SqlError(18456, "Login failed for user '" + request.user + "'.", 14, 1);
         std::string dbName = request.database.empty() ? findLogin(request.user)->defaultDatabase : request.database;
         Database* db = findDatabase(dbName);
-        if (!db)
-            throw SqlError(4060, "Cannot open database \"" + dbName + "\" requested by the login. The login failed.", 11, 1);
+        if (!db) {
+            SqlMessage open;
+            open.number = 4060;
+            open.severity = 11;
+            open.text = m_major <= 8 ? "Cannot open database requested in login '" + dbName + "'. Login fails."
+                                     : "Cannot open database \"" + dbName + "\" requested by the login. The login failed.";
+            SqlMessage failed;
+            failed.number = 18456;
+            failed.severity = 14;
+            failed.text = "Login failed for user '" + request.user + "'.";
+            m_journal.complete(seq, false, std::nullopt, open.number, open.text);
+            throw LoginRefused({open, failed});
+        }
         if (!db->readable())
             throw SqlError(926, "Database '" + db->name + "' cannot be opened. It has been marked SUSPECT by recovery. "
                                 "See the SQL Server errorlog for more information.", 14, 1);

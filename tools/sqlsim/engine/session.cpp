@@ -28,6 +28,7 @@ public:
     }
     void databaseChanged(const std::string& n, const std::string& o) override { m_inner.databaseChanged(n, o); }
     void returnStatus(int32_t s) override { m_inner.returnStatus(s); }
+    void returnValue(uint16_t i, const std::string& n, const Value& v) override { m_inner.returnValue(i, n, v); }
     void done(DoneKind k, uint16_t status, uint16_t cmd, std::optional<uint64_t> count) override
     {
         if (count) rowCount = int64_t(*count);

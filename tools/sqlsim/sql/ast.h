@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../core/error.h"
 #include "../core/value.h"
 
 #include <memory>

@@ -8,7 +8,7 @@ namespace sqlsim::ast::detail {
 
 namespace {
 
-enum class Shape { Plain, Decimal, Float, Sized, SizedOrMax, Rowversion };
+enum class Shape { Plain, Decimal, Float, Sized, SizedOrMax, Rowversion, Fraction };
 
 struct TypeName {
     TypeKind kind;
@@ -45,6 +45,12 @@ const std::map<std::string, TypeName>& typeNames()
         {"VARBINARY", {TypeKind::VarBinary, Shape::SizedOrMax}},
         {"TIMESTAMP", {TypeKind::Timestamp, Shape::Rowversion}},
         {"ROWVERSION", {TypeKind::Timestamp, Shape::Rowversion}},
+        {"IMAGE", {TypeKind::Image, Shape::Plain}},
+        {"DATE", {TypeKind::Date, Shape::Plain}},
+        {"TIME", {TypeKind::Time, Shape::Fraction}},
+        {"DATETIME2", {TypeKind::DateTime2, Shape::Fraction}},
+        {"DATETIMEOFFSET", {TypeKind::DateTimeOffset, Shape::Fraction}},
+        {"UNIQUEIDENTIFIER", {TypeKind::UniqueIdentifier, Shape::Plain}},
     };
     return names;
 }
@@ -93,6 +99,14 @@ ParsedType Parser::parseType(TypeContext ctx, int ordinal, const std::string& ow
     }
     advance();
     const TypeName& tn = found->second;
+    if (tn.kind >= TypeKind::Date && tn.kind <= TypeKind::DateTimeOffset && !needs2008) {
+        needs2008 = ctx == TypeContext::Cast
+                        ? at(SqlError(243, "Type " + written + " is not a defined system type.", 16, 2), line)
+                        : at(SqlError(2715, (dialect.is2000() ? "Column or parameter #" : "Column, parameter, or variable #") +
+                                                std::to_string(ordinal) + ": Cannot find data type " + written + ".",
+                                      16, ctx == TypeContext::Column ? 6 : 3),
+                             line);
+    }
     out.type = basicType(tn.kind);
     bool character = tn.kind == TypeKind::Char || tn.kind == TypeKind::VarChar || tn.kind == TypeKind::Text ||
                      tn.kind == TypeKind::NChar || tn.kind == TypeKind::NVarChar || tn.kind == TypeKind::NText;
@@ -131,11 +145,36 @@ ParsedType Parser::parseType(TypeContext ctx, int ordinal, const std::string& ow
             out.type.length = 1073741823;
         else if (tn.kind == TypeKind::NVarChar)
             out.type.length = 128;
+        else if (tn.kind == TypeKind::Image)
+            out.type.length = 2147483647;
+        else if (tn.kind == TypeKind::UniqueIdentifier)
+            out.type.length = 16;
         break;
     case Shape::Rowversion:
         out.rowversion = true;
         break;
+    case Shape::Fraction: {
+        // fractional seconds digits, 0 to 7; 7 when left out
+        int64_t scale = 7;
+        if (acceptOp("(")) {
+            out.lengthGiven = true;
+            if (tok().kind != TokenKind::Integer)
+                fail();
+            int scaleLine = tok().line;
+            scale = tok().text.size() > 12 ? INT64_MAX : std::stoll(tok().text);
+            advance();
+            expectOp(")");
+            if (scale > 7)
+                throw at(SqlError(1002, "Line " + std::to_string(scaleLine) + ": Specified scale " +
+                                            std::to_string(scale) + " is invalid.", 15, 1),
+                         scaleLine);
+        }
+        out.type.scale = uint8_t(scale);
+        break;
+    }
     case Shape::Decimal: {
+        if (upper == "NUMERIC")
+            out.type.length = SqlType::kNumeric;
         int64_t p = 18, sc = 0;
         if (acceptOp("(")) {
             out.lengthGiven = true;

@@ -41,6 +41,9 @@ std::vector<StatementPtr> Parser::parseBatch()
     } catch (const ParseFailure& f) {
         throw errorAt(f);
     }
+    // A type the release lacks fails the batch once its syntax has been read.
+    if (needs2008 && !dialect.has2008())
+        throw *needs2008;
     return out;
 }
 

@@ -135,6 +135,8 @@ public:
     CollationId collation;
     Dialect dialect;
     std::vector<Token> toks;
+    // What a release before 2008 answers to the batch's first date/time type; set by parseType.
+    std::optional<SqlError> needs2008;
     size_t pos = 0;
 };
 

@@ -57,10 +57,11 @@ void Connection::run()
     }
 }
 
-void Connection::sendLoginError(TokenWriter& tokens, const SqlMessage& m)
+void Connection::sendLoginError(TokenWriter& tokens, const std::vector<SqlMessage>& messages)
 {
     writer_.begin();
-    tokens.message(m, true);
+    for (const SqlMessage& m : messages)
+        tokens.message(m, true);
     tokens.done(token::kDone, donestatus::kError, 0, 0);
     writer_.end();
 }
@@ -90,11 +91,14 @@ bool Connection::login()
     std::vector<SqlMessage> infos;
     try {
         session_ = endpoint_.login(request, infos);
+    } catch (const LoginRefused& e) {
+        sendLoginError(*tokens_, e.messages);
+        return false;
     } catch (const SqlError& e) {
-        sendLoginError(*tokens_, e.msg);
+        sendLoginError(*tokens_, {e.msg});
         return false;
     } catch (const std::exception& e) {
-        sendLoginError(*tokens_, internalError(e.what()));
+        sendLoginError(*tokens_, {internalError(e.what())});
         return false;
     }
     if (!session_) {
@@ -102,7 +106,7 @@ bool Connection::login()
         refused.number = 18456;
         refused.severity = 14;
         refused.text = "Login failed for user '" + request.user + "'.";
-        sendLoginError(*tokens_, refused);
+        sendLoginError(*tokens_, {refused});
         return false;
     }
 

@@ -29,7 +29,7 @@ private:
     // Runs one request's work against a fresh response; false when the
     // connection must close afterwards.
     bool respond(bool procedure, const std::function<void(ResponseSink&)>& work);
-    void sendLoginError(TokenWriter& tokens, const SqlMessage& m);
+    void sendLoginError(TokenWriter& tokens, const std::vector<SqlMessage>& messages);
 
     int fd_;
     ServerEndpoint& endpoint_;

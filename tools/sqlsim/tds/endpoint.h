@@ -41,6 +41,9 @@ public:
     virtual void message(const SqlMessage& m, bool isError) = 0;           // ERROR or INFO
     virtual void databaseChanged(const std::string& newDb, const std::string& oldDb) = 0;  // ENVCHANGE 1
     virtual void returnStatus(int32_t status) = 0;                         // RETURNSTATUS
+    // RETURNVALUE of an OUTPUT parameter of an RPC: ordinal is the parameter's
+    // position in the call, name as the client sent it.
+    virtual void returnValue(uint16_t /*ordinal*/, const std::string& /*name*/, const Value& /*value*/) {}
 
     enum class DoneKind { Done, DoneProc, DoneInProc };
     static constexpr uint16_t kDoneError = 0x0002;
@@ -96,14 +99,22 @@ struct ServerIdentity {
     CollationId collation = 0;   // server default collation
 };
 
+// A refused login that SQL Server answers with more than one error, in order
+// (4060 "Cannot open database ...", then 18456 "Login failed for user ...").
+struct LoginRefused : std::exception {
+    explicit LoginRefused(std::vector<SqlMessage> m) : messages(std::move(m)) {}
+    const char* what() const noexcept override { return messages.empty() ? "" : messages.front().text.c_str(); }
+    std::vector<SqlMessage> messages;
+};
+
 // One virtual server as the listener sees it.
 class ServerEndpoint {
 public:
     virtual ~ServerEndpoint() = default;
     virtual ServerIdentity identity() const = 0;
     // Checks the login and opens a session in the requested (or default)
-    // database. Throws SqlError when refused (18456 wrong login, 4060 database
-    // not available, 926 suspect database). infos receives INFO messages to
+    // database. Throws SqlError when refused (18456 wrong login, 926 suspect
+    // database), or LoginRefused for several errors (4060 then 18456). infos receives INFO messages to
     // send after the login's ENVCHANGE tokens (beside 5701, which the protocol
     // layer sends itself).
     virtual std::unique_ptr<SessionHandler> login(const LoginRequest& request,

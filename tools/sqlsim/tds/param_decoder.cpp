@@ -21,7 +21,6 @@ constexpr uint8_t kNull = 0x1F, kImage = 0x22, kText = 0x23, kGuid = 0x24, kVarB
 } // namespace type
 
 constexpr uint64_t kPlpNull = ~uint64_t(0);
-constexpr int64_t kDaysFrom0001To1900 = 693595;
 
 SqlType makeType(TypeKind kind, int32_t length = 0)
 {
@@ -132,20 +131,7 @@ Value readDecimal(ByteReader& r, uint8_t precision, uint8_t scale, size_t size, 
     return Value(t, sign ? x : -x);
 }
 
-// Time of the 7.3 date/time types: a count of 10^-scale seconds.
-int64_t ticksOfTime(uint64_t units, uint8_t scale)
-{
-    double seconds = double(units) / std::pow(10.0, scale);
-    return int64_t(std::llround(seconds * kTicksPerSecond));
-}
-
 size_t timeBytes(uint8_t scale) { return scale <= 2 ? 3 : scale <= 4 ? 4 : 5; }
-
-int64_t ticksOfDate(ByteReader& r)
-{
-    int64_t days = int64_t(r.uN(3)) - kDaysFrom0001To1900;
-    return days * kTicksPerDay;
-}
 
 std::string readPlp(ByteReader& r, bool& isNull)
 {
@@ -161,15 +147,6 @@ std::string readPlp(ByteReader& r, bool& isNull)
         data += r.view(chunk);
     }
     return data;
-}
-
-std::string guidText(std::string_view b)
-{
-    auto u = [&](int i) { return unsigned(uint8_t(b[size_t(i)])); };
-    char s[40];
-    std::snprintf(s, sizeof s, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", u(3), u(2),
-                  u(1), u(0), u(5), u(4), u(7), u(6), u(8), u(9), u(10), u(11), u(12), u(13), u(14), u(15));
-    return s;
 }
 
 Value stringValue(TypeKind kind, int32_t length, CollationId collation, bool isNull, std::string_view raw,
@@ -242,21 +219,20 @@ Value readParamValue(ByteReader& r, CollationId collation)
     case type::kGuid: {
         r.u8();
         uint8_t size = r.u8();
-        SqlType t = makeType(TypeKind::Char, 36);
-        t.collation = collation;
+        SqlType t = makeType(TypeKind::UniqueIdentifier, 16);
         if (size == 0)
             return Value::null(t);
         if (size != 16)
             throw ProtocolError("bad uniqueidentifier length");
-        return Value(t, guidText(r.view(16)));
+        return Value(t, std::string(r.view(16)));
     }
 
     case type::kDateN: {
         uint8_t size = r.u8();
-        SqlType t = makeType(TypeKind::DateTime);
+        SqlType t = makeType(TypeKind::Date);
         if (size == 0)
             return Value::null(t);
-        return Value(t, ticksOfDate(r));
+        return Value(t, int64_t(r.uN(3)));
     }
     case type::kTimeN:
     case type::kDateTime2N:
@@ -265,15 +241,24 @@ Value readParamValue(ByteReader& r, CollationId collation)
         if (scale > 7)
             throw ProtocolError("bad time scale");
         uint8_t size = r.u8();
-        SqlType t = makeType(TypeKind::DateTime);
+        SqlType t = makeType(typeByte == type::kTimeN        ? TypeKind::Time
+                             : typeByte == type::kDateTime2N ? TypeKind::DateTime2
+                                                             : TypeKind::DateTimeOffset);
+        t.scale = scale;
         if (size == 0)
             return Value::null(t);
-        int64_t ticks = ticksOfTime(r.uN(timeBytes(scale)), scale);
-        if (typeByte != type::kTimeN)
-            ticks += ticksOfDate(r);
-        if (typeByte == type::kDateTimeOffsetN)
-            ticks += int64_t(int16_t(r.u16())) * 60 * kTicksPerSecond;  // stored as UTC
-        return Value(t, ticks);
+        int64_t units = int64_t(r.uN(timeBytes(scale)));
+        for (int i = scale; i < 7; ++i)
+            units *= 10;
+        if (typeByte == type::kTimeN)
+            return Value(t, units);
+        units += int64_t(r.uN(3)) * 864'000'000'000;
+        if (typeByte == type::kDateTime2N)
+            return Value(t, units);
+        // the instant comes as UTC; the value keeps the local time and the offset
+        int offset = int16_t(r.u16());
+        units += int64_t(offset) * 600'000'000;
+        return Value(t, Int128(units) * 4096 + (offset + 2048));
     }
 
     case type::kChar:
@@ -335,7 +320,7 @@ Value readParamValue(ByteReader& r, CollationId collation)
         bool isNull = size == 0xFFFFFFFF;
         std::string_view raw = isNull ? std::string_view() : r.view(size);
         if (typeByte == type::kImage)
-            return nullOr(makeType(TypeKind::VarBinary, -1), isNull, std::string(raw));
+            return nullOr(makeType(TypeKind::Image, 2147483647), isNull, std::string(raw));
         bool unicode = typeByte == type::kNText;
         return stringValue(unicode ? TypeKind::NText : TypeKind::Text, -1, collation, isNull, raw, unicode);
     }

@@ -141,12 +141,9 @@ void ResponseSink::finish()
 {
     if (!attention_ && !lost_)
         probe();  // an attention that came while the engine was not looking still cancels
-    if (discarding() && !attention_)
+    if (lost_)
         return;
-    if (attention_) {
-        beforeToken();
-        tokens_.done(token::kDone, donestatus::kAttention, 0, 0);
-    } else if (pending_) {
+    if (pending_) {
         tokens_.done(pending_->token, pending_->status, pending_->curCmd, pending_->rowCount);
         pending_.reset();
     } else if (!endsWithDone_) {
@@ -154,6 +151,13 @@ void ResponseSink::finish()
                      errorSinceDone_ ? donestatus::kError : uint16_t(0), 0, 0);
     }
     out_.end();
+    if (attention_) {
+        // The acknowledgement is a message of its own, after the cancelled
+        // request's response: clients read on to the next message for it.
+        out_.begin();
+        tokens_.done(token::kDone, donestatus::kAttention, 0, 0);
+        out_.end();
+    }
 }
 
 } // namespace sqlsim::tds

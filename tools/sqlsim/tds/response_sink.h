@@ -29,11 +29,14 @@ public:
     bool cancelRequested() override;
     void transactionChanged(TransactionChange change, uint64_t descriptor) override;
 
-    // RETURNVALUE, for output parameters (sp_prepexec's handle, for one).
-    // ResultSink has no such call yet; an engine holding this class may use it.
+    void returnValue(uint16_t ordinal, const std::string& name, const Value& value) override
+    {
+        returnValue(ordinal, name, value, true);
+    }
+    // RETURNVALUE: outputParam marks an OUTPUT parameter, else a function's result.
     void returnValue(uint16_t ordinal, const std::string& name, const Value& value, bool outputParam);
 
-    // Ends the response: the held DONE, or DONE_ATTN after an attention.
+    // Ends the response with the held DONE; after an attention, DONE_ATTN follows in a message of its own.
     void finish();
 
     bool connectionLost() const { return lost_; }

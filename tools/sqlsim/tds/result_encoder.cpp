@@ -13,7 +13,7 @@ namespace sqlsim::tds {
 namespace {
 
 namespace type {
-constexpr uint8_t kImage = 0x22, kText = 0x23, kIntN = 0x26, kBitN = 0x68, kDecimalN = 0x6A, kFltN = 0x6D,
+constexpr uint8_t kImage = 0x22, kText = 0x23, kGuid = 0x24, kDateN = 0x28, kIntN = 0x26, kBitN = 0x68, kDecimalN = 0x6A, kNumericN = 0x6C, kFltN = 0x6D,
                   kMoneyN = 0x6E, kDateTimeN = 0x6F, kNText = 0x63, kBigVarBinary = 0xA5, kBigVarChar = 0xA7,
                   kBigBinary = 0xAD, kBigChar = 0xAF, kNVarChar = 0xE7, kNChar = 0xEF;
 } // namespace type
@@ -58,6 +58,13 @@ Int128 int128Of(const Value& v)
 uint8_t decimalSize(uint8_t precision)
 {
     return precision <= 9 ? 5 : precision <= 19 ? 9 : precision <= 28 ? 13 : 17;
+}
+
+void put24(PacketWriter& out, uint32_t v)
+{
+    out.put8(uint8_t(v));
+    out.put8(uint8_t(v >> 8));
+    out.put8(uint8_t(v >> 16));
 }
 
 int64_t floorDiv(int64_t a, int64_t b)
@@ -117,6 +124,25 @@ Plan longPlan(uint8_t typeByte, Text text, CollationId collation)
     return p;
 }
 
+// SQL Server describes a NOT NULL column of a fixed-size type with the type's
+// own code (INT4, BIT, FLT8, MONEY, DATETIME, ...), whose values carry no
+// length; nullable ones get the N forms (INTN, BITN, FLTN, MONEYN, DATETIMN).
+Plan notNullPlan(Plan p)
+{
+    uint8_t code = 0;
+    switch (p.wire) {
+    case Wire::IntN: code = p.size == 1 ? 0x30 : p.size == 2 ? 0x34 : p.size == 4 ? 0x38 : 0x7F; break;
+    case Wire::BitN: code = 0x32; break;
+    case Wire::FltN: code = p.size == 4 ? 0x3B : 0x3E; break;
+    case Wire::MoneyN: code = p.size == 4 ? 0x7A : 0x3C; break;
+    case Wire::DateTimeN: code = p.size == 4 ? 0x3A : 0x3D; break;
+    default: return p;
+    }
+    p.typeByte = code;
+    p.fixedLength = true;
+    return p;
+}
+
 uint32_t longMaxLength(uint8_t typeByte)
 {
     return typeByte == type::kNText ? 0x7FFFFFFE : 0x7FFFFFFF;
@@ -124,9 +150,31 @@ uint32_t longMaxLength(uint8_t typeByte)
 
 } // namespace
 
-ResultEncoder::Plan ResultEncoder::planFor(const SqlType& t, bool tds72)
+ResultEncoder::Plan ResultEncoder::planFor(const SqlType& t, bool tds72, bool tds73)
 {
     switch (t.kind) {
+    case TypeKind::Date:
+    case TypeKind::Time:
+    case TypeKind::DateTime2:
+    case TypeKind::DateTimeOffset: {
+        const uint8_t scale = std::min<uint8_t>(t.scale, 7);
+        if (!tds73) {
+            // as SQL Server 2008 sends them to older clients: nvarchar of the text form
+            const int32_t fraction = scale ? scale + 1 : 0;
+            const int32_t chars = t.kind == TypeKind::Date   ? 10
+                                  : t.kind == TypeKind::Time ? 8 + fraction
+                                  : t.kind == TypeKind::DateTime2 ? 19 + fraction
+                                                                  : 26 + fraction;
+            Plan p = variablePlan(SqlType::nvarchar(chars, t.collation), tds72, Text::Utf16, type::kNChar,
+                                  type::kNVarChar, type::kNText, false);
+            p.dateAsText = true;
+            return p;
+        }
+        Plan p{Wire::Date2};
+        p.typeByte = uint8_t(type::kDateN + (int(t.kind) - int(TypeKind::Date)));
+        p.scale = scale;
+        return p;
+    }
     case TypeKind::TinyInt: return fixedPlan(Wire::IntN, type::kIntN, 1);
     case TypeKind::SmallInt: return fixedPlan(Wire::IntN, type::kIntN, 2);
     case TypeKind::Int: return fixedPlan(Wire::IntN, type::kIntN, 4);
@@ -134,7 +182,8 @@ ResultEncoder::Plan ResultEncoder::planFor(const SqlType& t, bool tds72)
     case TypeKind::Bit: return fixedPlan(Wire::BitN, type::kBitN, 1);
     case TypeKind::Decimal: {
         uint8_t precision = std::clamp<uint8_t>(t.precision == 0 ? 18 : t.precision, 1, 38);
-        Plan p = fixedPlan(Wire::DecimalN, type::kDecimalN, decimalSize(precision));
+        Plan p = fixedPlan(Wire::DecimalN, t.length == SqlType::kNumeric ? type::kNumericN : type::kDecimalN,
+                           decimalSize(precision));
         p.precision = precision;
         p.scale = std::min(t.scale, precision);
         return p;
@@ -159,6 +208,8 @@ ResultEncoder::Plan ResultEncoder::planFor(const SqlType& t, bool tds72)
                             t.kind == TypeKind::Binary);
     case TypeKind::Text: return longPlan(type::kText, Text::Cp1252, t.collation);
     case TypeKind::NText: return longPlan(type::kNText, Text::Utf16, t.collation);
+    case TypeKind::Image: return longPlan(type::kImage, Text::None, 0);
+    case TypeKind::UniqueIdentifier: return fixedPlan(Wire::Guid, type::kGuid, 16);
     case TypeKind::Timestamp: {
         Plan p{Wire::Short};
         p.typeByte = type::kBigBinary;
@@ -174,12 +225,19 @@ ResultEncoder::Plan ResultEncoder::planFor(const SqlType& t, bool tds72)
 void ResultEncoder::typeInfo(PacketWriter& out, const Plan& p, bool withTableName)
 {
     out.put8(p.typeByte);
+    if (p.fixedLength)
+        return;
     switch (p.wire) {
     case Wire::IntN:
     case Wire::BitN:
     case Wire::MoneyN:
     case Wire::FltN:
-    case Wire::DateTimeN: out.put8(p.size); break;
+    case Wire::DateTimeN:
+    case Wire::Guid: out.put8(p.size); break;
+    case Wire::Date2:
+        if (p.typeByte != type::kDateN)
+            out.put8(p.scale);
+        break;
     case Wire::DecimalN:
         out.put8(p.size);
         out.put8(p.precision);
@@ -211,7 +269,9 @@ void ResultEncoder::columnMetadata(PacketWriter& out, const std::vector<ColumnIn
     out.put8(token::kColMetadata);
     out.put16(uint16_t(columns.size()));
     for (const ColumnInfo& c : columns) {
-        Plan p = planFor(c.type, tds72_);
+        Plan p = planFor(c.type, tds72_, tds73_);
+        if (!c.nullable)
+            p = notNullPlan(p);
         uint16_t flags = 0;
         if (c.nullable)
             flags |= kFlagNullable;
@@ -248,7 +308,7 @@ void ResultEncoder::row(PacketWriter& out, const std::vector<Value>& values)
 void ResultEncoder::returnValue(PacketWriter& out, uint16_t ordinal, const std::string& name, const Value& v,
                                 bool outputParam)
 {
-    Plan p = planFor(v.type, tds72_);
+    Plan p = planFor(v.type, tds72_, tds73_);
     out.put8(token::kReturnValue);
     out.put16(ordinal);
     Bytes n = utf8ToUtf16le(name);
@@ -294,6 +354,12 @@ void ResultEncoder::encodeText(const Plan& p, const Value& v)
 void ResultEncoder::value(PacketWriter& out, const Plan& p, const Value& v)
 {
     const bool null = v.isNull();
+    if (null && p.fixedLength) {
+        // The engine said NOT NULL; a fixed type has no way to say NULL.
+        for (uint8_t i = 0; i < p.size; ++i)
+            out.put8(0);
+        return;
+    }
     switch (p.wire) {
     case Wire::IntN:
     case Wire::BitN: {
@@ -302,7 +368,8 @@ void ResultEncoder::value(PacketWriter& out, const Plan& p, const Value& v)
             break;
         }
         int64_t x = intOf(v);
-        out.put8(p.size);
+        if (!p.fixedLength)
+            out.put8(p.size);
         switch (p.size) {
         case 1: out.put8(uint8_t(x)); break;
         case 2: out.put16(uint16_t(x)); break;
@@ -317,7 +384,8 @@ void ResultEncoder::value(PacketWriter& out, const Plan& p, const Value& v)
             break;
         }
         Int128 x = int128Of(v);
-        out.put8(p.size);
+        if (!p.fixedLength)
+            out.put8(p.size);
         out.put8(x < 0 ? 0 : 1);
         auto magnitude = x < 0 ? static_cast<unsigned __int128>(-x) : static_cast<unsigned __int128>(x);
         for (int i = 0; i < p.size - 1; ++i) {
@@ -332,7 +400,8 @@ void ResultEncoder::value(PacketWriter& out, const Plan& p, const Value& v)
             break;
         }
         int64_t x = intOf(v);
-        out.put8(p.size);
+        if (!p.fixedLength)
+            out.put8(p.size);
         if (p.size == 8) {
             out.put32(uint32_t(uint64_t(x) >> 32));
             out.put32(uint32_t(x));
@@ -346,7 +415,8 @@ void ResultEncoder::value(PacketWriter& out, const Plan& p, const Value& v)
             out.put8(0);
             break;
         }
-        out.put8(p.size);
+        if (!p.fixedLength)
+            out.put8(p.size);
         if (p.size == 8) {
             double d = doubleOf(v);
             uint64_t bits;
@@ -368,7 +438,8 @@ void ResultEncoder::value(PacketWriter& out, const Plan& p, const Value& v)
         int64_t ticks = intOf(v);
         int64_t days = floorDiv(ticks, kTicksPerDay);
         int64_t time = ticks - days * kTicksPerDay;
-        out.put8(p.size);
+        if (!p.fixedLength)
+            out.put8(p.size);
         if (p.size == 8) {
             out.put32(uint32_t(int32_t(days)));
             out.put32(uint32_t(time));
@@ -378,12 +449,66 @@ void ResultEncoder::value(PacketWriter& out, const Plan& p, const Value& v)
         }
         break;
     }
+    case Wire::Guid: {
+        if (null) {
+            out.put8(0);
+            break;
+        }
+        std::string bytes = std::get_if<std::string>(&v.payload) ? v.asString() : std::string();
+        bytes.resize(16, '\0');
+        out.put8(16);
+        out.put(bytes);
+        break;
+    }
+    case Wire::Date2: {
+        if (null) {
+            out.put8(0);
+            break;
+        }
+        const int64_t kDay = 864'000'000'000;
+        int64_t local = 0;
+        int offset = 0;
+        if (auto x = std::get_if<Int128>(&v.payload)) {
+            local = int64_t(*x >> 12);
+            offset = int(*x & 0xFFF) - 2048;
+        } else {
+            local = intOf(v);
+        }
+        if (p.typeByte == type::kDateN) {
+            out.put8(3);
+            put24(out, uint32_t(local));
+            break;
+        }
+        // time in units of the scale; datetimeoffset sends the instant (UTC) and the offset
+        const int64_t instant = p.typeByte == type::kDateN + 3 ? local - int64_t(offset) * 600'000'000 : local;
+        int64_t days = instant / kDay, units = instant % kDay;
+        if (p.typeByte == type::kDateN + 1)
+            days = 0;
+        for (int i = p.scale; i < 7; ++i)
+            units /= 10;
+        const uint8_t timeBytes = p.scale <= 2 ? 3 : p.scale <= 4 ? 4 : 5;
+        const uint8_t size = uint8_t(timeBytes + (p.typeByte == type::kDateN + 1 ? 0 : 3) +
+                                     (p.typeByte == type::kDateN + 3 ? 2 : 0));
+        out.put8(size);
+        for (uint8_t i = 0; i < timeBytes; ++i)
+            out.put8(uint8_t(uint64_t(units) >> (8 * i)));
+        if (p.typeByte != type::kDateN + 1)
+            put24(out, uint32_t(days));
+        if (p.typeByte == type::kDateN + 3)
+            out.put16(uint16_t(int16_t(offset)));
+        break;
+    }
     case Wire::Short:
         if (null) {
             out.put16(kNullShortLength);
             break;
         }
-        encodeText(p, v);
+        if (p.dateAsText) {
+            const Value text = Value::string(toSqlText(v), TypeKind::NVarChar);
+            encodeText(p, text);
+        } else {
+            encodeText(p, v);
+        }
         out.put16(uint16_t(scratch_.size()));
         out.put(scratch_);
         break;

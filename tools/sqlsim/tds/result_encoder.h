@@ -23,7 +23,10 @@ namespace sqlsim::tds {
 
 class ResultEncoder {
 public:
-    explicit ResultEncoder(uint32_t tdsVersion) : tds72_((tdsVersion >> 24) >= 0x72) {}
+    explicit ResultEncoder(uint32_t tdsVersion)
+        : tds72_((tdsVersion >> 24) >= 0x72), tds73_((tdsVersion >> 24) >= 0x73)
+    {
+    }
 
     void columnMetadata(PacketWriter& out, const std::vector<ColumnInfo>& columns);
     // Values beyond the announced columns are ignored; missing ones go as NULL.
@@ -31,7 +34,7 @@ public:
     void returnValue(PacketWriter& out, uint16_t ordinal, const std::string& name, const Value& value,
                      bool outputParam);
 
-    enum class Wire : uint8_t { IntN, BitN, DecimalN, MoneyN, FltN, DateTimeN, Short, Plp, Long };
+    enum class Wire : uint8_t { IntN, BitN, DecimalN, MoneyN, FltN, DateTimeN, Short, Plp, Long, Guid, Date2 };
     enum class Text : uint8_t { None, Cp1252, Utf16 };
 
     struct Plan {
@@ -46,9 +49,12 @@ public:
         std::array<uint8_t, 5> collation{};
         bool caseSensitive = false;
         uint16_t userType = 0;
+        bool fixedLength = false;  // a NOT NULL column of a fixed type: INT4, FLT8, ... without lengths
+        bool dateAsText = false;   // date/time types before TDS 7.3 travel as nvarchar text
     };
 
-    static Plan planFor(const SqlType& type, bool tds72);
+    // tds73: date, time, datetime2 and datetimeoffset have their own types; before, nvarchar.
+    static Plan planFor(const SqlType& type, bool tds72, bool tds73 = true);
 
 private:
     void typeInfo(PacketWriter& out, const Plan& p, bool withTableName);
@@ -56,6 +62,7 @@ private:
     void encodeText(const Plan& p, const Value& v);  // into scratch_
 
     bool tds72_;
+    bool tds73_;
     std::vector<Plan> plans_;
     Bytes scratch_;
 };
