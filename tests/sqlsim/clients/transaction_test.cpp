@@ -106,6 +106,36 @@ TEST_P(ClientTransactions, PythonTdsTimeOutLeavesNoRowOfTheCancelledStatement)
     EXPECT_EQ(left.rows[0][0], "0");
 }
 
+// sp_executesql runs its statements as a batch does, and says when it ends
+// with another transaction count than it began with.
+TEST_P(ClientTransactions, ExecuteSqlGoesOnAfterAStatementErrorAndCountsTransactions)
+{
+    auto script = tedious();
+    script.batch("CREATE TABLE Ventas (Id int NOT NULL)")
+        .exec("INSERT INTO Ventas VALUES (@id)\nINSERT INTO Ventas VALUES (NULL)\nINSERT INTO Ventas VALUES (@id + 1)",
+              {{"id", "Int", 1}})
+        .exec("BEGIN TRAN INSERT INTO Ventas VALUES (@id)", {{"id", "Int", 3}})
+        .batch("SELECT COUNT(*), @@TRANCOUNT FROM Ventas")
+        .batch("ROLLBACK SELECT COUNT(*) FROM Ventas");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 6u) << run.diagnostic();
+    const auto& nulls = run.step(2)["errors"];
+    ASSERT_EQ(nulls.size(), 1u) << run.step(2).dump();
+    EXPECT_EQ(nulls[0]["number"], 515);
+    EXPECT_EQ(nulls[0]["lineNumber"], 2);
+
+    const auto& count = run.step(3)["errors"];
+    ASSERT_EQ(count.size(), 1u) << run.step(3).dump();
+    EXPECT_EQ(count[0]["number"], 266);
+    EXPECT_EQ(count[0]["message"], on2000() ? "Transaction count after EXECUTE indicates that a COMMIT or ROLLBACK "
+                                              "TRANSACTION statement is missing. Previous count = 0, current count = 1."
+                                            : "Transaction count after EXECUTE indicates a mismatching number of BEGIN "
+                                              "and COMMIT statements. Previous count = 0, current count = 1.");
+    // The statement after the failed one ran; the transaction stays open.
+    EXPECT_EQ(run.step(4)["results"][0]["rows"][0], nlohmann::json::parse("[3, 1]"));
+    EXPECT_EQ(countOf(run.step(5)), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Clients, ClientTransactions, testing::ValuesIn(kReleases), releaseName);
 
 } // namespace

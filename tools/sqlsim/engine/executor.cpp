@@ -103,7 +103,7 @@ bool Executor::runBatch(const std::string& text)
             run(*st);
         } catch (const SqlError& e) {
             bool stop = false;
-            statementFailed(e, stop);
+            statementFailed(e, stop, m_statementLine);
             if (stop) return false;
         } catch (const Cancelled&) {
             // The statement has been put back; an attention under XACT_ABORT

@@ -124,6 +124,9 @@ public:
     void checkCancel();
     // Ends the session's transaction after an error that dooms it.
     void abortTransaction();
+    // Reports an error that ends only its statement, for a caller that runs
+    // the next one (sp_executesql); true when the error ends more, unreported.
+    bool reportStatementError(const SqlError& e);
     UndoLog& undo();
     // The database and stored name a table name refers to; "#x" is the
     // session's own temporary table in tempdb.
@@ -199,7 +202,8 @@ private:
     std::pair<const Scope*, int> resolveColumn(const ast::Expr& e, const Scope& scope);
     void dispatch(const ast::Statement& st);
     void waitForLock(const LockConflict& c);
-    void statementFailed(const SqlError& e, bool& stop);
+    void statementFailed(const SqlError& e, bool& stop, int line);
+    bool endsOnlyItsStatement(const SqlError& e) const;
 
     Session& m_session;
     ResultSink& m_sink;

@@ -241,15 +241,28 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
         }
         call.statementFailed = true;
         auto statements = ast::parseBatch(textOf(a[0]), ex.currentCollation(), ex.dialect());
+        int tranCount = s.tranCount;
         for (const auto& st : statements) {
             try {
                 ex.run(*st);
             } catch (SqlError& e) {
                 e.msg.line = st->line;  // the line within the statement text
+                // An error that ends only its statement is reported here and
+                // the statements after it run, as in a batch.
+                if (!ex.reportStatementError(e)) continue;
                 throw;
             }
         }
         call.statementFailed = false;
+        if (s.tranCount != tranCount) {
+            std::string counts = "Previous count = " + std::to_string(tranCount) + ", current count = " +
+                                 std::to_string(s.tranCount) + ".";
+            if (ex.server().is2000())
+                throw SqlError(266, "Transaction count after EXECUTE indicates that a COMMIT or ROLLBACK TRANSACTION "
+                                    "statement is missing. " + counts, 16, 2);
+            throw SqlError(266, "Transaction count after EXECUTE indicates a mismatching number of BEGIN and COMMIT "
+                                "statements. " + counts, 16, 2);
+        }
         for (const auto& [index, key] : outputs) call.outputs.emplace_back(index, s.variables[key]);
     } catch (...) {
         s.variables = saved;
@@ -352,7 +365,11 @@ void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>
         SqlMessage m = e.msg;
         if (!call.statementFailed) m.procName = name;
         m_sink.message(m, true);
+        if (m_session.xactAbort || e.number() == 1205) abortTransaction();
         finish(false);
+    } catch (const Cancelled&) {
+        if (inBatch) throw;
+        if (m_session.xactAbort) abortTransaction();
     }
 }
 

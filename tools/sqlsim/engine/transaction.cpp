@@ -181,24 +181,30 @@ void Executor::waitForLock(const LockConflict& c)
     }
 }
 
-void Executor::statementFailed(const SqlError& e, bool& stop)
+bool Executor::endsOnlyItsStatement(const SqlError& e) const
+{
+    if (m_session.xactAbort || e.number() == 1205) return false;
+    return !e.abortsBatch || endsOnlyTheStatement(e.number());
+}
+
+bool Executor::reportStatementError(const SqlError& e)
+{
+    if (!endsOnlyItsStatement(e)) return true;
+    bool stop = false;
+    statementFailed(e, stop, e.msg.line);
+    return false;
+}
+
+void Executor::statementFailed(const SqlError& e, bool& stop, int line)
 {
     SqlMessage m = e.msg;
-    m.line = m_statementLine;
+    m.line = line;
     m_sink.message(m, true);
     if (announcesTermination(m_leafKind, e.number())) info(3621, "The statement has been terminated.", 0);
     m_sink.done(ResultSink::DoneKind::Done, ResultSink::kDoneError, 0, std::nullopt);
     m_session.lastError = e.number();
-    if (m_session.xactAbort) {
-        abortTransaction();
-        stop = true;
-        return;
-    }
-    if (e.number() == 1205) {
-        stop = true;
-        return;
-    }
-    stop = e.abortsBatch && !endsOnlyTheStatement(e.number());
+    if (m_session.xactAbort) abortTransaction();
+    stop = !endsOnlyItsStatement(e);
 }
 
 void Executor::runTran(const ast::TranStatement& st)
