@@ -28,7 +28,9 @@ TEST(Cifrado, RoundTripsAnyText)
         SCOPED_TRACE(texto.left(20).toStdString());
         const QString cifrado = Cifrar(texto, kClave);
         EXPECT_TRUE(cifrado.startsWith(QStringLiteral("sb1:")));
-        if (!texto.isEmpty()) {
+        // A text of a letter or two turns up in any long base64 string by
+        // chance ("sa" about once in seventy); longer ones must not.
+        if (texto.size() >= 6) {
             EXPECT_FALSE(cifrado.contains(texto));
         }
         EXPECT_EQ(cDescifrador().Descifrar(cifrado, kClave), texto);

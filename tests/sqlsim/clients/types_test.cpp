@@ -163,69 +163,6 @@ INSTANTIATE_TEST_SUITE_P(Clients, Types, testing::ValuesIn(kReleases), releaseNa
 
 } // namespace
 
-// The tills' copies go through a linked server: SELECT INTO and INSERT ...
-// SELECT from a SQL Server 2000 into a 2019 keep each type, its NOT NULL and
-// its values, as tedious reads them on the 2019.
-TEST(LinkedTypes, SelectIntoAndInsertSelectFromA2000KeepEachType)
-{
-    SimFixture f;
-    for (const Release& r : kReleases) f.add(serverSetup(r.server, r.version, {"CREATE DATABASE Tienda"}));
-    auto tpv = f.connect("TPV00", "Tienda", "sa", "7.1");
-    ASSERT_TRUE(tpv.connected()) << describe(tpv.diags());
-    auto central = f.connect("CENTRAL", "Tienda");
-    ASSERT_TRUE(central.connected()) << describe(central.diags());
-    std::string source = f.sim->dataSource("TPV00");
-    ASSERT_TRUE(central.callProcedure("sp_addlinkedserver", {ProcParam::ofText("@server", source)}).ok);
-    ASSERT_TRUE(central
-                    .callProcedure("sp_addlinkedsrvlogin",
-                                   {ProcParam::ofText("@rmtsrvname", source), ProcParam::ofText("@useself", "false"),
-                                    ProcParam::ofText("@locallogin", std::nullopt), ProcParam::ofText("@rmtuser", "sa"),
-                                    ProcParam::ofText("@rmtpassword", kSaPassword)})
-                    .ok);
-
-    ClientScript script(f.sim->port("CENTRAL"));
-    script.connect("sa", kSaPassword, "Tienda", "7_4");
-    size_t n = 0;
-    for (const TypeCase& t : kTypes) {
-        std::string table = "T" + std::to_string(n);
-        auto made = tpv.exec("CREATE TABLE " + table + " (Lleno " + t.declaration + " NOT NULL, Vacio " +
-                             t.declaration + " NULL) INSERT INTO " + table + " VALUES (" + t.literal + ", NULL)");
-        ASSERT_TRUE(made.ok) << t.declaration << ": " << describe(made.diags);
-        std::string remote = "[" + source + "].Tienda.dbo." + table;
-        script.batch("SELECT * INTO R" + std::to_string(n) + " FROM " + remote)
-            .batch("CREATE TABLE I" + std::to_string(n) + " (Lleno " + t.declaration + " NOT NULL, Vacio " +
-                   t.declaration + " NULL) INSERT INTO I" + std::to_string(n) + " SELECT Lleno, Vacio FROM " + remote)
-            .batch("SELECT Lleno, Vacio FROM R" + std::to_string(n))
-            .batch("SELECT Lleno, Vacio FROM I" + std::to_string(n));
-        ++n;
-    }
-    ClientRun run = script.run();
-    ASSERT_EQ(run.steps().size(), 1 + 4 * n) << run.diagnostic();
-    n = 0;
-    for (const TypeCase& t : kTypes) {
-        SCOPED_TRACE(t.declaration);
-        size_t first = 1 + 4 * n++;
-        EXPECT_TRUE(run.step(first)["ok"]) << run.step(first).dump();
-        EXPECT_EQ(run.step(first)["rowCounts"], nlohmann::json::parse("[1]"));
-        EXPECT_TRUE(run.step(first + 1)["ok"]) << run.step(first + 1).dump();
-        for (size_t i : {first + 2, first + 3}) {
-            const char* how = i == first + 2 ? "SELECT INTO" : "INSERT SELECT";
-            const auto& step = run.step(i);
-            ASSERT_TRUE(step["ok"]) << how << ": " << step.dump();
-            const auto& result = step["results"][0];
-            EXPECT_EQ(result["columns"][0]["type"], t.notNullCode) << how;
-            EXPECT_EQ(result["columns"][1]["type"], t.nullableCode) << how;
-            ASSERT_EQ(result["rows"].size(), 1u) << how;
-            EXPECT_EQ(result["rows"][0][0], nlohmann::json::parse(t.tediousValue)) << how;
-            EXPECT_TRUE(result["rows"][0][1].is_null()) << how;
-        }
-    }
-    auto remote = f.sim->server("TPV00").journal().entries();
-    ASSERT_FALSE(remote.empty());
-    EXPECT_EQ(remote.back().kind, sqlsim::JournalEntry::Kind::Linked);
-    EXPECT_EQ(remote.back().login, "sa");
-}
-
 // The types of SQL Server 2005 and 2008 on a 2019: the max types, and the
 // date/time types with their own codes (TDS 7.3 and later).
 const TypeCase kNewerTypes[] = {
@@ -330,18 +267,20 @@ TEST(NewerTypes, A2000RefusesTheDateTypes)
     EXPECT_TRUE(run.step(2)["results"].empty()) << "nothing of the batch runs";
 }
 
-// The same copies between a 2008 R2 till and a 2019: the max and date/time
-// types survive SELECT INTO and INSERT ... SELECT through the linked server.
-TEST(NewerTypes, LinkedCopiesFromA2008KeepEachType)
+// The tills' copies go through a linked server: SELECT INTO and INSERT ...
+// SELECT from a till into a 2019 keep each type, its NOT NULL and its values,
+// as tedious reads them on the 2019.
+template <size_t N>
+void linkedCopiesKeepEachType(const char* till, const char* version, const char* tds, const TypeCase (&types)[N])
 {
     SimFixture f;
     f.add(serverSetup("CENTRAL", kVersion2019, {"CREATE DATABASE Tienda"}));
-    f.add(serverSetup("TPV02", kVersion2008, {"CREATE DATABASE Tienda"}));
-    auto tpv = f.connect("TPV02", "Tienda", "sa", "7.3");
+    f.add(serverSetup(till, version, {"CREATE DATABASE Tienda"}));
+    auto tpv = f.connect(till, "Tienda", "sa", tds);
     ASSERT_TRUE(tpv.connected()) << describe(tpv.diags());
     auto central = f.connect("CENTRAL", "Tienda");
     ASSERT_TRUE(central.connected()) << describe(central.diags());
-    std::string source = f.sim->dataSource("TPV02");
+    std::string source = f.sim->dataSource(till);
     ASSERT_TRUE(central.callProcedure("sp_addlinkedserver", {ProcParam::ofText("@server", source)}).ok);
     ASSERT_TRUE(central
                     .callProcedure("sp_addlinkedsrvlogin",
@@ -349,10 +288,11 @@ TEST(NewerTypes, LinkedCopiesFromA2008KeepEachType)
                                     ProcParam::ofText("@locallogin", std::nullopt), ProcParam::ofText("@rmtuser", "sa"),
                                     ProcParam::ofText("@rmtpassword", kSaPassword)})
                     .ok);
+
     ClientScript script(f.sim->port("CENTRAL"));
     script.connect("sa", kSaPassword, "Tienda", "7_4");
     size_t n = 0;
-    for (const TypeCase& t : kNewerTypes) {
+    for (const TypeCase& t : types) {
         std::string table = "T" + std::to_string(n);
         auto made = tpv.exec("CREATE TABLE " + table + " (Lleno " + t.declaration + " NOT NULL, Vacio " +
                              t.declaration + " NULL) INSERT INTO " + table + " VALUES (" + t.literal + ", NULL)");
@@ -361,23 +301,45 @@ TEST(NewerTypes, LinkedCopiesFromA2008KeepEachType)
         script.batch("SELECT * INTO R" + std::to_string(n) + " FROM " + remote)
             .batch("CREATE TABLE I" + std::to_string(n) + " (Lleno " + t.declaration + " NOT NULL, Vacio " +
                    t.declaration + " NULL) INSERT INTO I" + std::to_string(n) + " SELECT Lleno, Vacio FROM " + remote)
-            .batch("SELECT Lleno, Vacio FROM R" + std::to_string(n) + " UNION ALL SELECT Lleno, Vacio FROM I" +
-                   std::to_string(n));
+            .batch("SELECT Lleno, Vacio FROM R" + std::to_string(n))
+            .batch("SELECT Lleno, Vacio FROM I" + std::to_string(n));
         ++n;
     }
     ClientRun run = script.run();
-    ASSERT_EQ(run.steps().size(), 1 + 3 * n) << run.diagnostic();
+    ASSERT_EQ(run.steps().size(), 1 + 4 * n) << run.diagnostic();
     n = 0;
-    for (const TypeCase& t : kNewerTypes) {
+    for (const TypeCase& t : types) {
         SCOPED_TRACE(t.declaration);
-        size_t first = 1 + 3 * n++;
+        size_t first = 1 + 4 * n++;
         EXPECT_TRUE(run.step(first)["ok"]) << run.step(first).dump();
+        EXPECT_EQ(run.step(first)["rowCounts"], nlohmann::json::parse("[1]"));
         EXPECT_TRUE(run.step(first + 1)["ok"]) << run.step(first + 1).dump();
-        const auto& step = run.step(first + 2);
-        ASSERT_TRUE(step["ok"]) << step.dump();
-        const auto& result = step["results"][0];
-        EXPECT_EQ(result["columns"][0]["type"], t.notNullCode);
-        const auto value = nlohmann::json::parse(t.tediousValue);
-        EXPECT_EQ(result["rows"], nlohmann::json::array({{value, nullptr}, {value, nullptr}}));
+        for (size_t i : {first + 2, first + 3}) {
+            const char* how = i == first + 2 ? "SELECT INTO" : "INSERT SELECT";
+            const auto& step = run.step(i);
+            ASSERT_TRUE(step["ok"]) << how << ": " << step.dump();
+            const auto& result = step["results"][0];
+            EXPECT_EQ(result["columns"][0]["type"], t.notNullCode) << how;
+            EXPECT_EQ(result["columns"][1]["type"], t.nullableCode) << how;
+            ASSERT_EQ(result["rows"].size(), 1u) << how;
+            EXPECT_EQ(result["rows"][0][0], nlohmann::json::parse(t.tediousValue)) << how;
+            EXPECT_TRUE(result["rows"][0][1].is_null()) << how;
+        }
     }
+    auto remote = f.sim->server(till).journal().entries();
+    ASSERT_FALSE(remote.empty());
+    EXPECT_EQ(remote.back().kind, sqlsim::JournalEntry::Kind::Linked);
+    EXPECT_EQ(remote.back().login, "sa");
+}
+
+TEST(LinkedTypes, SelectIntoAndInsertSelectFromA2000KeepEachType)
+{
+    linkedCopiesKeepEachType("TPV00", kVersion2000, "7.1", kTypes);
+}
+
+// The same copies between a 2008 R2 till and a 2019: the max and date/time
+// types survive SELECT INTO and INSERT ... SELECT through the linked server.
+TEST(NewerTypes, LinkedCopiesFromA2008KeepEachType)
+{
+    linkedCopiesKeepEachType("TPV02", kVersion2008, "7.3", kNewerTypes);
 }

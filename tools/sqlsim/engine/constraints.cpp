@@ -167,11 +167,8 @@ void Executor::checkUpdatedKeys(Database& db, Table& table, const std::vector<Ro
 
 ResolvedTable Executor::resolveTruncateTarget(const ast::ObjectName& name)
 {
-    if (name.server)
-        throw SqlError(117, "The object name '" + writtenName(name) +
-                                "' contains more than the maximum number of prefixes. The maximum is 2.", 15, 1);
-    Database& db = databaseFor(name, true);
-    Table* t = db.find(schemaOf(name), storedName(name));
+    auto [found, t] = lookupLocal(name, true);
+    Database& db = *found;
     if (!t) {
         if (server().is2000())
             throw SqlError(4701, "Cannot truncate table '" + plainName(name) + "' because this table does not exist in database '" +
@@ -192,11 +189,8 @@ ResolvedTable Executor::resolveTruncateTarget(const ast::ObjectName& name)
 
 ResolvedTable Executor::resolveAlterTarget(const ast::ObjectName& name)
 {
-    if (name.server)
-        throw SqlError(117, "The object name '" + writtenName(name) +
-                                "' contains more than the maximum number of prefixes. The maximum is 2.", 15, 1);
-    Database& db = databaseFor(name, true);
-    Table* t = db.find(schemaOf(name), storedName(name));
+    auto [found, t] = lookupLocal(name, true);
+    Database& db = *found;
     if (!t || t->isView) {
         if (server().is2000())
             throw SqlError(4902, "Cannot alter table '" + plainName(name) + "' because this table does not exist in database '" +

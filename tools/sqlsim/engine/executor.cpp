@@ -345,14 +345,20 @@ Database& Executor::databaseFor(const ast::ObjectName& name, bool forWrite)
     return *db;
 }
 
-ResolvedTable Executor::resolveTable(const ast::ObjectName& name, bool forWrite)
+std::pair<Database*, Table*> Executor::lookupLocal(const ast::ObjectName& name, bool forWrite)
 {
     // Writing through a linked server is not something the simulator does.
     if (name.server)
         throw SqlError(117, "The object name '" + writtenName(name) +
                                 "' contains more than the maximum number of prefixes. The maximum is 2.", 15, 1);
     Database& db = databaseFor(name, forWrite);
-    Table* t = db.find(schemaOf(name), storedName(name));
+    return {&db, db.find(schemaOf(name), storedName(name))};
+}
+
+ResolvedTable Executor::resolveTable(const ast::ObjectName& name, bool forWrite)
+{
+    auto [found, t] = lookupLocal(name, forWrite);
+    Database& db = *found;
     if (!t || (forWrite && t->isView)) throw errors::invalidObject(writtenName(name));
     touch(db, *t, forWrite);
     return {&db, t};

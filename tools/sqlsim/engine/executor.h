@@ -149,6 +149,8 @@ public:
     // Names.
     Database& databaseFor(const ast::ObjectName& name, bool forWrite);
     ResolvedTable resolveTable(const ast::ObjectName& name, bool forWrite);
+    // The local database a name points into and its object there (null when missing).
+    std::pair<Database*, Table*> lookupLocal(const ast::ObjectName& name, bool forWrite);
     std::string schemaOf(const ast::ObjectName& name) const;
     void checkWritable(const Database& db);
 
