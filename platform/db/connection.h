@@ -30,6 +30,10 @@ constexpr int32_t adOptionUnspecified = -1;
 //                            connection stays usable), or Open past ConnectionTimeout
 //   errors::kCommandFailed   the server refused a statement: its message without the driver's
 //                            "[...]" prefixes ("Invalid object name 'X'.")
+//   errors::kProvider        a statement on a connection the driver reports as lost (SQLSTATE
+//                            08xxx, or the connection dead): sqloledb's "[DBNETLIB]...General
+//                            network error..."; the connection is then closed (State 0), so
+//                            Open, or its owner's new connection, is what serves the next one
 //   kObjectClosed / kObjectOpen / kConnectionInvalid / kItemNotFound   ADO's own misuse errors
 class Connection {
 public:

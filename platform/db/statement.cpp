@@ -11,14 +11,29 @@ namespace platform::db {
 
 namespace {
 
-QString columnName(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT& sqlType)
+bool anyConnectionLoss(const std::vector<DiagRecord>& diags)
+{
+    return std::any_of(diags.begin(), diags.end(), [](const DiagRecord& d) { return isConnectionLoss(d); });
+}
+
+// The error of a failed call; lost becomes true when the driver reported the
+// connection as lost (SQLSTATE class 08) among its diagnostics.
+Error failure(SQLSMALLINT handleType, SQLHANDLE handle, bool& lost)
+{
+    std::vector<DiagRecord> diags = readDiagnostics(handleType, handle);
+    if (anyConnectionLoss(diags))
+        lost = true;
+    return statementError(diags);
+}
+
+QString columnName(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT& sqlType, bool& lost)
 {
     SQLCHAR name[1024] = {};
     SQLSMALLINT length = 0, digits = 0, nullable = 0;
     SQLULEN size = 0;
     SQLRETURN rc = SQLDescribeCol(stmt, column, name, sizeof name, &length, &sqlType, &size, &digits, &nullable);
     if (!succeeded(rc))
-        throw statementError(readDiagnostics(SQL_HANDLE_STMT, stmt));
+        throw failure(SQL_HANDLE_STMT, stmt, lost);
     length = std::min<SQLSMALLINT>(std::max<SQLSMALLINT>(length, 0), SQLSMALLINT(sizeof name - 1));
 #ifdef _WIN32
     return QString::fromLocal8Bit(reinterpret_cast<const char*>(name), length);
@@ -29,11 +44,11 @@ QString columnName(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT& sqlType)
 
 // Reads the current result: its rows when it has columns (kept for the first
 // result set only), else its count of affected rows.
-void readResult(SQLHSTMT stmt, StatementResult& result)
+void readResult(SQLHSTMT stmt, StatementResult& result, bool& lost)
 {
     SQLSMALLINT columns = 0;
     if (!succeeded(SQLNumResultCols(stmt, &columns)))
-        throw statementError(readDiagnostics(SQL_HANDLE_STMT, stmt));
+        throw failure(SQL_HANDLE_STMT, stmt, lost);
     if (columns <= 0) {
         SQLLEN count = -1;
         if (succeeded(SQLRowCount(stmt, &count)) && count != -1)
@@ -44,7 +59,7 @@ void readResult(SQLHSTMT stmt, StatementResult& result)
     std::vector<SQLSMALLINT> types(size_t(columns), 0);
     QStringList names;
     for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c)
-        names << columnName(stmt, c, types[c - 1]);
+        names << columnName(stmt, c, types[c - 1], lost);
     if (keep) {
         result.hasRows = true;
         result.names = names;
@@ -54,7 +69,7 @@ void readResult(SQLHSTMT stmt, StatementResult& result)
         if (rc == SQL_NO_DATA)
             break;
         if (!succeeded(rc))
-            throw statementError(readDiagnostics(SQL_HANDLE_STMT, stmt));
+            throw failure(SQL_HANDLE_STMT, stmt, lost);
         if (!keep)
             continue;
         std::vector<Variant> row;
@@ -71,7 +86,7 @@ struct BoundParameters {
     std::vector<SQLLEN> indicators;
 };
 
-void bindParameters(SQLHSTMT stmt, const std::vector<Parameter>& parameters, BoundParameters& bound)
+void bindParameters(SQLHSTMT stmt, const std::vector<Parameter>& parameters, BoundParameters& bound, bool& lost)
 {
     bound.texts.resize(parameters.size());
     bound.indicators.resize(parameters.size());
@@ -93,7 +108,7 @@ void bindParameters(SQLHSTMT stmt, const std::vector<Parameter>& parameters, Bou
                                         columnSize, 0, bound.texts[i].data(), SQLLEN(bound.texts[i].size() + 1),
                                         &bound.indicators[i]);
         if (!succeeded(rc))
-            throw statementError(readDiagnostics(SQL_HANDLE_STMT, stmt));
+            throw failure(SQL_HANDLE_STMT, stmt, lost);
     }
 }
 
@@ -110,24 +125,21 @@ bool mustStop(const std::vector<DiagRecord>& diags)
            });
 }
 
-} // namespace
-
-StatementResult runStatement(OdbcHandles& handles, int32_t commandTimeout, const QString& text,
-                             const std::vector<Parameter>& parameters)
+// One run of the statement; its handle is freed when it returns or raises.
+StatementResult runOnce(OdbcHandles& handles, int32_t commandTimeout, const QString& text,
+                        const std::vector<Parameter>& parameters, bool& lost)
 {
-    if (!handles.connected)
-        throw ado::objectClosed();
     SQLHANDLE raw = SQL_NULL_HANDLE;
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, handles.dbc.get(), &raw)))
-        throw statementError(readDiagnostics(SQL_HANDLE_DBC, handles.dbc.get()));
+        throw failure(SQL_HANDLE_DBC, handles.dbc.get(), lost);
     StmtHandle stmt(raw);
 
     SQLULEN timeout = SQLULEN(std::max(commandTimeout, 0));
     if (!succeeded(SQLSetStmtAttr(stmt.get(), SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(timeout), 0)))
-        throw statementError(readDiagnostics(SQL_HANDLE_STMT, stmt.get()));
+        throw failure(SQL_HANDLE_STMT, stmt.get(), lost);
 
     BoundParameters bound;
-    bindParameters(stmt.get(), parameters, bound);
+    bindParameters(stmt.get(), parameters, bound, lost);
 
 #ifdef _WIN32
     std::string sql = text.toLocal8Bit().toStdString();
@@ -144,6 +156,8 @@ StatementResult runStatement(OdbcHandles& handles, int32_t commandTimeout, const
             throw Error(errors::kProvider, QStringLiteral("The SQL Server driver lost the statement."));
         if (rc == SQL_ERROR) {
             std::vector<DiagRecord> diags = readDiagnostics(SQL_HANDLE_STMT, stmt.get());
+            if (anyConnectionLoss(diags))
+                lost = true;
             if (!firstError)
                 firstError = statementError(diags);
             if (mustStop(diags))
@@ -151,12 +165,14 @@ StatementResult runStatement(OdbcHandles& handles, int32_t commandTimeout, const
         } else {
             if (rc == SQL_SUCCESS_WITH_INFO && !firstError) {
                 std::vector<DiagRecord> diags = readDiagnostics(SQL_HANDLE_STMT, stmt.get());
+                if (anyConnectionLoss(diags))
+                    lost = true;
                 if (std::any_of(diags.begin(), diags.end(), [](const DiagRecord& d) { return !isInformational(d); }))
                     firstError = statementError(diags);
             }
             if (succeeded(rc) || rc == SQL_NO_DATA) {
                 try {
-                    readResult(stmt.get(), result);
+                    readResult(stmt.get(), result, lost);
                 } catch (const Error& e) {
                     if (!firstError)
                         firstError = e;
@@ -177,6 +193,25 @@ StatementResult runStatement(OdbcHandles& handles, int32_t commandTimeout, const
         throw *firstError;
     }
     return result;
+}
+
+} // namespace
+
+StatementResult runStatement(OdbcHandles& handles, int32_t commandTimeout, const QString& text,
+                             const std::vector<Parameter>& parameters)
+{
+    if (!handles.connected)
+        throw ado::objectClosed();
+    bool lost = false;
+    try {
+        return runOnce(handles, commandTimeout, text, parameters, lost);
+    } catch (const Error&) {
+        // A connection the driver reported as lost serves no later statement:
+        // it is closed, so that its owner sees it closed and opens a new one.
+        if (lost || connectionDead(handles.dbc.get()))
+            handles.release();
+        throw;
+    }
 }
 
 } // namespace platform::db

@@ -25,7 +25,9 @@ struct StatementResult {
 // the statement handle is freed before it returns, leaving the connection
 // free. Raises the first error any result reported. commandTimeout is in
 // seconds, 0 for no limit. Parameters are bound by position to the "?" markers
-// of the text, as Unicode text; an Empty or Null value goes as NULL.
+// of the text, as Unicode text; an Empty or Null value goes as NULL. When the
+// driver reports the connection as lost, the handles are released (the
+// connection reads closed) before the error is raised.
 StatementResult runStatement(OdbcHandles& handles, int32_t commandTimeout, const QString& text,
                              const std::vector<Parameter>& parameters = {});
 

@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <chrono>
+#include <functional>
 
 using namespace dbtest;
 
@@ -253,4 +254,55 @@ TEST_F(Statements, ALostConnectionRaisesAProviderError)
     EXPECT_EQ(e.number(), platform::errors::kProvider);
     EXPECT_EQ(e.description(), QStringLiteral("[DBNETLIB][ConnectionRead (recv()).]General network error. "
                                               "Check your network documentation."));
+}
+
+// Every way a statement reaches the server sees the loss the same way: the
+// connection reads closed afterwards, so its owner knows to open it again.
+TEST_F(Statements, AConnectionLostUnderAStatementIsClosedAndOpensAgain)
+{
+    struct Case {
+        const char* how;
+        std::function<void(Connection&)> send;
+    };
+    const std::vector<Case> cases = {
+        {"Execute", [](Connection& cn) { cn.Execute(QStringLiteral("SELECT 1")); }},
+        {"Recordset", [](Connection& cn) {
+             Recordset rs;
+             rs.Open(QStringLiteral("SELECT Codigo FROM Cajas"), cn);
+         }},
+        {"Command", [](Connection& cn) {
+             Command cmd;
+             cmd.CommandType = adCmdStoredProc;
+             cmd.CommandText = QStringLiteral("sp_helpdb");
+             cmd.ActiveConnection = &cn;
+             cmd.Execute(nullptr, adOptionUnspecified);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.how);
+        auto cn = open("CENTRAL", QStringLiteral("Tienda"), QStringLiteral("vexa"));
+        // The server goes away and is back before the next statement.
+        f.sim->stop("CENTRAL");
+        f.sim->start("CENTRAL");
+        const size_t before = f.sim->server("CENTRAL").journal().entries().size();
+
+        platform::Error e = raised([&] { k.send(*cn); });
+        EXPECT_EQ(e.number(), platform::errors::kProvider);
+        EXPECT_EQ(e.description(), QStringLiteral("[DBNETLIB][ConnectionRead (recv()).]General network error. "
+                                                  "Check your network documentation."));
+        EXPECT_EQ(cn->State(), adStateClosed);
+        EXPECT_EQ(raised([&] { cn->Execute(QStringLiteral("SELECT 1")); }).number(), platform::errors::kObjectClosed);
+        EXPECT_EQ(f.sim->server("CENTRAL").journal().entries().size(), before) << "the lost statement never arrived";
+
+        // Opened again with the settings it had, it logs in anew and serves statements.
+        cn->Open();
+        EXPECT_EQ(cn->State(), adStateOpen);
+        auto rs = cn->Execute(QStringLiteral("SELECT COUNT(*) FROM Cajas"));
+        EXPECT_EQ(rs->Fields(0).Value.toLong(), 0);
+        auto entries = f.sim->server("CENTRAL").journal().entries();
+        ASSERT_EQ(entries.size(), before + 2);
+        EXPECT_EQ(entries[before].kind, sqlsim::JournalEntry::Kind::Login);
+        EXPECT_EQ(entries[before].database, "Tienda");
+        EXPECT_EQ(entries[before + 1].text, "SELECT COUNT(*) FROM Cajas");
+    }
 }
