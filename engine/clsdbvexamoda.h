@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The database transfer engine: copies a till's tables between SQL Server
 // instances, prepares target databases and links servers. A tool window
@@ -58,6 +59,8 @@ private:
     void CargarCredenciales();
     std::shared_ptr<platform::db::Connection> ConexionDestino();
     QString ObtenerVersionServidor(platform::db::Connection& connection);
+    int32_t TiempoLimite();  // read once for the engine's life, at its first use
+    void ComprobarBasesDatos() const;  // raises when a run's source or target database is not named
 
     // Table copy.
     int32_t ImportarTabla(const QString& strTabla, const QString& strServidor, const QString& strBaseDatos,
@@ -91,6 +94,7 @@ private:
     void Ejecutar(const QString& sql, int32_t* recordsAffected = nullptr);
 
     int mTablasFallidas = 0;  // tables whose copy failed, counted by ImportarTabla
+    std::optional<int32_t> mTiempoLimite;
 
     std::shared_ptr<platform::empresa::cEmpresa> mcEmpresa;
     std::shared_ptr<platform::db::Connection> mconDestino;

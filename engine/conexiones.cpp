@@ -1,5 +1,6 @@
 #include "clsdbvexamoda.h"
 
+#include "tiempo_limite.h"
 #include "platform/db/recordset.h"
 #include "platform/empresa/cconfiguracion.h"
 #include "platform/empresa/cdescifrador.h"
@@ -8,23 +9,13 @@
 using platform::db::Connection;
 using platform::db::Recordset;
 
-namespace {
-
-// The engine's limit, in seconds, for connecting and for each statement.
-int32_t tiempoLimite()
-{
-    return platform::empresa::settings::value(QStringLiteral("Motor/TiempoLimite"), 50).toInt();
-}
-
-} // namespace
-
 std::shared_ptr<Connection> clsDBVexaMODA::GetConnection(const QString& server, const QString& database)
 {
     try {
         CargarCredenciales();
         auto connection = std::make_shared<Connection>();
-        connection->ConnectionTimeout = tiempoLimite();
-        connection->CommandTimeout = tiempoLimite();
+        connection->ConnectionTimeout = TiempoLimite();
+        connection->CommandTimeout = TiempoLimite();
         connection->Provider = QStringLiteral("sqloledb");
         connection->setProperty(QStringLiteral("Data Source"), server);
         connection->setProperty(QStringLiteral("Initial Catalog"), database);
@@ -52,6 +43,12 @@ void clsDBVexaMODA::CargarCredenciales()
         if (mstrUsuarioSQL.isEmpty()) mstrUsuarioSQL = platform::empresa::settings::usuarioReserva();
         if (mstrPasswordSQL.isEmpty()) mstrPasswordSQL = platform::empresa::settings::claveReserva();
     }
+}
+
+int32_t clsDBVexaMODA::TiempoLimite()
+{
+    if (!mTiempoLimite) mTiempoLimite = motor::leerTiempoLimite();
+    return *mTiempoLimite;
 }
 
 std::shared_ptr<Connection> clsDBVexaMODA::ConexionDestino()

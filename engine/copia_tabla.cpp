@@ -35,15 +35,15 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         ultimoSQL = QStringLiteral("TRUNCATE TABLE ") + destino;
         ConexionDestino()->Execute(ultimoSQL, nullptr, platform::db::adOptionUnspecified);
 
-        // Wait until the emptied table reads empty, for at most the command time-out.
+        // Wait until the emptied table reads empty, for at most the engine's limit.
         ultimoSQL = QStringLiteral("SELECT COUNT(*) FROM ") + destino;
         auto rs = ConexionDestino()->Execute(ultimoSQL, nullptr, platform::db::adOptionUnspecified);
         QElapsedTimer espera;
         espera.start();
         while (!rs->Eof() && rs->Fields(0).Value.toLong() != 0) {
             rs->Close();
-            const int32_t limite = ConexionDestino()->CommandTimeout;
-            if (limite > 0 && espera.elapsed() >= qint64(limite) * 1000)
+            const int32_t limite = TiempoLimite();
+            if (espera.elapsed() >= qint64(limite) * 1000)
                 throw platform::Error(platform::errors::kTimeout,
                                       QStringLiteral("La tabla ") + strTabla + QStringLiteral(" no quedó vacía en ") +
                                           QString::number(limite) + QStringLiteral(" segundos."));
@@ -74,11 +74,12 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         return filas;
     } catch (const platform::Error& e) {
         // The server allows identity insertion for one table per connection,
-        // so leaving it on would fail the next identity table too.
-        if (identidadActiva) {
+        // so leaving it on would fail the next identity table too. A connection
+        // lost meanwhile is closed and took the setting with it.
+        if (identidadActiva && mconDestino && mconDestino->State() == platform::db::adStateOpen) {
             try {
-                ConexionDestino()->Execute(QStringLiteral("SET IDENTITY_INSERT ") + destino + QStringLiteral(" OFF"),
-                                           nullptr, platform::db::adOptionUnspecified);
+                mconDestino->Execute(QStringLiteral("SET IDENTITY_INSERT ") + destino + QStringLiteral(" OFF"), nullptr,
+                                     platform::db::adOptionUnspecified);
             } catch (const platform::Error&) {
             }
         }

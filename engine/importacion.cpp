@@ -7,17 +7,31 @@ using platform::db::Recordset;
 platform::Variant clsDBVexaMODA::Importar()
 {
     try {
+        ComprobarBasesDatos();
         if (!mconDestino) {
             if (mbCrearBDDestino || mbEliminarBDDestino) CrearDBDestino();
             mconDestino = GetConnection(mstrSrvDestino, mstrDBDestino);
         }
         ImportarTablas();
-        mconDestino->Close();
+        // A connection lost under the last table is already closed.
+        if (mconDestino->State() == platform::db::adStateOpen) mconDestino->Close();
     } catch (const platform::Error& e) {
         if (mconDestino && mconDestino->State() == platform::db::adStateOpen) mconDestino->Close();
         throw e.tagged(QStringLiteral("[Importar] "));
     }
     return platform::Variant();
+}
+
+// Run before anything reaches a server: an unnamed source is the login's
+// default database, whose tables the run would copy, and an unnamed target
+// gets statements such as "CREATE DATABASE " that fail one after another.
+void clsDBVexaMODA::ComprobarBasesDatos() const
+{
+    constexpr int32_t kFaltaBaseDatos = -2147221501;  // 0x80040003
+    if (mstrDBOrigen.trimmed().isEmpty())
+        throw platform::Error(kFaltaBaseDatos, QStringLiteral("No se ha indicado la base de datos de origen."));
+    if (mstrDBDestino.trimmed().isEmpty())
+        throw platform::Error(kFaltaBaseDatos, QStringLiteral("No se ha indicado la base de datos de destino."));
 }
 
 void clsDBVexaMODA::ImportarTablas()

@@ -50,6 +50,7 @@ void clsDBVexaMODA::ActivarModoEmergencia()
 
 void clsDBVexaMODA::RepararBD()
 {
+    ComprobarBasesDatos();
     CrearDBDestino();
     ActivarModoEmergencia();
     const ResultadoCopia copia = ImportarTodasTablas();
