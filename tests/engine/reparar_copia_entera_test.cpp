@@ -16,6 +16,7 @@ struct Servidor {
     bool es2000;
 };
 const std::vector<Servidor> kServidores{{"TPV05", false}, {"TPV00", true}};
+void PrintTo(const Servidor& s, std::ostream* os) { *os << s.nombre; }
 
 using Filas = std::map<std::string, std::string>;  // table -> row count
 const Filas kSembradas{{"Articulos", "2"}, {"Familias", "1"}};
@@ -152,8 +153,11 @@ TEST_P(CopiaEntera, aSuspectDatabaseAnsweredNoStaysInEmergencyBesideItsCopy)
                            QStringLiteral("VexaMODA_Temp: copia completa de VexaMODA, conservada")}));
     EXPECT_FALSE(recibida("ALTER DATABASE VexaMODA SET ONLINE"));
     // No status written back on 2000: only the one that sets the emergency bit.
-    for (const auto& st : f.journal(s().nombre))
-        if (st.rfind("UPDATE sysdatabases set status = ", 0) == 0) EXPECT_NE(st.find("status | -32768"), std::string::npos) << st;
+    for (const auto& st : f.journal(s().nombre)) {
+        if (st.rfind("UPDATE sysdatabases set status = ", 0) == 0) {
+            EXPECT_NE(st.find("status | -32768"), std::string::npos) << st;
+        }
+    }
     EXPECT_TRUE(enEmergencia("VexaMODA"));
     EXPECT_EQ(filas("VexaMODA"), kSembradas);
     EXPECT_EQ(filas("VexaMODA_Temp"), kSembradas);
@@ -216,6 +220,38 @@ TEST_P(CopiaEntera, aHealthyDatabaseAnsweredYesIsRepairedWithEveryRow)
     EXPECT_FALSE(existe("VexaMODA_Temp"));
 }
 
+TEST_P(CopiaEntera, aFailedEmergencyStepLeavesNoScratchDatabaseBehind)
+{
+    servidor().failNext("SET EMERGENCY|UPDATE sysdatabases set status = status", 5011,
+                        "User does not have permission to alter database 'VexaMODA', the database does not exist, or the "
+                        "database is not in a state that allows access checks.",
+                        14);
+    auto e = reparador(s().nombre);
+    EXPECT_THROW(e->RepararBD(), platform::Error);
+    EXPECT_TRUE(ui.asked.empty());
+    EXPECT_TRUE(recibida("DROP DATABASE VexaMODA_Temp"));
+    EXPECT_FALSE(existe("VexaMODA_Temp"));
+    EXPECT_EQ(filas("VexaMODA", true), kSembradas);
+}
+
+TEST_P(CopiaEntera, aHealthyDatabaseWhoseCopyCannotStartIsPutBack)
+{
+    servidor().markSuspect("VexaMODA", false);
+    const std::string antes = estado("VexaMODA");
+    // The copy's table listing is the first statement over the source database.
+    ui.answers = {vbYes};
+    auto e = reparador(s().nombre);
+    servidor().failNext("Information_Schema\\.Tables", 4060,
+                        "Cannot open database \"VexaMODA\" requested by the login. The login failed.", 11);
+    EXPECT_THROW(e->RepararBD(), platform::Error);
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].prompt, kPreguntaSana);
+    EXPECT_TRUE(recibida(s().es2000 ? "UPDATE sysdatabases set status = " + antes + " WHERE name = 'VexaMODA'"
+                                    : "ALTER DATABASE VexaMODA SET ONLINE"));
+    EXPECT_EQ(estado("VexaMODA"), antes);
+    EXPECT_EQ(filas("VexaMODA"), kSembradas);
+}
+
 INSTANTIATE_TEST_SUITE_P(Versiones, CopiaEntera, ::testing::ValuesIn(kServidores), nombre);
 
 namespace {
@@ -238,6 +274,8 @@ const std::vector<Rechazo> kRechazos{
      QStringLiteral("La base de datos VexaPOS no existe: no se ha cambiado nada.")},
     {"healthyDatabaseAnsweredNo", "VexaMODA", false, true, {vbNo}, 1, QStringLiteral("Operación cancelada por el usuario.")},
 };
+
+void PrintTo(const Rechazo& r, std::ostream* os) { *os << r.caso; }
 
 class Rechazada : public Reparar, public ::testing::WithParamInterface<std::tuple<Servidor, Rechazo>> {};
 
@@ -265,7 +303,9 @@ TEST_P(Rechazada, changesNothingAfterTheStateQuery)
         EXPECT_EQ(err.description(), r.mensaje);
     }
     ASSERT_EQ(ui.asked.size(), r.preguntas);
-    if (r.preguntas) EXPECT_EQ(ui.asked[0].prompt, kPreguntaSana);
+    if (r.preguntas) {
+        EXPECT_EQ(ui.asked[0].prompt, kPreguntaSana);
+    }
     EXPECT_EQ(received(srv.nombre), (std::vector<std::string>{"SELECT @@Version", consultaEstado(srv.es2000, r.bd)}));
     EXPECT_TRUE(events.errors.empty());
 
@@ -273,11 +313,12 @@ TEST_P(Rechazada, changesNothingAfterTheStateQuery)
     if (!r.sana) server.markSuspect("VexaMODA", false);
     EXPECT_EQ(query(srv.nombre, "VexaMODA", "SELECT COUNT(*) FROM Articulos"), (std::vector<Row>{{"2"}}));
     EXPECT_EQ(query(srv.nombre, "VexaMODA", "SELECT COUNT(*) FROM Familias"), (std::vector<Row>{{"1"}}));
-    if (r.copiaAnterior)
+    if (r.copiaAnterior) {
         EXPECT_EQ(query(srv.nombre, "VexaMODA_Temp", "SELECT COUNT(*) FROM Articulos"), (std::vector<Row>{{"1"}}));
-    else
+    } else {
         EXPECT_EQ(query(srv.nombre, "master", "SELECT COUNT(*) FROM master.dbo.sysdatabases WHERE name = '" + r.bd + "_Temp'"),
                   (std::vector<Row>{{"0"}}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Rechazada, ::testing::Combine(::testing::ValuesIn(kServidores), ::testing::ValuesIn(kRechazos)),
