@@ -15,7 +15,8 @@ struct Servidor {
     std::string nombre;
     bool es2000;
 };
-const std::vector<Servidor> kServidores{{"TPV05", false}, {"TPV00", true}};
+// TPV09 is a SQL Server 2005, added by the tests that name it.
+const std::vector<Servidor> kServidores{{"TPV05", false}, {"TPV09", false}, {"TPV00", true}};
 void PrintTo(const Servidor& s, std::ostream* os) { *os << s.nombre; }
 
 using Filas = std::map<std::string, std::string>;  // table -> row count
@@ -37,8 +38,20 @@ std::string consultaEstado(bool es2000, const std::string& bd)
                   : "SELECT name, state_desc FROM master.sys.databases WHERE name IN (N'" + bd + "', N'" + bd + "_Temp')";
 }
 
+// Adds the SQL Server 2005 the fixture lacks.
+void agregar2005(testsupport::SimFixture& f)
+{
+    f.add(serverSetup("TPV09", testsupport::kVersion2005, {kSospechosa}));
+    f.sim->server("TPV09").markSuspect("VexaMODA");
+}
+
 class CopiaEntera : public Reparar, public ::testing::WithParamInterface<Servidor> {
 protected:
+    void SetUp() override
+    {
+        Reparar::SetUp();
+        if (GetParam().nombre == "TPV09") agregar2005(f);
+    }
     const Servidor& s() { return GetParam(); }
     sqlsim::VirtualServer& servidor() { return f.sim->server(s().nombre); }
 
@@ -83,7 +96,10 @@ protected:
     }
 };
 
-std::string nombre(const ::testing::TestParamInfo<Servidor>& info) { return info.param.es2000 ? "Sql2000" : "Sql2008"; }
+std::string nombre(const ::testing::TestParamInfo<Servidor>& info)
+{
+    return info.param.es2000 ? "Sql2000" : info.param.nombre == "TPV09" ? "Sql2005" : "Sql2008";
+}
 
 } // namespace
 
@@ -277,7 +293,14 @@ const std::vector<Rechazo> kRechazos{
 
 void PrintTo(const Rechazo& r, std::ostream* os) { *os << r.caso; }
 
-class Rechazada : public Reparar, public ::testing::WithParamInterface<std::tuple<Servidor, Rechazo>> {};
+class Rechazada : public Reparar, public ::testing::WithParamInterface<std::tuple<Servidor, Rechazo>> {
+protected:
+    void SetUp() override
+    {
+        Reparar::SetUp();
+        if (std::get<0>(GetParam()).nombre == "TPV09") agregar2005(f);
+    }
+};
 
 } // namespace
 
@@ -323,6 +346,7 @@ TEST_P(Rechazada, changesNothingAfterTheStateQuery)
 
 INSTANTIATE_TEST_SUITE_P(Casos, Rechazada, ::testing::Combine(::testing::ValuesIn(kServidores), ::testing::ValuesIn(kRechazos)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).es2000 ? "Sql2000_" : "Sql2008_") +
+                             const Servidor& srv = std::get<0>(info.param);
+                             return std::string(srv.es2000 ? "Sql2000_" : srv.nombre == "TPV09" ? "Sql2005_" : "Sql2008_") +
                                     std::get<1>(info.param).caso;
                          });
