@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -25,6 +26,12 @@ public:
 
     platform::Variant Importar();
     void RepararBD();
+    // How the last RepararBD that returned ended: whether the copy back into the
+    // recreated database ran, and, when the repair stopped short of it or left the
+    // scratch database as the only whole copy, one line per database saying where
+    // it was left and where the copy is.
+    bool CopiaDeVuelta() const { return mbCopiaDeVuelta; }
+    QStringList EstadoFinal() const { return mEstadoFinal; }
 
     QString ServidorVexaGEST() const { return mstrServidorVexaGEST; }
     void setServidorVexaGEST(const QString& vData) { mstrServidorVexaGEST = vData; }
@@ -77,13 +84,23 @@ private:
     ResultadoCopia ImportarTodasTablas();
     ResultadoCopia CopiarTablas(const QString& consulta);
     QString TablasExcluidas() const;
+    QString ConsultaTodasTablas() const;
 
     // Target preparation and linked server.
     void CrearDBDestino();
     void VincularServidor(const QString& server);
 
     // Suspect-database repair.
+    struct EstadoInicial {
+        QString version;          // "2000", "2005" or "2008"
+        bool sospechosa = false;  // SUSPECT, RECOVERY_PENDING, or EMERGENCY from an earlier attempt
+        int32_t status = 0;       // 2000: sysdatabases.status before the repair changed it
+    };
+    EstadoInicial ComprobarAntesDeReparar();
     void ActivarModoEmergencia();
+    QString DejarOrigen(const EstadoInicial& estado);
+    void EliminarCopiaVacia();
+    bool CompararCopia();
 
     // Counters. Each variant reports its own failure and answers whether it went through.
     bool RecuperarContadoresMODA(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
@@ -95,6 +112,8 @@ private:
 
     int mTablasFallidas = 0;  // tables whose copy failed, counted by ImportarTabla
     std::optional<int32_t> mTiempoLimite;
+    bool mbCopiaDeVuelta = false;
+    QStringList mEstadoFinal;
 
     std::shared_ptr<platform::empresa::cEmpresa> mcEmpresa;
     std::shared_ptr<platform::db::Connection> mconDestino;

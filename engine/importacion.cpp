@@ -44,8 +44,13 @@ void clsDBVexaMODA::ImportarTablas()
 
 clsDBVexaMODA::ResultadoCopia clsDBVexaMODA::ImportarTodasTablas()
 {
-    return CopiarTablas(QStringLiteral("SELECT Table_Name FROM Information_Schema.Tables") +
-                 QStringLiteral(" WHERE NOT Table_Name like 'SYS%%'") + QStringLiteral(" AND NOT Table_Name like '[_]%'"));
+    return CopiarTablas(ConsultaTodasTablas());
+}
+
+QString clsDBVexaMODA::ConsultaTodasTablas() const
+{
+    return QStringLiteral("SELECT Table_Name FROM Information_Schema.Tables") + QStringLiteral(" WHERE NOT Table_Name like 'SYS%%'") +
+           QStringLiteral(" AND NOT Table_Name like '[_]%'");
 }
 
 // The loop both table selections share: link the source, list its tables,

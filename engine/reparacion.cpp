@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kPreguntaSiNo = vbYesNo + vbExclamation;         // 52
 constexpr int kReintentarCancelar = vbRetryCancel + vbCritical;  // 21
-constexpr int32_t kNadaCopiado = -2147221502;                    // 0x80040002
 
 } // namespace
 
@@ -51,18 +50,40 @@ void clsDBVexaMODA::ActivarModoEmergencia()
 void clsDBVexaMODA::RepararBD()
 {
     ComprobarBasesDatos();
-    CrearDBDestino();
-    ActivarModoEmergencia();
-    const ResultadoCopia copia = ImportarTodasTablas();
-    if (copia.tablas > 0 && copia.fallidas == copia.tablas)
-        throw platform::Error(kNadaCopiado, QStringLiteral("No se copió ninguna tabla de ") + mstrDBOrigen + QStringLiteral(" a ") +
-                                                mstrDBDestino + QStringLiteral(": no se elimina la base de datos origen."));
+    mbCopiaDeVuelta = false;
+    mEstadoFinal.clear();
+    const EstadoInicial estado = ComprobarAntesDeReparar();
 
+    CrearDBDestino();
+    try {
+        ActivarModoEmergencia();
+    } catch (const platform::Error&) {
+        EliminarCopiaVacia();
+        throw;
+    }
+    try {
+        ImportarTodasTablas();
+    } catch (const platform::Error&) {
+        DejarOrigen(estado);
+        throw;
+    }
+
+    // The suspect database is dropped only when the copy holds all of it.
+    if (!CompararCopia()) {
+        mEstadoFinal << QStringLiteral("Reparación detenida: la copia en ") + mstrDBDestino + QStringLiteral(" no coincide con ") +
+                            mstrDBOrigen + QStringLiteral("; no se ha eliminado ninguna base de datos.")
+                     << DejarOrigen(estado)
+                     << mstrDBDestino + QStringLiteral(": copia incompleta de ") + mstrDBOrigen + QStringLiteral(", conservada");
+        return;
+    }
     if (current().MsgBox(QStringLiteral("Se va a eliminar la base de datos origen: ") + mstrDBOrigen + QStringLiteral("\r\n") +
                              QStringLiteral("VERIFICAR que se realizo correctamente la copia de los datos en ") + mstrDBDestino +
                              QStringLiteral("\r\n") + QStringLiteral("Si para continuar"),
-                         kPreguntaSiNo) != vbYes)
+                         kPreguntaSiNo) != vbYes) {
+        mEstadoFinal << QStringLiteral("Reparación cancelada: no se ha eliminado ninguna base de datos.") << DejarOrigen(estado)
+                     << mstrDBDestino + QStringLiteral(": copia completa de ") + mstrDBOrigen + QStringLiteral(", conservada");
         return;
+    }
 
     // From here on a failing step does not stop the repair.
     auto repetir = [&](const QString& sentencia, const QString& aviso) {
@@ -95,17 +116,16 @@ void clsDBVexaMODA::RepararBD()
     soltarDestino();
     mconDestino.reset();
 
-    // The scratch database is now the only copy: a copy back that failed as a
-    // whole is said before anyone is asked to drop it.
-    const QString copiaAtras = QStringLiteral("Copiando datos a ") + mstrDBDestino;
+    mbCopiaDeVuelta = true;
     try {
-        const ResultadoCopia vuelta = ImportarTodasTablas();
-        if (vuelta.tablas > 0 && vuelta.fallidas == vuelta.tablas)
-            emit Error(copiaAtras, QStringLiteral("No se copió ninguna tabla de ") + mstrDBOrigen + QStringLiteral(" a ") +
-                                       mstrDBDestino + QStringLiteral("."));
+        ImportarTodasTablas();
     } catch (const platform::Error& e) {
-        emit Error(copiaAtras, e.description());
+        emit Error(QStringLiteral("Copiando datos a ") + mstrDBDestino, e.description());
     }
+    // The scratch database is now the only whole copy: it is offered for
+    // dropping only when the recreated database holds all of it. Compared
+    // before the updater starts changing the recreated database.
+    const bool completa = CompararCopia();
 
     try {
         clsUtil util;
@@ -113,6 +133,13 @@ void clsDBVexaMODA::RepararBD()
     } catch (const platform::Error&) {
     }
 
+    if (!completa) {
+        mEstadoFinal << QStringLiteral("Reparación incompleta: ") + mstrDBDestino + QStringLiteral(" no coincide con ") + mstrDBOrigen +
+                            QStringLiteral("; no se elimina ") + mstrDBOrigen + QStringLiteral(".")
+                     << mstrDBDestino + QStringLiteral(": recreada, con una copia incompleta de los datos")
+                     << mstrDBOrigen + QStringLiteral(": copia completa de los datos, conservada");
+        return;
+    }
     if (current().MsgBox(QStringLiteral("Desea eliminar la base de datos: ") + mstrDBOrigen, kPreguntaSiNo) != vbYes) return;
 
     soltarDestino();

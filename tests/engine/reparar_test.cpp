@@ -1,74 +1,12 @@
 // Rescuing a suspect database: emergency mode, the copy out and back, the
 // questions, the names exchanged and the updater started.
 
-#include "engine_fixture.h"
-
-#include "support/demo.h"
-
-#include <cstdlib>
-#include <filesystem>
+#include "reparar_fixture.h"
 
 using namespace enginetest;
 using testsupport::Row;
 using testsupport::serverSetup;
 using namespace platform::ui;
-
-namespace {
-
-const std::string kSospechosa = R"(
-CREATE DATABASE VexaMODA
-GO
-USE VexaMODA
-CREATE TABLE Articulos (Codigo int IDENTITY(1,1) PRIMARY KEY, Descripcion varchar(50))
-INSERT INTO Articulos (Descripcion) VALUES ('Camisa')
-INSERT INTO Articulos (Descripcion) VALUES ('Falda')
-CREATE TABLE Familias (Cod smallint, Nombre nvarchar(20))
-INSERT INTO Familias VALUES (1, N'Ropa')
-CREATE TABLE sysdiagramas (x int)
-)";
-
-class Reparar : public EngineFixture {
-protected:
-    void SetUp() override
-    {
-        EngineFixture::SetUp();
-        f.add(serverSetup("TPV05", testsupport::kVersion2008, {kSospechosa}));
-        f.add(serverSetup("TPV00", testsupport::kVersion2000, {kSospechosa}));
-        f.sim->server("TPV05").markSuspect("VexaMODA");
-        f.sim->server("TPV00").markSuspect("VexaMODA");
-        salida = QDir(programDir.path()).filePath(QStringLiteral("actualizador.txt")).toStdString();
-        setenv("ACTUALIZADOR_SALIDA", salida.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        unsetenv("ACTUALIZADOR_SALIDA");
-        EngineFixture::TearDown();
-    }
-
-    // Puts the stand-in updater on drive D of a drive root the test owns.
-    void instalarActualizador()
-    {
-        const auto root = std::filesystem::path(programDir.path().toStdString()) / "unidades";
-        carpetaActualizador = testsupport::instalarActualizadorFalso(root).string();
-        platform::empresa::settings::setValue(QStringLiteral("Sistema/RaizUnidades"), QString::fromStdString(root.string()));
-    }
-
-    std::unique_ptr<clsDBVexaMODA> reparador(const std::string& server)
-    {
-        auto e = engine(server, server, QStringLiteral("VexaMODA"), QStringLiteral("VexaMODA_Temp"));
-        e->setCrearBDDestino(true);
-        e->setEliminarBDDestino(false);
-        e->setSNP_File(QStringLiteral("VexaMODA.snp"));
-        return e;
-    }
-
-    // What the stand-in updater wrote; waits a little for it.
-    std::vector<std::string> lineasActualizador() { return testsupport::registroActualizadorFalso(salida); }
-
-    std::string salida, carpetaActualizador;
-};
-
-} // namespace
 
 TEST_F(Reparar, AFullRepairBringsTheDataBackAndStartsTheUpdater)
 {
@@ -169,17 +107,24 @@ TEST_F(Reparar, ServersOwnNameRefusesEveryCopyAndNothingIsOfferedForDropping)
     e->setSrvOrigen(QStringLiteral("TPV05"));
     e->setSrvDestino(QStringLiteral("TPV05"));
     e->setCrearBDDestino(true);
-    try {
-        e->RepararBD();
-        ADD_FAILURE() << "RepararBD returned";
-    } catch (const platform::Error& err) {
-        EXPECT_EQ(err.description(),
-                  QStringLiteral("No se copió ninguna tabla de VexaMODA a VexaMODA_Temp: no se elimina la base de datos origen."));
-    }
+    e->RepararBD();
     qunsetenv("FREETDSCONF");
     EXPECT_TRUE(ui.asked.empty());
-    ASSERT_EQ(events.errors.size(), 2u);
+    ASSERT_EQ(events.errors.size(), 4u);
     EXPECT_EQ(events.errors[0].second, "Server 'TPV05' is not configured for DATA ACCESS.");
+    EXPECT_EQ(events.errors[2], (std::pair<std::string, std::string>{
+                                    "Comprobar Articulos", "la tabla no está en VexaMODA_Temp (filas: 2 en VexaMODA)"}));
+    EXPECT_EQ(events.errors[3], (std::pair<std::string, std::string>{
+                                    "Comprobar Familias", "la tabla no está en VexaMODA_Temp (filas: 1 en VexaMODA)"}));
+    EXPECT_EQ(e->EstadoFinal(),
+              (QStringList{QStringLiteral("Reparación detenida: la copia en VexaMODA_Temp no coincide con VexaMODA; no se ha "
+                                          "eliminado ninguna base de datos."),
+                           QStringLiteral("VexaMODA: en modo de emergencia (EMERGENCY), con sus datos legibles para "
+                                          "recuperarlos a mano"),
+                           QStringLiteral("VexaMODA_Temp: copia incompleta de VexaMODA, conservada")}));
+    EXPECT_FALSE(e->CopiaDeVuelta());
+    for (const auto& st : f.journal("TPV05")) EXPECT_EQ(st.find("DROP DATABASE"), std::string::npos) << st;
+    EXPECT_EQ(query("TPV05", "VexaMODA", "SELECT COUNT(*) FROM Articulos"), (std::vector<Row>{{"2"}}));
 }
 
 namespace {
@@ -188,37 +133,39 @@ namespace {
 // first question, so that only the copy back fails.
 class RomperCopiaDeVuelta : public ScriptedUserInterface {
 public:
-    RomperCopiaDeVuelta(sqlsim::VirtualServer& s, Events& e) : ScriptedUserInterface({vbYes, vbNo}), server(s), events(e) {}
+    explicit RomperCopiaDeVuelta(sqlsim::VirtualServer& s) : ScriptedUserInterface({vbYes}), server(s) {}
     int MsgBox(const QString& prompt, int buttons, const QString& title) override
     {
         if (asked.empty())
             server.failNext("Information_Schema\\.Tables", 4060, "Cannot open database \"VexaMODA_Temp\" requested by the login.");
-        else
-            errorsBeforeSecondQuestion = events.errors.size();
         return ScriptedUserInterface::MsgBox(prompt, buttons, title);
     }
     sqlsim::VirtualServer& server;
-    Events& events;
-    size_t errorsBeforeSecondQuestion = 0;
 };
 
 } // namespace
 
-TEST_F(Reparar, AFailedCopyBackIsReportedBeforeTheScratchDatabaseMayBeDropped)
+TEST_F(Reparar, AFailedCopyBackKeepsTheScratchDatabaseWithoutOfferingToDropIt)
 {
-    RomperCopiaDeVuelta romper(f.sim->server("TPV05"), events);
+    RomperCopiaDeVuelta romper(f.sim->server("TPV05"));
     platform::ui::install(&romper);
     auto e = reparador("TPV05");
     e->RepararBD();
-    ASSERT_EQ(romper.asked.size(), 2u);
-    ASSERT_GE(romper.errorsBeforeSecondQuestion, 1u);
+    ASSERT_EQ(romper.asked.size(), 1u);
     bool reported = false;
     for (const auto& err : events.errors)
         reported = reported || (err.first == "Copiando datos a VexaMODA" &&
                                 err.second.find("Cannot open database") != std::string::npos);
     EXPECT_TRUE(reported);
-    // No at the last question: the only copy stays.
+    EXPECT_NE(std::find(events.errors.begin(), events.errors.end(),
+                        std::pair<std::string, std::string>{"Comprobar Articulos",
+                                                            "la tabla no está en VexaMODA (filas: 2 en VexaMODA_Temp)"}),
+              events.errors.end());
+    EXPECT_TRUE(e->CopiaDeVuelta());
+    // The only copy stays.
     EXPECT_EQ(query("TPV05", "VexaMODA_Temp", "SELECT COUNT(*) FROM Articulos"), (std::vector<Row>{{"2"}}));
+    auto j = f.journal("TPV05");
+    EXPECT_EQ(std::count(j.begin(), j.end(), "DROP DATABASE VexaMODA_Temp"), 0);
 }
 
 TEST_F(Reparar, ATypedDatabaseNameCannotChangeWhatTheRepairRuns)

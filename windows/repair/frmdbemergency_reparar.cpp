@@ -53,13 +53,18 @@ void frmDBEmergency::Reparar()
                           QString());
         importar.RepararBD();
 
-        if (m_ui->cboAplicacion->currentText() != QLatin1String("VexaGest")) ContadoresTPV(strServidor);
+        // The counters belong to the recreated database; a repair that stopped
+        // before it leaves the database as it found it.
+        if (importar.CopiaDeVuelta() && m_ui->cboAplicacion->currentText() != QLatin1String("VexaGest"))
+            ContadoresTPV(strServidor);
+        const QStringList estado = importar.EstadoFinal();
 
         mclsImportar.reset();
         EscribirResultado(QString(), QString());
         EscribirResultado(QStringLiteral("Importacion terminada"), QString());
         EscribirResultado(QStringLiteral("Tablas Importadas: ") + QString::number(mintTablas), QString());
         EscribirResultado(QStringLiteral("Errores:           ") + QString::number(mintErrores), QString());
+        for (const QString& linea : estado) EscribirResultado(linea, QString());
     } catch (const platform::Error& e) {
         mclsImportar.reset();
         current().MsgBox(e.description(), vbCritical, QStringLiteral("frmDBEmergency:Reparar"));

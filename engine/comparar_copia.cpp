@@ -1,0 +1,72 @@
+// Whether the target database holds every table of the source with as many
+// rows: the repair drops a database only when its copy is whole.
+
+#include "clsdbvexamoda.h"
+
+#include "nombres.h"
+#include "platform/db/recordset.h"
+
+using namespace nombres;
+using platform::db::Connection;
+using platform::db::Recordset;
+
+namespace {
+
+int32_t contarFilas(Connection& c, const QString& bd, const QString& tabla)
+{
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT COUNT(*) FROM [") + corchetes(bd) + QStringLiteral("].dbo.[") + corchetes(tabla) +
+                QStringLiteral("]"),
+            c, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic, platform::db::adOptionUnspecified);
+    const int32_t filas = rs.Fields(0).Value.toLong();
+    rs.Close();
+    return filas;
+}
+
+} // namespace
+
+// Lists the tables of DBOrigen as the whole-database copy does and reports,
+// through Error, each one that is missing from DBDestino, has another number
+// of rows there, or cannot be counted. True when none does.
+bool clsDBVexaMODA::CompararCopia()
+{
+    bool iguales = true;
+    try {
+        auto origen = GetConnection(mstrSrvOrigen, mstrDBOrigen);
+        QStringList tablas;
+        Recordset rs;
+        rs.Open(ConsultaTodasTablas(), *origen, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
+                platform::db::adOptionUnspecified);
+        while (!rs.Eof()) {
+            tablas << rs.Fields(0).Value.toString();
+            rs.MoveNext();
+        }
+        rs.Close();
+        for (const QString& tabla : tablas) {
+            QString diferencia;
+            try {
+                const int32_t filas = contarFilas(*origen, mstrDBOrigen, tabla);
+                if (!ExisteTabla(tabla)) {
+                    diferencia = QStringLiteral("la tabla no está en ") + mstrDBDestino + QStringLiteral(" (filas: ") +
+                                 QString::number(filas) + QStringLiteral(" en ") + mstrDBOrigen + QStringLiteral(")");
+                } else {
+                    const int32_t copiadas = contarFilas(*ConexionDestino(), mstrDBDestino, tabla);
+                    if (copiadas != filas)
+                        diferencia = QStringLiteral("filas: ") + QString::number(filas) + QStringLiteral(" en ") + mstrDBOrigen +
+                                     QStringLiteral(", ") + QString::number(copiadas) + QStringLiteral(" en ") + mstrDBDestino;
+                }
+            } catch (const platform::Error& e) {
+                diferencia = QStringLiteral("no se pudieron contar sus filas: ") + e.description();
+            }
+            if (!diferencia.isEmpty()) {
+                iguales = false;
+                emit Error(QStringLiteral("Comprobar ") + tabla, diferencia);
+            }
+        }
+        origen->Close();
+    } catch (const platform::Error& e) {
+        emit Error(QStringLiteral("Comprobar ") + mstrDBDestino, e.description());
+        return false;
+    }
+    return iguales;
+}
