@@ -113,12 +113,7 @@ TEST_P(CopiaEntera, aTableThatFailsAtTheCopyOutStopsTheRepairWithoutAQuestion)
     EXPECT_EQ(events.errors, (std::vector<std::pair<std::string, std::string>>{
                                  {"Importar Tabla  (0)Familias", "String or binary data would be truncated."},
                                  {"Comprobar Familias", "filas: 1 en VexaMODA, 0 en VexaMODA_Temp"}}));
-    EXPECT_EQ(e->EstadoFinal(),
-              (QStringList{QStringLiteral("Reparación detenida: la copia en VexaMODA_Temp no coincide con VexaMODA; no se ha "
-                                          "eliminado ninguna base de datos."),
-                           QStringLiteral("VexaMODA: en modo de emergencia (EMERGENCY), con sus datos legibles para "
-                                          "recuperarlos a mano"),
-                           QStringLiteral("VexaMODA_Temp: copia incompleta de VexaMODA, conservada")}));
+    EXPECT_EQ(e->EstadoFinal(), kDetenidaEnEmergencia);
     EXPECT_FALSE(e->CopiaDeVuelta());
     for (const auto& st : f.journal(s().nombre)) EXPECT_EQ(st.find("DROP DATABASE"), std::string::npos) << st;
     EXPECT_EQ(filas("VexaMODA"), kSembradas);

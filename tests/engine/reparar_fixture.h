@@ -12,6 +12,14 @@
 
 namespace enginetest {
 
+// The last lines of a repair of the suspect VexaMODA stopped because its copy
+// in VexaMODA_Temp is not whole.
+inline const QStringList kDetenidaEnEmergencia{
+    QStringLiteral("Reparación detenida: la copia en VexaMODA_Temp no coincide con VexaMODA; no se ha eliminado ninguna "
+                   "base de datos."),
+    QStringLiteral("VexaMODA: en modo de emergencia (EMERGENCY), con sus datos legibles para recuperarlos a mano"),
+    QStringLiteral("VexaMODA_Temp: copia incompleta de VexaMODA, conservada")};
+
 using testsupport::Row;
 using testsupport::serverSetup;
 

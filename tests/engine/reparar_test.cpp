@@ -116,12 +116,7 @@ TEST_F(Reparar, ServersOwnNameRefusesEveryCopyAndNothingIsOfferedForDropping)
                                     "Comprobar Articulos", "la tabla no está en VexaMODA_Temp (filas: 2 en VexaMODA)"}));
     EXPECT_EQ(events.errors[3], (std::pair<std::string, std::string>{
                                     "Comprobar Familias", "la tabla no está en VexaMODA_Temp (filas: 1 en VexaMODA)"}));
-    EXPECT_EQ(e->EstadoFinal(),
-              (QStringList{QStringLiteral("Reparación detenida: la copia en VexaMODA_Temp no coincide con VexaMODA; no se ha "
-                                          "eliminado ninguna base de datos."),
-                           QStringLiteral("VexaMODA: en modo de emergencia (EMERGENCY), con sus datos legibles para "
-                                          "recuperarlos a mano"),
-                           QStringLiteral("VexaMODA_Temp: copia incompleta de VexaMODA, conservada")}));
+    EXPECT_EQ(e->EstadoFinal(), kDetenidaEnEmergencia);
     EXPECT_FALSE(e->CopiaDeVuelta());
     for (const auto& st : f.journal("TPV05")) EXPECT_EQ(st.find("DROP DATABASE"), std::string::npos) << st;
     EXPECT_EQ(query("TPV05", "VexaMODA", "SELECT COUNT(*) FROM Articulos"), (std::vector<Row>{{"2"}}));

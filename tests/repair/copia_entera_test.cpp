@@ -11,13 +11,6 @@ using testsupport::Row;
 
 namespace {
 
-std::string linea(const std::string& nombre, const std::string& detalle)
-{
-    std::string s = nombre.substr(0, 50);
-    s.resize(50, ' ');
-    return s + detalle;
-}
-
 const std::vector<std::string> kTablas{"Articulos", "Contador_Vales", "TPV_Contador_Ticket_Caja", "TPV_Control",
                                        "TPV_ControlCaja"};
 const std::vector<int> kFilas{2, 0, 1, 1, 1};

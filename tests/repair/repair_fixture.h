@@ -35,6 +35,14 @@ namespace repairtest {
 
 using testsupport::demoFile;
 
+// A line of the result box: the name cut or padded to 50 characters, then the detail.
+inline std::string linea(const std::string& nombre, const std::string& detalle)
+{
+    std::string s = nombre.substr(0, 50);
+    s.resize(50, ' ');
+    return s + detalle;
+}
+
 // The till's data every application's database holds.
 inline const char* kArticulos = "CREATE TABLE Articulos (Codigo int IDENTITY(1,1) PRIMARY KEY, Descripcion varchar(50))\n"
                                 "INSERT INTO Articulos (Descripcion) VALUES ('Camisa'), ('Falda')";

@@ -11,13 +11,6 @@ using testsupport::Row;
 
 namespace {
 
-std::string linea(const std::string& nombre, const std::string& detalle)
-{
-    std::string s = nombre.substr(0, 50);
-    s.resize(50, ' ');
-    return s + detalle;
-}
-
 struct Tabla {
     std::string nombre;
     int filas;
