@@ -74,6 +74,8 @@ private:
                           const QString& strFiltro);
     QString GetSELECT(const QString& strTabla, bool& bIdentidad, bool& bDesdeCentral);
     bool ExisteTabla(const QString& strTabla);
+    // Undoes what a failed copy started; answers whether the table is known to hold its old rows.
+    bool DeshacerCopia(const QString& destino, bool transaccion, bool identidad, bool xactAbort, bool temporal);
 
     // Table selection. The loops return how many tables they listed and how many of those failed.
     struct ResultadoCopia {

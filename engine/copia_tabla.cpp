@@ -16,28 +16,47 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
 {
     QString ultimoSQL;
     const QString destino = suelto(mstrDBDestino) + QStringLiteral(".dbo.") + suelto(strTabla);
+    // How far the copy went, so that a failure undoes exactly what was started.
+    bool tablaPresente = false;
+    bool temporalPedida = false;
+    bool xactAbort = false;
+    bool transaccion = false;
     bool identidadActiva = false;
+    auto ejecutar = [this, &ultimoSQL](const QString& sql, int32_t* filas = nullptr) {
+        ultimoSQL = sql;
+        return ConexionDestino()->Execute(ultimoSQL, filas, platform::db::adOptionUnspecified);
+    };
     try {
         const QString servidor = strServidor.isEmpty() ? mstrSrvOrigen : strServidor;
         const QString baseDatos = strBaseDatos.isEmpty() ? mstrDBOrigen : strBaseDatos;
 
         if (!ExisteTabla(strTabla)) {
-            ultimoSQL = QStringLiteral("SELECT * INTO [") + corchetes(mstrDBDestino) + QStringLiteral("].dbo.[") +
-                        corchetes(strTabla) + QStringLiteral("] FROM [") + corchetes(mstrSrvOrigen) + QStringLiteral("].") +
-                        suelto(mstrDBOrigen) + QStringLiteral(".dbo.[") + corchetes(strTabla) + QStringLiteral("] WHERE 1=2");
-            ConexionDestino()->Execute(ultimoSQL, nullptr, platform::db::adOptionUnspecified);
+            ejecutar(QStringLiteral("SELECT * INTO [%1].dbo.[%2] FROM [%3].%4.dbo.[%2] WHERE 1=2")
+                         .arg(corchetes(mstrDBDestino), corchetes(strTabla), corchetes(mstrSrvOrigen), suelto(mstrDBOrigen)));
         }
+        tablaPresente = true;
 
         bool bIdentidad = false;
         bool bDesdeCentral = mstrServidorVexaGEST == servidor;
         const QString columnas = GetSELECT(strTabla, bIdentidad, bDesdeCentral);
 
-        ultimoSQL = QStringLiteral("TRUNCATE TABLE ") + destino;
-        ConexionDestino()->Execute(ultimoSQL, nullptr, platform::db::adOptionUnspecified);
+        // The source is read before the target is touched, and outside the
+        // transaction: a linked-server read inside a local transaction would
+        // need a distributed one.
+        temporalPedida = true;
+        ejecutar(QStringLiteral("SELECT %1 INTO #CopiaTabla FROM [%2].[%3].dbo.[%4] %5")
+                     .arg(columnas, corchetes(servidor), corchetes(baseDatos), corchetes(strTabla), strFiltro));
+
+        xactAbort = true;
+        ejecutar(QStringLiteral("SET XACT_ABORT ON"));
+        transaccion = true;
+        ejecutar(QStringLiteral("BEGIN TRAN"));
+        ejecutar(QStringLiteral("TRUNCATE TABLE %1").arg(destino));
 
         // Wait until the emptied table reads empty, for at most the engine's limit.
-        ultimoSQL = QStringLiteral("SELECT COUNT(*) FROM ") + destino;
-        auto rs = ConexionDestino()->Execute(ultimoSQL, nullptr, platform::db::adOptionUnspecified);
+        // On this session: another one would wait on the transaction's locks.
+        const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM %1").arg(destino);
+        auto rs = ejecutar(cuenta);
         QElapsedTimer espera;
         espera.start();
         while (!rs->Eof() && rs->Fields(0).Value.toLong() != 0) {
@@ -49,45 +68,63 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
                                           QString::number(limite) + QStringLiteral(" segundos."));
             platform::ui::current().DoEvents();
             QThread::msleep(50);
-            rs = ConexionDestino()->Execute(ultimoSQL, nullptr, platform::db::adOptionUnspecified);
+            rs = ejecutar(cuenta);
         }
         if (rs->State() == platform::db::adStateOpen) rs->Close();
         rs.reset();
 
         if (bIdentidad) {
-            ultimoSQL = QStringLiteral(" SET IDENTITY_INSERT ") + destino + QStringLiteral(" ON");
-            ConexionDestino()->Execute(ultimoSQL, nullptr, platform::db::adOptionUnspecified);
             identidadActiva = true;
+            ejecutar(QStringLiteral(" SET IDENTITY_INSERT %1 ON").arg(destino));
         }
 
-        ultimoSQL = QStringLiteral("INSERT INTO ") + destino + QStringLiteral(" (") + columnas + QStringLiteral(") SELECT ") +
-                    columnas + QStringLiteral(" FROM [") + corchetes(servidor) + QStringLiteral("].[") + corchetes(baseDatos) +
-                    QStringLiteral("].dbo.[") + corchetes(strTabla) + QStringLiteral("] ") + strFiltro;
         int32_t filas = 0;
-        ConexionDestino()->Execute(ultimoSQL, &filas, platform::db::adOptionUnspecified);
+        ejecutar(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM #CopiaTabla").arg(destino, columnas), &filas);
 
-        ultimoSQL = QStringLiteral("SET IDENTITY_INSERT ") + destino + QStringLiteral(" OFF");
         if (bIdentidad) {
-            ConexionDestino()->Execute(ultimoSQL, nullptr, platform::db::adOptionUnspecified);
+            ejecutar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(destino));
             identidadActiva = false;
         }
+        ejecutar(QStringLiteral("COMMIT TRAN"));
+        transaccion = false;
+        ejecutar(QStringLiteral("SET XACT_ABORT OFF"));
+        xactAbort = false;
+        ejecutar(QStringLiteral("DROP TABLE #CopiaTabla"));
+        temporalPedida = false;
         return filas;
     } catch (const platform::Error& e) {
-        // The server allows identity insertion for one table per connection,
-        // so leaving it on would fail the next identity table too. A connection
-        // lost meanwhile is closed and took the setting with it.
-        if (identidadActiva && mconDestino && mconDestino->State() == platform::db::adStateOpen) {
-            try {
-                mconDestino->Execute(QStringLiteral("SET IDENTITY_INSERT ") + destino + QStringLiteral(" OFF"), nullptr,
-                                     platform::db::adOptionUnspecified);
-            } catch (const platform::Error&) {
-            }
-        }
+        const bool conservada = tablaPresente && DeshacerCopia(destino, transaccion, identidadActiva, xactAbort, temporalPedida);
         ++mTablasFallidas;
         modPrincipal::EscribirLog(QStringLiteral("Ultimo SQL Lanzado: \r\n") + ultimoSQL);
-        emit Error(QStringLiteral("Importar Tabla  (0)") + strTabla, e.description());
+        emit Error(QStringLiteral("Importar Tabla  (0)") + strTabla,
+                   conservada ? e.description() + QStringLiteral(" La tabla conserva sus filas.") : e.description());
         return 0;
     }
+}
+
+bool clsDBVexaMODA::DeshacerCopia(const QString& destino, bool transaccion, bool identidad, bool xactAbort, bool temporal)
+{
+    // A connection lost meanwhile is closed: the server rolled its transaction
+    // back and dropped its temporary table when the session ended.
+    if (!mconDestino || mconDestino->State() != platform::db::adStateOpen) return true;
+    auto intentar = [this](const QString& sql) {
+        try {
+            mconDestino->Execute(sql, nullptr, platform::db::adOptionUnspecified);
+            return true;
+        } catch (const platform::Error&) {
+            return false;
+        }
+    };
+    // XACT_ABORT may have rolled the transaction back already and ended the
+    // batch before its OFF; neither a rollback nor a batch's end undoes a SET.
+    bool deshecha = true;
+    if (transaccion) deshecha = intentar(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRAN"));
+    // The server allows identity insertion for one table per connection,
+    // so leaving it on would fail the next identity table too.
+    if (identidad) intentar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(destino));
+    if (xactAbort) intentar(QStringLiteral("SET XACT_ABORT OFF"));
+    if (temporal) intentar(QStringLiteral("IF OBJECT_ID('tempdb..#CopiaTabla') IS NOT NULL DROP TABLE #CopiaTabla"));
+    return deshecha;
 }
 
 QString clsDBVexaMODA::GetSELECT(const QString& strTabla, bool& bIdentidad, bool& bDesdeCentral)

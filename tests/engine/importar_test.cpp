@@ -77,10 +77,11 @@ TEST_F(Importar, CopiesEveryEligibleTableAndReportsEachOne)
                                             {"Padre", 0}, {"Contadores", 1}, {"VistaArticulos", 3}}));
     ASSERT_EQ(events.errors.size(), 2u);
     EXPECT_EQ(events.errors[0].first, "Importar Tabla  (0)Roto");
-    EXPECT_EQ(events.errors[0].second, "Invalid column name 'Extra'.");
+    EXPECT_EQ(events.errors[0].second, "Invalid column name 'Extra'. La tabla conserva sus filas.");
     EXPECT_EQ(events.errors[1].first, "Importar Tabla  (0)Padre");
     EXPECT_EQ(events.errors[1].second,
-              "Cannot truncate table 'VexaDis_TPV.dbo.Padre' because it is being referenced by a FOREIGN KEY constraint.");
+              "Cannot truncate table 'VexaDis_TPV.dbo.Padre' because it is being referenced by a FOREIGN KEY constraint. "
+              "La tabla conserva sus filas.");
     // Each failure comes before its table's AfterImport.
     EXPECT_EQ(events.order[0], "E:Importar Tabla  (0)Roto");
     EXPECT_EQ(events.order[1], "A:Roto");
@@ -115,35 +116,70 @@ TEST_F(Importar, SendsTheStatementsOfEachTableInOrder)
         "SELECT Column_name, (SELECT columnproperty (object_id ('dbo.Articulos' ),Column_name, 'IsIdentity')) AS IsIdentity, "
         "(SELECT columnproperty (object_id ('dbo.Articulos' ),Column_name, 'IsComputed')) AS IsComputed, DATA_TYPE "
         "FROM Information_Schema.Columns  WHERE Table_Name='Articulos'",
+        "SELECT  Codigo, Descripcion, Precio INTO #CopiaTabla FROM [" + src + "].[VexaDis_TPV].dbo.[Articulos] ",
+        "SET XACT_ABORT ON",
+        "BEGIN TRAN",
         "TRUNCATE TABLE VexaDis_TPV.dbo.Articulos",
         "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Articulos",
         " SET IDENTITY_INSERT VexaDis_TPV.dbo.Articulos ON",
-        "INSERT INTO VexaDis_TPV.dbo.Articulos ( Codigo, Descripcion, Precio) SELECT  Codigo, Descripcion, Precio FROM [" +
-            src + "].[VexaDis_TPV].dbo.[Articulos] ",
+        "INSERT INTO VexaDis_TPV.dbo.Articulos ( Codigo, Descripcion, Precio) SELECT  Codigo, Descripcion, Precio FROM "
+        "#CopiaTabla",
         "SET IDENTITY_INSERT VexaDis_TPV.dbo.Articulos OFF",
+        "COMMIT TRAN",
+        "SET XACT_ABORT OFF",
+        "DROP TABLE #CopiaTabla",
     };
     auto at = find(articulos[0]);
-    ASSERT_LT(size_t(at + 7), target.size());
-    EXPECT_EQ(std::vector<std::string>(target.begin() + at, target.begin() + at + 7), articulos);
+    ASSERT_LE(size_t(at) + articulos.size(), target.size());
+    EXPECT_EQ(std::vector<std::string>(target.begin() + at, target.begin() + at + ptrdiff_t(articulos.size())), articulos);
 
     // A missing table: created from the source's structure, then filled; no identity statements.
     auto fam = find("SELECT table_name FROM Information_Schema.Tables WHERE table_name ='Familias'");
-    ASSERT_LT(size_t(fam + 6), target.size());
-    EXPECT_EQ(target[size_t(fam + 1)],
-              "SELECT * INTO [VexaDis_TPV].dbo.[Familias] FROM [" + src + "].VexaDis_TPV.dbo.[Familias] WHERE 1=2");
-    EXPECT_EQ(target[size_t(fam + 5)], "INSERT INTO VexaDis_TPV.dbo.Familias ( Cod_Familia, Nombre) SELECT  Cod_Familia, "
-                                       "Nombre FROM [" + src + "].[VexaDis_TPV].dbo.[Familias] ");
+    const std::vector<std::string> familias = {
+        "SELECT table_name FROM Information_Schema.Tables WHERE table_name ='Familias'",
+        "SELECT * INTO [VexaDis_TPV].dbo.[Familias] FROM [" + src + "].VexaDis_TPV.dbo.[Familias] WHERE 1=2",
+        "SELECT Column_name, (SELECT columnproperty (object_id ('dbo.Familias' ),Column_name, 'IsIdentity')) AS IsIdentity, "
+        "(SELECT columnproperty (object_id ('dbo.Familias' ),Column_name, 'IsComputed')) AS IsComputed, DATA_TYPE "
+        "FROM Information_Schema.Columns  WHERE Table_Name='Familias'",
+        "SELECT  Cod_Familia, Nombre INTO #CopiaTabla FROM [" + src + "].[VexaDis_TPV].dbo.[Familias] ",
+        "SET XACT_ABORT ON",
+        "BEGIN TRAN",
+        "TRUNCATE TABLE VexaDis_TPV.dbo.Familias",
+        "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Familias",
+        "INSERT INTO VexaDis_TPV.dbo.Familias ( Cod_Familia, Nombre) SELECT  Cod_Familia, Nombre FROM #CopiaTabla",
+        "COMMIT TRAN",
+        "SET XACT_ABORT OFF",
+        "DROP TABLE #CopiaTabla",
+    };
+    ASSERT_LE(size_t(fam) + familias.size(), target.size());
+    EXPECT_EQ(std::vector<std::string>(target.begin() + fam, target.begin() + fam + ptrdiff_t(familias.size())), familias);
     // Computed and rowversion columns stay out of the list.
-    EXPECT_NE(find("INSERT INTO VexaDis_TPV.dbo.Contadores ( Fecha, Codigo) SELECT  Fecha, Codigo FROM [" + src +
-                   "].[VexaDis_TPV].dbo.[Contadores] "),
+    EXPECT_NE(find("SELECT  Fecha, Codigo INTO #CopiaTabla FROM [" + src + "].[VexaDis_TPV].dbo.[Contadores] "),
+              ptrdiff_t(target.size()));
+    EXPECT_NE(find("INSERT INTO VexaDis_TPV.dbo.Contadores ( Fecha, Codigo) SELECT  Fecha, Codigo FROM #CopiaTabla"),
               ptrdiff_t(target.size()));
 
-    // The failed identity table switched identity insertion off again, and the log keeps the statement that failed.
-    EXPECT_NE(find("SET IDENTITY_INSERT VexaDis_TPV.dbo.Roto OFF"), ptrdiff_t(target.size()));
+    // A source read that fails touches nothing of the target and leaves no temporary table behind.
+    const std::vector<std::string> roto = {
+        "SELECT  Id, X, Extra INTO #CopiaTabla FROM [" + src + "].[VexaDis_TPV].dbo.[Roto] ",
+        "IF OBJECT_ID('tempdb..#CopiaTabla') IS NOT NULL DROP TABLE #CopiaTabla",
+    };
+    auto r = find(roto[0]);
+    ASSERT_LE(size_t(r) + roto.size(), target.size());
+    EXPECT_EQ(std::vector<std::string>(target.begin() + r, target.begin() + r + ptrdiff_t(roto.size())), roto);
+    // A refused emptying rolls back and undoes the transaction's settings.
+    const std::vector<std::string> padre = {
+        "TRUNCATE TABLE VexaDis_TPV.dbo.Padre",
+        "IF @@TRANCOUNT > 0 ROLLBACK TRAN",
+        "SET XACT_ABORT OFF",
+        "IF OBJECT_ID('tempdb..#CopiaTabla') IS NOT NULL DROP TABLE #CopiaTabla",
+    };
+    auto p = find(padre[0]);
+    ASSERT_LE(size_t(p) + padre.size(), target.size());
+    EXPECT_EQ(std::vector<std::string>(target.begin() + p, target.begin() + p + ptrdiff_t(padre.size())), padre);
+    // The log keeps the statement that failed.
     std::string log = failureLog();
-    EXPECT_NE(log.find("\tUltimo SQL Lanzado: \r\nINSERT INTO VexaDis_TPV.dbo.Roto ( Id, X, Extra) SELECT  Id, X, Extra FROM"),
-              std::string::npos)
-        << log;
+    EXPECT_NE(log.find("\tUltimo SQL Lanzado: \r\n" + roto[0] + "\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\tUltimo SQL Lanzado: \r\nTRUNCATE TABLE VexaDis_TPV.dbo.Padre\r\n"), std::string::npos) << log;
 
     // The source was linked once, for the engine's own login only.
@@ -220,7 +256,7 @@ TEST_F(Importar, TheCentralServerCopyLeavesOutColumnsTheCentralTableLacks)
     other->setServidorVexaGEST(ds("CENTRAL").replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost")));
     other->Importar();
     ASSERT_EQ(events.errors.size(), 1u);
-    EXPECT_EQ(events.errors[0].second, "Invalid column name 'Color'.");
+    EXPECT_EQ(events.errors[0].second, "Invalid column name 'Color'. La tabla conserva sus filas.");
 }
 
 TEST_F(Importar, AStatementPastTheEnginesLimitFailsItsTableOnly)

@@ -94,13 +94,14 @@ protected:
         };
     }
 
-    // Indexes in the target's journal of the statements that copy tickets.
+    // Indexes in the target's journal of the statements that read tickets from the central server.
     std::vector<size_t> copiasDeTickets()
     {
         std::vector<size_t> i;
         const auto j = journal("TPV02");
         for (size_t n = 0; n < j.size(); ++n)
-            if (j[n].rfind("INSERT INTO VexaDis_TPV.dbo.TPV_", 0) == 0 && j[n].find("[VexaDis].dbo.[TPV_") != std::string::npos)
+            if (j[n].rfind("SELECT ", 0) == 0 && j[n].find(" INTO #CopiaTabla FROM [") != std::string::npos &&
+                j[n].find("[VexaDis].dbo.[TPV_") != std::string::npos)
                 i.push_back(n);
         return i;
     }
