@@ -5,6 +5,7 @@
 #include "engine_fixture.h"
 
 #include <functional>
+#include <thread>
 
 using namespace enginetest;
 using testsupport::Row;
@@ -23,6 +24,9 @@ INSERT INTO Articulos (Descripcion) VALUES ('Calcetines')
 CREATE TABLE Familias (Cod_Familia smallint NOT NULL, Nombre varchar(40) NULL)
 INSERT INTO Familias VALUES (1, 'Ropa de temporada')
 INSERT INTO Familias VALUES (2, 'Calzado')
+CREATE TABLE Clientes (Id int IDENTITY(5,5), Nombre varchar(30))
+INSERT INTO Clientes (Nombre) VALUES ('Ana')
+INSERT INTO Clientes (Nombre) VALUES ('Luis')
 )";
 
 const std::string kDestino = R"(
@@ -34,12 +38,24 @@ INSERT INTO Articulos (Descripcion) VALUES ('viejo')
 INSERT INTO Articulos (Descripcion) VALUES ('viejo 2')
 CREATE TABLE Familias (Cod_Familia smallint NOT NULL, Nombre varchar(40) NULL)
 INSERT INTO Familias VALUES (9, 'vieja')
+CREATE TABLE Clientes (Id int IDENTITY(1,1), Nombre varchar(30))
+INSERT INTO Clientes (Nombre) VALUES ('cliente viejo')
 )";
 
-const std::vector<Row> kArticulosViejos = {{"1", "viejo"}, {"2", "viejo 2"}};
-const std::vector<Row> kArticulosNuevos = {{"1", "Camisa"}, {"2", "Pantalones largos"}, {"3", "Calcetines"}};
-const std::vector<Row> kFamiliasViejas = {{"9", "vieja"}};
-const std::vector<Row> kFamiliasNuevas = {{"1", "Ropa de temporada"}, {"2", "Calzado"}};
+// Each table of the run, in the order the source lists them, with what the target holds before and after a copy.
+struct Tabla {
+    std::string nombre;
+    std::string consulta;
+    std::vector<Row> viejas;
+    std::vector<Row> nuevas;
+};
+const std::vector<Tabla> kTablas = {
+    {"Articulos", "SELECT Codigo, Descripcion FROM Articulos ORDER BY Codigo", {{"1", "viejo"}, {"2", "viejo 2"}},
+     {{"1", "Camisa"}, {"2", "Pantalones largos"}, {"3", "Calcetines"}}},
+    {"Familias", "SELECT Cod_Familia, Nombre FROM Familias ORDER BY Cod_Familia", {{"9", "vieja"}},
+     {{"1", "Ropa de temporada"}, {"2", "Calzado"}}},
+    {"Clientes", "SELECT Id, Nombre FROM Clientes ORDER BY Id", {{"1", "cliente viejo"}}, {{"5", "Ana"}, {"10", "Luis"}}},
+};
 
 class Refresco : public EngineFixture {
 protected:
@@ -49,8 +65,6 @@ protected:
         f.add(serverSetup("TPV01", testsupport::kVersion2005, {kOrigen}));
         f.add(serverSetup("TPV02", testsupport::kVersion2008, {kDestino}));
     }
-    std::vector<Row> articulos() { return query("TPV02", "VexaDis_TPV", "SELECT Codigo, Descripcion FROM Articulos ORDER BY Codigo"); }
-    std::vector<Row> familias() { return query("TPV02", "VexaDis_TPV", "SELECT Cod_Familia, Nombre FROM Familias ORDER BY Cod_Familia"); }
     // The target's journal from the first statement of `expected` on reads as `expected`.
     void expectRun(const std::vector<std::string>& expected)
     {
@@ -60,61 +74,68 @@ protected:
         ASSERT_LE(at + std::ptrdiff_t(expected.size()), j.end());
         EXPECT_EQ(std::vector<std::string>(at, at + std::ptrdiff_t(expected.size())), expected);
     }
+    // Every table holds its new rows, except `fallida`, which holds its old ones.
+    void expectData(const std::string& fallida)
+    {
+        for (const auto& t : kTablas)
+            EXPECT_EQ(query("TPV02", "VexaDis_TPV", t.consulta), t.nombre == fallida ? t.viejas : t.nuevas) << t.nombre;
+    }
+    std::vector<std::pair<std::string, int>> counts(const std::string& fallida)
+    {
+        std::vector<std::pair<std::string, int>> out;
+        for (const auto& t : kTablas) out.emplace_back(t.nombre, t.nombre == fallida ? 0 : int(t.nuevas.size()));
+        return out;
+    }
 };
 
 const std::string kDrop = "IF OBJECT_ID('tempdb..#CopiaTabla') IS NOT NULL DROP TABLE #CopiaTabla";
 
 struct Fallo {
     const char* nombre;
-    // Arranges the fault on the engine before its run.
+    // Arranges the fault before the run.
     std::function<void(testsupport::SimFixture&, clsDBVexaMODA&)> preparar;
-    const char* tabla;         // the table whose copy fails
-    const char* descripcion;   // how its Error description begins
-    // What the target received from the failed statement on, {src} standing for the source's name.
+    const char* tabla;        // the one table whose copy fails
+    const char* descripcion;  // its Error description, from the start
+    // What the target received from the failed statement on; {src} stands for the source's name.
     std::vector<std::string> tras;
-    bool articulosNuevos;      // the other table's copy went through
-    bool familiasNuevas;
-    bool pasajero;  // the fault goes away, so a second run copies everything
+    bool pasajero;  // the fault goes away, so a second run refreshes the table
 };
 
-std::string conOrigen(std::string s, const std::string& src)
-{
-    for (auto p = s.find("{src}"); p != std::string::npos; p = s.find("{src}")) s.replace(p, 5, src);
-    return s;
-}
-
 const Fallo kFallos[] = {
-    {"SourceStoppedAfterTheFirstTable",
-     [](testsupport::SimFixture& t, clsDBVexaMODA& e) {
+    {"SourceStoppedAfterTwoTables",
+     [](testsupport::SimFixture& sim, clsDBVexaMODA& e) {
          auto parado = std::make_shared<bool>(false);
-         QObject::connect(&e, &clsDBVexaMODA::AfterImport, [&t, parado](const QString& tabla, int32_t) {
-             if (tabla == QStringLiteral("Articulos") && !*parado) t.sim->stop("TPV01");
+         QObject::connect(&e, &clsDBVexaMODA::AfterImport, [&sim, parado](const QString& tabla, int32_t) {
+             if (tabla != QStringLiteral("Familias") || *parado) return;
+             sim.sim->stop("TPV01");
              *parado = true;
          });
      },
-     "Familias", "",
-     {"SELECT  Cod_Familia, Nombre INTO #CopiaTabla FROM [{src}].[VexaDis_TPV].dbo.[Familias] ", kDrop},
-     true, false, true},
+     "Clientes", "",
+     {"SELECT  Id, Nombre INTO #CopiaTabla FROM [{src}].[VexaDis_TPV].dbo.[Clientes] ", kDrop},
+     true},
     {"SourceReadPastTheEnginesLimit",
-     [](testsupport::SimFixture& t, clsDBVexaMODA&) {
+     [](testsupport::SimFixture& sim, clsDBVexaMODA&) {
          platform::empresa::settings::setValue(QStringLiteral("Motor/TiempoLimite"), 1);
-         t.sim->server("TPV02").addDelay("INTO #CopiaTabla FROM .*\\[Articulos\\]", std::chrono::seconds(5));
+         sim.sim->server("TPV02").addDelay("INTO #CopiaTabla FROM .*\\[Articulos\\]", std::chrono::seconds(5));
      },
      "Articulos", "Timeout",
      {"SELECT  Codigo, Descripcion INTO #CopiaTabla FROM [{src}].[VexaDis_TPV].dbo.[Articulos] ", kDrop},
-     false, true, true},
+     true},
+    // Clientes, the next identity table, is then copied on the same session:
+    // identity insertion was switched off again after the rollback.
     {"InsertFromTheTemporaryTableRefused",
-     [](testsupport::SimFixture& t, clsDBVexaMODA&) {
-         t.sim->server("TPV02").failNext("^INSERT INTO VexaDis_TPV\\.dbo\\.Articulos .* FROM #CopiaTabla$", 547,
+     [](testsupport::SimFixture& sim, clsDBVexaMODA&) {
+         sim.sim->server("TPV02").failNext("^INSERT INTO VexaDis_TPV\\.dbo\\.Articulos .* FROM #CopiaTabla$", 547,
                                            "The INSERT statement conflicted with a CHECK constraint.");
      },
      "Articulos", "The INSERT statement conflicted with a CHECK constraint. La tabla conserva sus filas.",
      {"INSERT INTO VexaDis_TPV.dbo.Articulos ( Codigo, Descripcion) SELECT  Codigo, Descripcion FROM #CopiaTabla",
       "IF @@TRANCOUNT > 0 ROLLBACK TRAN", "SET IDENTITY_INSERT VexaDis_TPV.dbo.Articulos OFF", "SET XACT_ABORT OFF", kDrop},
-     false, true, true},
+     true},
     {"NarrowerTargetColumn",
-     [](testsupport::SimFixture& t, clsDBVexaMODA&) {
-         t.sim->server("TPV02").runScript("USE VexaDis_TPV\nDROP TABLE Familias\n"
+     [](testsupport::SimFixture& sim, clsDBVexaMODA&) {
+         sim.sim->server("TPV02").runScript("USE VexaDis_TPV\nDROP TABLE Familias\n"
                                             "CREATE TABLE Familias (Cod_Familia smallint NOT NULL, Nombre varchar(8) NULL)\n"
                                             "INSERT INTO Familias VALUES (9, 'vieja')",
                                             "sa");
@@ -122,10 +143,16 @@ const Fallo kFallos[] = {
      "Familias", "String or binary data would be truncated. La tabla conserva sus filas.",
      {"INSERT INTO VexaDis_TPV.dbo.Familias ( Cod_Familia, Nombre) SELECT  Cod_Familia, Nombre FROM #CopiaTabla",
       "IF @@TRANCOUNT > 0 ROLLBACK TRAN", "SET XACT_ABORT OFF", kDrop},
-     true, false, false},
+     false},
 };
 
 class RefrescoFallido : public Refresco, public ::testing::WithParamInterface<Fallo> {};
+
+std::string conOrigen(std::string s, const std::string& src)
+{
+    for (auto p = s.find("{src}"); p != std::string::npos; p = s.find("{src}")) s.replace(p, 5, src);
+    return s;
+}
 
 } // namespace
 
@@ -136,32 +163,24 @@ TEST_P(RefrescoFallido, TheFailedTableKeepsItsRowsAndTheOthersAreCopied)
     c.preparar(f, *e);
     e->Importar();
 
-    const std::string src = f.sim->dataSource("TPV01");
     std::vector<std::string> tras;
-    for (const auto& s : c.tras) tras.push_back(conOrigen(s, src));
+    for (const auto& s : c.tras) tras.push_back(conOrigen(s, f.sim->dataSource("TPV01")));
     expectRun(tras);
-
     ASSERT_EQ(events.errors.size(), 1u);
     EXPECT_EQ(events.errors[0].first, std::string("Importar Tabla  (0)") + c.tabla);
     EXPECT_EQ(events.errors[0].second.rfind(c.descripcion, 0), 0u) << events.errors[0].second;
     EXPECT_NE(events.errors[0].second.find(" La tabla conserva sus filas."), std::string::npos) << events.errors[0].second;
     EXPECT_NE(failureLog().find("\tUltimo SQL Lanzado: \r\n" + tras[0] + "\r\n"), std::string::npos) << failureLog();
-    using P = std::pair<std::string, int>;
-    EXPECT_EQ(events.after, (std::vector<P>{{"Articulos", c.articulosNuevos ? 3 : 0}, {"Familias", c.familiasNuevas ? 2 : 0}}));
+    EXPECT_EQ(events.after, counts(c.tabla));
+    expectData(c.tabla);
 
-    EXPECT_EQ(articulos(), c.articulosNuevos ? kArticulosNuevos : kArticulosViejos);
-    EXPECT_EQ(familias(), c.familiasNuevas ? kFamiliasNuevas : kFamiliasViejas);
-
-    // Once the fault is gone, the same engine copies the table: no transaction,
-    // identity insertion or temporary table was left behind on its connection.
     if (!c.pasajero) return;
     f.sim->start("TPV01");
     f.sim->server("TPV02").clearDelays();
     events = {};
     e->Importar();
     EXPECT_TRUE(events.errors.empty()) << events.errors[0].second;
-    EXPECT_EQ(articulos(), kArticulosNuevos);
-    EXPECT_EQ(familias(), kFamiliasNuevas);
+    expectData("");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fallos, RefrescoFallido, ::testing::ValuesIn(kFallos),
@@ -172,10 +191,8 @@ TEST_F(Refresco, ANormalRefreshReplacesTheRowsInOneTransaction)
     auto e = engine("TPV01", "TPV02");
     e->Importar();
     EXPECT_TRUE(events.errors.empty());
-    using P = std::pair<std::string, int>;
-    EXPECT_EQ(events.after, (std::vector<P>{{"Articulos", 3}, {"Familias", 2}}));
-    EXPECT_EQ(articulos(), kArticulosNuevos);
-    EXPECT_EQ(familias(), kFamiliasNuevas);
+    EXPECT_EQ(events.after, counts(""));
+    expectData("");
     const std::string src = f.sim->dataSource("TPV01");
     expectRun({
         "SELECT  Codigo, Descripcion INTO #CopiaTabla FROM [" + src + "].[VexaDis_TPV].dbo.[Articulos] ",
@@ -201,4 +218,23 @@ TEST_F(Refresco, ANormalRefreshReplacesTheRowsInOneTransaction)
         "SET XACT_ABORT OFF",
         "DROP TABLE #CopiaTabla",
     });
+}
+
+// Another session reading the table while the refresh is between its TRUNCATE
+// and its COMMIT waits for the transaction, then sees the new rows; the engine's
+// own wait for the emptied table runs on its session and does not wait.
+TEST_F(Refresco, AnotherSessionSeesTheOldRowsOrTheNewOnesNeverAnEmptyTable)
+{
+    f.sim->server("TPV02").addDelay("^INSERT INTO VexaDis_TPV\\.dbo\\.Familias ", std::chrono::milliseconds(300));
+    auto e = engine("TPV01", "TPV02");
+    std::vector<Row> seen;
+    std::thread lector([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        auto c = f.connect("TPV02", "VexaDis_TPV");
+        seen = c.exec("SELECT Cod_Familia, Nombre FROM Familias ORDER BY Cod_Familia").rows;
+    });
+    e->Importar();
+    lector.join();
+    EXPECT_TRUE(events.errors.empty());
+    EXPECT_TRUE(seen == kTablas[1].viejas || seen == kTablas[1].nuevas) << seen.size();
 }
