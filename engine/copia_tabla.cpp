@@ -22,6 +22,7 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
     bool xactAbort = false;
     bool transaccion = false;
     bool identidadActiva = false;
+    bool confirmando = false;
     auto ejecutar = [this, &ultimoSQL](const QString& sql, int32_t* filas = nullptr) {
         ultimoSQL = sql;
         return ConexionDestino()->Execute(ultimoSQL, filas, platform::db::adOptionUnspecified);
@@ -32,7 +33,8 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
 
         if (!ExisteTabla(strTabla)) {
             ejecutar(QStringLiteral("SELECT * INTO [%1].dbo.[%2] FROM [%3].%4.dbo.[%2] WHERE 1=2")
-                         .arg(corchetes(mstrDBDestino), corchetes(strTabla), corchetes(mstrSrvOrigen), suelto(mstrDBOrigen)));
+                         .arg(corchetes(mstrDBDestino), corchetes(strTabla), corchetes(mstrSrvOrigen),
+                              suelto(mstrDBOrigen)));
         }
         tablaPresente = true;
 
@@ -85,15 +87,22 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
             ejecutar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(destino));
             identidadActiva = false;
         }
+        confirmando = true;
         ejecutar(QStringLiteral("COMMIT TRAN"));
         transaccion = false;
-        ejecutar(QStringLiteral("SET XACT_ABORT OFF"));
-        xactAbort = false;
-        ejecutar(QStringLiteral("DROP TABLE #CopiaTabla"));
-        temporalPedida = false;
+        // The rows are in: a failure from here on only leaves the session to tidy.
+        try {
+            ejecutar(QStringLiteral("SET XACT_ABORT OFF"));
+            xactAbort = false;
+            ejecutar(QStringLiteral("DROP TABLE #CopiaTabla"));
+        } catch (const platform::Error&) {
+            DeshacerCopia(destino, false, false, xactAbort, true);
+        }
         return filas;
     } catch (const platform::Error& e) {
-        const bool conservada = tablaPresente && DeshacerCopia(destino, transaccion, identidadActiva, xactAbort, temporalPedida);
+        const bool deshecha = DeshacerCopia(destino, transaccion, identidadActiva, xactAbort, temporalPedida);
+        // A COMMIT whose answer never came may have gone through.
+        const bool conservada = tablaPresente && deshecha && !confirmando;
         ++mTablasFallidas;
         modPrincipal::EscribirLog(QStringLiteral("Ultimo SQL Lanzado: \r\n") + ultimoSQL);
         emit Error(QStringLiteral("Importar Tabla  (0)") + strTabla,

@@ -122,6 +122,25 @@ const Fallo kFallos[] = {
      "Articulos", "Timeout",
      {"SELECT  Codigo, Descripcion INTO #CopiaTabla FROM [{src}].[VexaDis_TPV].dbo.[Articulos] ", kDrop},
      true},
+    // A time-out inside the transaction, after the TRUNCATE: the rollback brings the rows back.
+    {"EmptiedTableWaitPastTheEnginesLimit",
+     [](testsupport::SimFixture& sim, clsDBVexaMODA&) {
+         platform::empresa::settings::setValue(QStringLiteral("Motor/TiempoLimite"), 1);
+         sim.sim->server("TPV02").addDelay("^SELECT COUNT\\(\\*\\) FROM VexaDis_TPV\\.dbo\\.Familias$",
+                                           std::chrono::seconds(5));
+     },
+     "Familias", "Timeout",
+     {"SELECT COUNT(*) FROM VexaDis_TPV.dbo.Familias", "IF @@TRANCOUNT > 0 ROLLBACK TRAN", "SET XACT_ABORT OFF", kDrop},
+     true},
+    {"InsertFromTheTemporaryTablePastTheEnginesLimit",
+     [](testsupport::SimFixture& sim, clsDBVexaMODA&) {
+         platform::empresa::settings::setValue(QStringLiteral("Motor/TiempoLimite"), 1);
+         sim.sim->server("TPV02").addDelay("^INSERT INTO VexaDis_TPV\\.dbo\\.Clientes ", std::chrono::seconds(5));
+     },
+     "Clientes", "Timeout",
+     {"INSERT INTO VexaDis_TPV.dbo.Clientes ( Id, Nombre) SELECT  Id, Nombre FROM #CopiaTabla",
+      "IF @@TRANCOUNT > 0 ROLLBACK TRAN", "SET IDENTITY_INSERT VexaDis_TPV.dbo.Clientes OFF", "SET XACT_ABORT OFF", kDrop},
+     true},
     // Clientes, the next identity table, is then copied on the same session:
     // identity insertion was switched off again after the rollback.
     {"InsertFromTheTemporaryTableRefused",
@@ -237,4 +256,18 @@ TEST_F(Refresco, AnotherSessionSeesTheOldRowsOrTheNewOnesNeverAnEmptyTable)
     lector.join();
     EXPECT_TRUE(events.errors.empty());
     EXPECT_TRUE(seen == kTablas[1].viejas || seen == kTablas[1].nuevas) << seen.size();
+}
+
+// Once committed, the rows count as copied: a session left to tidy is tidied and the next table goes on.
+TEST_F(Refresco, AFailureAfterTheCommitStillReportsTheCopiedRows)
+{
+    f.sim->server("TPV02").failNext("^DROP TABLE #CopiaTabla$", 3701,
+                                    "Cannot drop the table '#CopiaTabla', because it does not exist or you do not have permission.");
+    auto e = engine("TPV01", "TPV02");
+    e->Importar();
+    EXPECT_TRUE(events.errors.empty());
+    EXPECT_EQ(events.after, counts(""));
+    expectData("");
+    expectRun({"COMMIT TRAN", "SET XACT_ABORT OFF", "DROP TABLE #CopiaTabla", kDrop,
+               "SELECT table_name FROM Information_Schema.Tables WHERE table_name ='Familias'"});
 }
