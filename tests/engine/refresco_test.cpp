@@ -146,9 +146,13 @@ const Fallo kFallos[] = {
     {"InsertFromTheTemporaryTableRefused",
      [](testsupport::SimFixture& sim, clsDBVexaMODA&) {
          sim.sim->server("TPV02").failNext("^INSERT INTO VexaDis_TPV\\.dbo\\.Articulos .* FROM #CopiaTabla$", 547,
-                                           "The INSERT statement conflicted with a CHECK constraint.");
+                                           "The INSERT statement conflicted with the CHECK constraint \"CK_Descripcion\". "
+                                           "The conflict occurred in database \"VexaDis_TPV\", table \"dbo.Articulos\", "
+                                           "column 'Descripcion'.");
      },
-     "Articulos", "The INSERT statement conflicted with a CHECK constraint. La tabla conserva sus filas.",
+     "Articulos",
+     "The INSERT statement conflicted with the CHECK constraint \"CK_Descripcion\". The conflict occurred in database "
+     "\"VexaDis_TPV\", table \"dbo.Articulos\", column 'Descripcion'. La tabla conserva sus filas.",
      {"INSERT INTO VexaDis_TPV.dbo.Articulos ( Codigo, Descripcion) SELECT  Codigo, Descripcion FROM #CopiaTabla",
       "IF @@TRANCOUNT > 0 ROLLBACK TRAN", "SET IDENTITY_INSERT VexaDis_TPV.dbo.Articulos OFF", "SET XACT_ABORT OFF", kDrop},
      true},
