@@ -39,6 +39,13 @@ public:
     void setCrearBDDestino(bool vData) { mbCrearBDDestino = vData; }
     bool EliminarBDDestino() const { return mbEliminarBDDestino; }
     void setEliminarBDDestino(bool vData) { mbEliminarBDDestino = vData; }
+    // False drops the target database without asking: only for a database the tool owns, never user data.
+    bool ConfirmarEliminarBDDestino() const { return mbConfirmarEliminarBDDestino; }
+    void setConfirmarEliminarBDDestino(bool vData) { mbConfirmarEliminarBDDestino = vData; }
+    // Tables the next table loops pass over: neither copied nor reported.
+    void setTablasOmitidas(const QStringList& vData) { mTablasOmitidas = vData; }
+    // The tables whose copy failed in the last table loop, in the order they were listed.
+    QStringList TablasFallidas() const { return mTablasConFallo; }
     QString SrvOrigen() const { return mstrSrvOrigen; }
     void setSrvOrigen(const QString& strSrvOrigen) { mstrSrvOrigen = strSrvOrigen; }
     QString SrvDestino() const { return mstrSrvDestino; }
@@ -121,6 +128,9 @@ private:
     std::shared_ptr<platform::db::Connection> mconDestino;
     bool mbCrearBDDestino = false;
     bool mbEliminarBDDestino = false;
+    bool mbConfirmarEliminarBDDestino = true;
+    QStringList mTablasOmitidas;
+    QStringList mTablasConFallo;
     QString mstrServidorVexaGEST;
     QString mstrSrvOrigen;
     QString mstrSrvDestino;

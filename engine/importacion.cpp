@@ -59,6 +59,7 @@ QString clsDBVexaMODA::ConsultaTodasTablas() const
 clsDBVexaMODA::ResultadoCopia clsDBVexaMODA::CopiarTablas(const QString& consulta)
 {
     ResultadoCopia resultado;
+    mTablasConFallo.clear();
     try {
         VincularServidor(mstrSrvOrigen);
     } catch (const platform::Error&) {
@@ -70,6 +71,10 @@ clsDBVexaMODA::ResultadoCopia clsDBVexaMODA::CopiarTablas(const QString& consult
             platform::db::adOptionUnspecified);
     while (!rs.Eof()) {
         const QString tabla = rs.Fields(QStringLiteral("table_name")).Value.toString();
+        if (mTablasOmitidas.contains(tabla, Qt::CaseInsensitive)) {
+            rs.MoveNext();
+            continue;
+        }
         int32_t filas = 0;
         ++resultado.tablas;
         const int fallidasAntes = mTablasFallidas;
@@ -79,7 +84,10 @@ clsDBVexaMODA::ResultadoCopia clsDBVexaMODA::CopiarTablas(const QString& consult
             ++mTablasFallidas;
             emit Error(tabla, e.description());
         }
-        if (mTablasFallidas != fallidasAntes) ++resultado.fallidas;
+        if (mTablasFallidas != fallidasAntes) {
+            ++resultado.fallidas;
+            mTablasConFallo << tabla;
+        }
         try {
             emit AfterImport(tabla, filas);
         } catch (const platform::Error& e) {

@@ -27,7 +27,7 @@ void clsDBVexaMODA::CrearDBDestino()
                                comillas(mstrDBDestino) + QStringLiteral("'");
         if (mbEliminarBDDestino) {
             using namespace platform::ui;
-            const int respuesta = current().MsgBox(QStringLiteral("Se va a intentar eliminar la base de datos: ") + mstrSrvDestino +
+            const int respuesta = !mbConfirmarEliminarBDDestino ? vbYes : current().MsgBox(QStringLiteral("Se va a intentar eliminar la base de datos: ") + mstrSrvDestino +
                                                        QStringLiteral(".dbo.") + mstrDBDestino + QStringLiteral("\r\n") +
                                                        QStringLiteral("¿Desea Continuar?"),
                                                    vbYesNo + vbExclamation + vbDefaultButton2);

@@ -13,18 +13,22 @@ namespace platform {
 // number and puts the tag in front of the description.
 class Error : public std::exception {
 public:
-    Error(int32_t number, QString description) : m_number(number), m_description(std::move(description)),
-                                                 m_what(m_description.toStdString()) {}
+    Error(int32_t number, QString description, int32_t nativeError = 0)
+        : m_number(number), m_nativeError(nativeError), m_description(std::move(description)),
+          m_what(m_description.toStdString()) {}
 
     int32_t number() const { return m_number; }
+    // The server's own error number (ADO's NativeError) when the server refused a statement, else 0.
+    int32_t nativeError() const { return m_nativeError; }
     const QString& description() const { return m_description; }
     const char* what() const noexcept override { return m_what.c_str(); }
 
     // The same error with a tag in front: Error(5, "x").tagged("[Importar] ") is "[Importar] x".
-    Error tagged(const QString& tag) const { return Error(m_number, tag + m_description); }
+    Error tagged(const QString& tag) const { return Error(m_number, tag + m_description, m_nativeError); }
 
 private:
     int32_t m_number;
+    int32_t m_nativeError;
     QString m_description;
     std::string m_what;
 };

@@ -83,7 +83,7 @@ Error statementError(const std::vector<DiagRecord>& diags)
             return Error(errors::kTimeout, QStringLiteral("Timeout expired"));
     for (const DiagRecord& d : diags)
         if (!isInformational(d) && isServerMessage(d))
-            return Error(errors::kCommandFailed, d.message);
+            return Error(errors::kCommandFailed, d.message, d.nativeError);
     for (const DiagRecord& d : diags)
         if (!isInformational(d))
             return Error(isConnectionLoss(d) ? errors::kProvider : errors::kCommandFailed, d.message);

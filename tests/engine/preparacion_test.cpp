@@ -196,3 +196,61 @@ TEST_F(Preparacion, HostileNamesStayNames)
                         "Vieja --')) CREATE DATABASE [Nue]]va; DROP DATABASE Vieja --]"),
               j.end());
 }
+
+namespace {
+
+// A drop the caller has already decided on (a scratch database of the tool's own) is not asked;
+// a database in use still refuses it, and the caller can tell that refusal by the server's number.
+struct CasoSinPreguntar {
+    const char* nombre;
+    const char* servidor;
+    const char* catalogo;
+    const char* enUso;  // the release's own 3702 text
+};
+
+class PreparacionSinPreguntar : public Preparacion, public ::testing::WithParamInterface<CasoSinPreguntar> {};
+
+TEST_P(PreparacionSinPreguntar, TheDropIsNotAskedAndAnInUseRefusalKeepsTheServersNumber)
+{
+    const CasoSinPreguntar& c = GetParam();
+    f.sim->server(c.servidor).runScript("IF DB_ID('Vieja') IS NULL CREATE DATABASE Vieja", "sa");
+    f.sim->server(c.servidor).runScript("IF OBJECT_ID('Resto') IS NULL CREATE TABLE Resto (x int)", "sa", "Vieja");
+    f.sim->server(c.servidor).journal().clear();
+    auto e = engine("TPV01", c.servidor, QStringLiteral("VexaDis_TPV"), QStringLiteral("Vieja"));
+    e->setEliminarBDDestino(true);
+    e->setConfirmarEliminarBDDestino(false);
+    e->setCrearBDDestino(true);
+    EXPECT_EQ(importarError(*e), "");
+    EXPECT_TRUE(ui.asked.empty());
+    const std::string drop = std::string("IF (EXISTS(SELECT Name FROM ") + c.catalogo + " WHERE Name = N'Vieja')) DROP DATABASE Vieja";
+    const std::string create = std::string("IF (NOT EXISTS(SELECT Name FROM ") + c.catalogo + " WHERE Name = N'Vieja')) CREATE DATABASE Vieja";
+    const auto j = f.journal(c.servidor);
+    const auto d = std::find(j.begin(), j.end(), drop);
+    ASSERT_NE(d, j.end());
+    EXPECT_NE(std::find(d, j.end(), create), j.end());
+    EXPECT_EQ(query(c.servidor, "Vieja", "SELECT TABLE_NAME FROM Information_Schema.Tables"), (std::vector<Row>{{"Articulos"}}));
+
+    f.sim->server(c.servidor).holdInUse("Vieja");
+    auto enUso = engine("TPV01", c.servidor, QStringLiteral("VexaDis_TPV"), QStringLiteral("Vieja"));
+    enUso->setEliminarBDDestino(true);
+    enUso->setConfirmarEliminarBDDestino(false);
+    try {
+        enUso->Importar();
+        ADD_FAILURE() << "a database in use was dropped";
+    } catch (const platform::Error& err) {
+        EXPECT_EQ(err.nativeError(), 3702);
+        EXPECT_EQ(err.description().toStdString(), std::string("[Importar] [CrearDBDestino] ") + c.enUso);
+    }
+    EXPECT_TRUE(ui.asked.empty());
+    EXPECT_EQ(query(c.servidor, "Vieja", "SELECT COUNT(*) FROM Articulos"), (std::vector<Row>{{"2"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versiones, PreparacionSinPreguntar,
+    ::testing::Values(CasoSinPreguntar{"SqlServer2000", "TPV03", "master.dbo.sysdatabases",
+                                       "Cannot drop the database 'Vieja' because it is currently in use."},
+                      CasoSinPreguntar{"SqlServer2008", "TPV02", "master.sys.sysdatabases",
+                                       "Cannot drop database \"Vieja\" because it is currently in use."}),
+    [](const ::testing::TestParamInfo<CasoSinPreguntar>& i) { return std::string(i.param.nombre); });
+
+} // namespace

@@ -193,7 +193,7 @@ TEST_F(updateOpciones, BridgeRunRecoversOnTheBridgeThenOnTheTarget)
         linea("Articulos", "3  Registros leidos"),
         linea("Familias", "2  Registros leidos"),
         // The bridge's counter table is made from the source's, whose computed year column it gets as a
-        // plain one, so the positional insert of the counter fails there; it is not counted in the summary.
+        // plain one, so the positional insert of the counter fails there; the summary counts it.
         linea("Recuperando Contadores VexaPOS 0", " ERROR: Column name or number of supplied values does not match "
                                                   "table definition."),
         "",
@@ -206,7 +206,7 @@ TEST_F(updateOpciones, BridgeRunRecoversOnTheBridgeThenOnTheTarget)
         "",
         "Importacion terminada",
         "Tablas Importadas: 2",
-        "Errores:           0",
+        "Errores:           1",
     };
     EXPECT_EQ(lineas(w.textoResultado()), esperado);
 

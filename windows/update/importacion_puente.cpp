@@ -7,6 +7,7 @@
 #include "ui_frmactualizarcaja.h"
 
 #include "engine/clsdbvexamoda.h"
+#include "platform/error.h"
 #include "platform/ui/ui.h"
 
 using platform::ui::current;
@@ -15,6 +16,7 @@ using platform::ui::vbExclamation;
 namespace {
 
 const QString kPuente = QStringLiteral("TPV_Brige");
+constexpr int32_t kBaseDatosEnUso = 3702;  // DROP DATABASE refused: another session is using it
 
 } // namespace
 
@@ -27,22 +29,40 @@ void frmActualizarCaja::ImportacionPuente()
     ComprobarOrigenDestino(TPVOrigen().Host(), m_ui->txtDBOrigen->text(), strServidor, kPuente);
     ComprobarOrigenDestino(strServidor, kPuente, TPVDestino().Host(), m_ui->txtDBDestino->text());
 
+    mintTablas = 0;
+    mintErrores = 0;
     mstrSufijo = QStringLiteral(" leidos");
     NuevoMotor();
 
-    // Read pass. The bridge database is never dropped and is created when missing.
+    // Read pass. The bridge is the tool's own scratch database, so it is dropped
+    // and created without asking: nothing of an earlier run may reach the till.
     mclsImportar->setCEmpresa(cEmpresa);
     mclsImportar->setSrvOrigen(TPVOrigen().Host());
     mclsImportar->setSrvDestino(strServidor);
     mclsImportar->setDBOrigen(m_ui->txtDBOrigen->text());
     mclsImportar->setDBDestino(kPuente);
+    mclsImportar->setEliminarBDDestino(true);
+    mclsImportar->setConfirmarEliminarBDDestino(false);
     mclsImportar->setCrearBDDestino(true);
     mclsImportar->setServidorVexaGEST(strServidor);
 
     EscribirResultado(QStringLiteral("Leyendo datos de ") + mclsImportar->SrvOrigen() + QStringLiteral(".") +
                           mclsImportar->DBOrigen(),
                       QString());
-    mclsImportar->Importar();
+    try {
+        mclsImportar->Importar();
+    } catch (const platform::Error& e) {
+        if (e.nativeError() != kBaseDatosEnUso) throw;
+        // Another workstation's bridge run, most likely: its data must not be mixed with this one's.
+        throw platform::Error(e.number(),
+                              QStringLiteral("La base de datos puente ") + strServidor + QStringLiteral(".") + kPuente +
+                                  QStringLiteral(" está en uso por otra sesión y no se ha podido vaciar. No se ha enviado "
+                                                 "nada a la caja destino; vuelva a intentarlo cuando termine la otra "
+                                                 "actualización."),
+                              e.nativeError());
+    }
+    // A table the bridge does not hold whole is not exported, so the till keeps its own rows.
+    const QStringList tablasSinLeer = mclsImportar->TablasFallidas();
     clsTPV destino = TPVDestino();
     mclsImportar->SetTPVData(destino.Almacen(), destino.Codigo(), true);
     if (Opcion(1)) {
@@ -53,8 +73,8 @@ void frmActualizarCaja::ImportacionPuente()
     mclsImportar.reset();
 
     // Export pass. ServidorVexaGEST stays empty: the bridge is copied as a till's database.
+    // The read pass's errors stay counted in the summary.
     mintTablas = 0;
-    mintErrores = 0;
     mstrSufijo = QStringLiteral(" importados");
     NuevoMotor();
     mclsImportar->setCEmpresa(cEmpresa);
@@ -64,6 +84,7 @@ void frmActualizarCaja::ImportacionPuente()
     mclsImportar->setDBDestino(m_ui->txtDBDestino->text());
     mclsImportar->setEliminarBDDestino(Opcion(3));
     mclsImportar->setCrearBDDestino(Opcion(4));
+    mclsImportar->setTablasOmitidas(tablasSinLeer);
 
     ComprobarOrigenDestino(mclsImportar->SrvOrigen(), mclsImportar->DBOrigen(), mclsImportar->SrvDestino(),
                            mclsImportar->DBDestino());
@@ -71,6 +92,8 @@ void frmActualizarCaja::ImportacionPuente()
     EscribirResultado(QStringLiteral("Exportar datos a ") + mclsImportar->SrvDestino() + QStringLiteral(".") +
                           mclsImportar->DBDestino(),
                       QString());
+    for (const QString& tabla : tablasSinLeer)
+        EscribirResultado(tabla, QStringLiteral("No exportada: su lectura falló; la caja conserva sus datos"));
     mclsImportar->Importar();
 
     destino = TPVDestino();
