@@ -108,4 +108,21 @@ private:
     std::map<std::string, size_t> m_seen;
 };
 
+// What the target receives to refresh Familias (two columns, no identity) from
+// the VexaDis_TPV of the server src names, once the table and its columns are known.
+inline std::vector<std::string> refrescoDeFamilias(const std::string& src)
+{
+    return {
+        "SELECT  Cod_Familia, Nombre INTO #CopiaTabla FROM [" + src + "].[VexaDis_TPV].dbo.[Familias] ",
+        "SET XACT_ABORT ON",
+        "BEGIN TRAN",
+        "TRUNCATE TABLE VexaDis_TPV.dbo.Familias",
+        "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Familias",
+        "INSERT INTO VexaDis_TPV.dbo.Familias ( Cod_Familia, Nombre) SELECT  Cod_Familia, Nombre FROM #CopiaTabla",
+        "COMMIT TRAN",
+        "SET XACT_ABORT OFF",
+        "DROP TABLE #CopiaTabla",
+    };
+}
+
 } // namespace enginetest

@@ -135,22 +135,15 @@ TEST_F(Importar, SendsTheStatementsOfEachTableInOrder)
 
     // A missing table: created from the source's structure, then filled; no identity statements.
     auto fam = find("SELECT table_name FROM Information_Schema.Tables WHERE table_name ='Familias'");
-    const std::vector<std::string> familias = {
+    std::vector<std::string> familias = {
         "SELECT table_name FROM Information_Schema.Tables WHERE table_name ='Familias'",
         "SELECT * INTO [VexaDis_TPV].dbo.[Familias] FROM [" + src + "].VexaDis_TPV.dbo.[Familias] WHERE 1=2",
         "SELECT Column_name, (SELECT columnproperty (object_id ('dbo.Familias' ),Column_name, 'IsIdentity')) AS IsIdentity, "
         "(SELECT columnproperty (object_id ('dbo.Familias' ),Column_name, 'IsComputed')) AS IsComputed, DATA_TYPE "
         "FROM Information_Schema.Columns  WHERE Table_Name='Familias'",
-        "SELECT  Cod_Familia, Nombre INTO #CopiaTabla FROM [" + src + "].[VexaDis_TPV].dbo.[Familias] ",
-        "SET XACT_ABORT ON",
-        "BEGIN TRAN",
-        "TRUNCATE TABLE VexaDis_TPV.dbo.Familias",
-        "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Familias",
-        "INSERT INTO VexaDis_TPV.dbo.Familias ( Cod_Familia, Nombre) SELECT  Cod_Familia, Nombre FROM #CopiaTabla",
-        "COMMIT TRAN",
-        "SET XACT_ABORT OFF",
-        "DROP TABLE #CopiaTabla",
     };
+    const auto refresco = refrescoDeFamilias(src);
+    familias.insert(familias.end(), refresco.begin(), refresco.end());
     ASSERT_LE(size_t(fam) + familias.size(), target.size());
     EXPECT_EQ(std::vector<std::string>(target.begin() + fam, target.begin() + fam + ptrdiff_t(familias.size())), familias);
     // Computed and rowversion columns stay out of the list.

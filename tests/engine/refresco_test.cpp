@@ -230,17 +230,7 @@ TEST_F(Refresco, ANormalRefreshReplacesTheRowsInOneTransaction)
         "SET XACT_ABORT OFF",
         "DROP TABLE #CopiaTabla",
     });
-    expectRun({
-        "SELECT  Cod_Familia, Nombre INTO #CopiaTabla FROM [" + src + "].[VexaDis_TPV].dbo.[Familias] ",
-        "SET XACT_ABORT ON",
-        "BEGIN TRAN",
-        "TRUNCATE TABLE VexaDis_TPV.dbo.Familias",
-        "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Familias",
-        "INSERT INTO VexaDis_TPV.dbo.Familias ( Cod_Familia, Nombre) SELECT  Cod_Familia, Nombre FROM #CopiaTabla",
-        "COMMIT TRAN",
-        "SET XACT_ABORT OFF",
-        "DROP TABLE #CopiaTabla",
-    });
+    expectRun(refrescoDeFamilias(src));
 }
 
 // Another session reading the table while the refresh is between its TRUNCATE

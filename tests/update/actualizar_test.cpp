@@ -75,20 +75,7 @@ TEST_F(updateActualizar, BridgeRunPassesThroughTheCentralServer)
     actualizar(w, 1, {6});
 
     const QString origen = ds("TPV01"), destino = ds("TPV02");
-    const QStringList esperado = {
-        "Leyendo datos de " + origen + ".VexaDis_TPV",
-        linea("Articulos", "3  Registros leidos"),
-        linea("Familias", "2  Registros leidos"),
-        "",
-        "Exportar datos a " + destino + ".VexaDis_TPV",
-        linea("Articulos", "3  Registros importados"),
-        linea("Familias", "2  Registros importados"),
-        linea("Estableciendo configuración de la caja " + destino, "Configurado"),
-        "",
-        "Importacion terminada",
-        "Tablas Importadas: 2",
-        "Errores:           0",
-    };
+    const QStringList esperado = resultadoPuente(origen, destino);
     EXPECT_EQ(lineas(w.textoResultado()), esperado);
     botonesHabilitados(w);
 

@@ -265,6 +265,25 @@ inline QString linea(const QString& nombre, const QString& detalle)
     return nombre.leftJustified(50, QLatin1Char(' '), true) + detalle;
 }
 
+// The result lines of a bridge run of the fixture's tills that copies both tables.
+inline QStringList resultadoPuente(const QString& origen, const QString& destino)
+{
+    return {
+        "Leyendo datos de " + origen + ".VexaDis_TPV",
+        linea("Articulos", "3  Registros leidos"),
+        linea("Familias", "2  Registros leidos"),
+        "",
+        "Exportar datos a " + destino + ".VexaDis_TPV",
+        linea("Articulos", "3  Registros importados"),
+        linea("Familias", "2  Registros importados"),
+        linea("Estableciendo configuración de la caja " + destino, "Configurado"),
+        "",
+        "Importacion terminada",
+        "Tablas Importadas: 2",
+        "Errores:           0",
+    };
+}
+
 // The lines of a result text (CR LF ends), without the empty string after the last one.
 inline QStringList lineas(const QString& texto)
 {
