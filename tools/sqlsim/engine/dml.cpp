@@ -422,10 +422,8 @@ void Executor::runUpdate(const ast::UpdateStatement& st)
         }
         for (const auto& a : st.sets)
             if (a.variable) {
-                auto it = m_session.variables.find(asciiUpper(*a.variable));
-                if (it == m_session.variables.end())
-                    throw SqlError(137, "Must declare the scalar variable \"" + *a.variable + "\".", 15, 2);
-                it->second = coerce(eval(*a.value, s), it->second.type, m_session.dateFormat);
+                Value& var = declaredVariable(*a.variable);
+                var = coerce(eval(*a.value, s), var.type, m_session.dateFormat);
             }
         computeColumns(t, updated);
         if (hasRowversion)

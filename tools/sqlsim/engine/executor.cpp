@@ -42,6 +42,14 @@ VirtualServer& Executor::server() { return m_session.server(); }
 
 ast::Dialect Executor::dialect() { return ast::Dialect{server().majorVersion()}; }
 
+Value& Executor::declaredVariable(const std::string& name)
+{
+    auto it = m_session.variables.find(asciiUpper(name));
+    if (it == m_session.variables.end())
+        throw SqlError(137, "Must declare the scalar variable \"" + name + "\".", 15, 2);
+    return it->second;
+}
+
 Database& Executor::currentDatabase()
 {
     Database* db = server().findDatabase(m_session.currentDatabase());
@@ -102,9 +110,7 @@ bool Executor::runBatch(const std::string& text)
             m_session.lastError = 0;
             run(*st);
         } catch (const SqlError& e) {
-            bool stop = false;
-            statementFailed(e, stop, m_statementLine);
-            if (stop) return false;
+            if (statementFailed(e, m_statementLine)) return false;
         } catch (const Cancelled&) {
             // The statement has been put back; an attention under XACT_ABORT
             // takes the whole transaction with it.
@@ -173,13 +179,10 @@ void Executor::dispatch(const ast::Statement& st)
     case K::SetIdentityInsert: return runSetIdentityInsert(static_cast<const ast::SetIdentityInsertStatement&>(st));
     case K::SetVariable: {
         const auto& sv = static_cast<const ast::SetVariableStatement&>(st);
-        std::string key = asciiUpper(sv.variable);
-        auto it = m_session.variables.find(key);
-        if (it == m_session.variables.end())
-            throw SqlError(137, "Must declare the scalar variable \"" + sv.variable + "\".", 15, 2);
+        Value& var = declaredVariable(sv.variable);
         Scope empty;
         Value v = eval(*sv.value, empty);
-        it->second = v.isNull() ? Value::null(it->second.type) : convertValue(v, it->second.type, 0, m_session.dateFormat);
+        var = v.isNull() ? Value::null(var.type) : convertValue(v, var.type, 0, m_session.dateFormat);
         return;
     }
     case K::Declare: {
@@ -257,13 +260,10 @@ void Executor::runSetOption(const ast::SetOptionStatement& st)
         if (opt == "NOCOUNT") m_session.nocount = st.value == "ON";
         else if (opt == "XACT_ABORT") m_session.xactAbort = st.value == "ON";
         else if (opt == "LOCK_TIMEOUT") {
-            Scope empty;
-            std::string v = st.value;
+            const std::string& v = st.value;
             if (!v.empty() && v[0] == '@') {
-                auto it = m_session.variables.find(asciiUpper(v));
-                if (it == m_session.variables.end())
-                    throw SqlError(137, "Must declare the scalar variable \"" + v + "\".", 15, 2);
-                m_session.lockTimeoutMs = it->second.isNull() ? -1 : it->second.asInt64();
+                const Value& var = declaredVariable(v);
+                m_session.lockTimeoutMs = var.isNull() ? -1 : var.asInt64();
             } else {
                 m_session.lockTimeoutMs = std::stoll(v);
             }

@@ -81,6 +81,8 @@ public:
     VirtualServer& server();
     ast::Dialect dialect();  // the syntax of the server's release
     Database& currentDatabase();
+    // A variable DECLAREd in this batch; 137 when there is none of that name.
+    Value& declaredVariable(const std::string& name);
     CollationId currentCollation();
 
     // Statement execution.
@@ -204,7 +206,8 @@ private:
     std::pair<const Scope*, int> resolveColumn(const ast::Expr& e, const Scope& scope);
     void dispatch(const ast::Statement& st);
     void waitForLock(const LockConflict& c);
-    void statementFailed(const SqlError& e, bool& stop, int line);
+    // Reports an error that ended a statement; true when it ends the batch too.
+    bool statementFailed(const SqlError& e, int line);
     bool endsOnlyItsStatement(const SqlError& e) const;
 
     Session& m_session;

@@ -87,12 +87,7 @@ Value Executor::eval(const ast::Expr& e, const Scope& scope)
         if (v.type.isCharacter()) v.strength = CollationStrength::Implicit;
         return v;
     }
-    case K::Variable: {
-        auto it = m_session.variables.find(asciiUpper(e.name));
-        if (it == m_session.variables.end())
-            throw SqlError(137, "Must declare the scalar variable \"" + e.name + "\".", 15, 2);
-        return it->second;
-    }
+    case K::Variable: return declaredVariable(e.name);
     case K::GlobalVar: {
         const std::string& n = e.name;
         if (n == "@@VERSION") return Value::string(server().config().version, TypeKind::NVarChar, currentCollation());

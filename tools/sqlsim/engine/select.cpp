@@ -80,10 +80,8 @@ void Executor::runSelectStatement(const ast::SelectStatement& st)
         for (const auto& r : rel.rows)
             for (size_t i = 0; i < sel.items.size() && i < r.size(); ++i) {
                 const auto& name = *sel.items[i].assignVariable;
-                auto it = m_session.variables.find(asciiUpper(name));
-                if (it == m_session.variables.end())
-                    throw SqlError(137, "Must declare the scalar variable \"" + name + "\".", 15, 2);
-                it->second = coerce(r[i], it->second.type, m_session.dateFormat);
+                Value& var = declaredVariable(name);
+                var = coerce(r[i], var.type, m_session.dateFormat);
             }
         return sendDone(0xC1, int64_t(rel.rows.size()));
     }

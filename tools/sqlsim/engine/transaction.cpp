@@ -190,12 +190,11 @@ bool Executor::endsOnlyItsStatement(const SqlError& e) const
 bool Executor::reportStatementError(const SqlError& e)
 {
     if (!endsOnlyItsStatement(e)) return true;
-    bool stop = false;
-    statementFailed(e, stop, e.msg.line);
+    statementFailed(e, e.msg.line);
     return false;
 }
 
-void Executor::statementFailed(const SqlError& e, bool& stop, int line)
+bool Executor::statementFailed(const SqlError& e, int line)
 {
     SqlMessage m = e.msg;
     m.line = line;
@@ -204,7 +203,7 @@ void Executor::statementFailed(const SqlError& e, bool& stop, int line)
     m_sink.done(ResultSink::DoneKind::Done, ResultSink::kDoneError, 0, std::nullopt);
     m_session.lastError = e.number();
     if (m_session.xactAbort) abortTransaction();
-    stop = !endsOnlyItsStatement(e);
+    return !endsOnlyItsStatement(e);
 }
 
 void Executor::runTran(const ast::TranStatement& st)
@@ -213,9 +212,8 @@ void Executor::runTran(const ast::TranStatement& st)
     Session& s = m_session;
     std::string name = st.name;
     if (!name.empty() && name[0] == '@') {
-        auto it = s.variables.find(asciiUpper(name));
-        if (it == s.variables.end()) throw SqlError(137, "Must declare the scalar variable \"" + name + "\".", 15, 2);
-        name = it->second.isNull() ? "" : it->second.asString();
+        const Value& var = declaredVariable(name);
+        name = var.isNull() ? "" : var.asString();
     }
     if (st.kind == K::BeginTran) {
         if (name.size() > 32)
