@@ -3,6 +3,7 @@
 
 #include "clsdbvexamoda.h"
 
+#include "errores.h"
 #include "nombres.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/ui.h"
@@ -10,13 +11,10 @@
 #include <optional>
 
 using namespace nombres;
+using namespace motor::errores;
 using platform::db::Recordset;
 
 namespace {
-
-constexpr int32_t kCanceladoPorUsuario = -2147221503;  // 0x80040001
-constexpr int32_t kNoExiste = -2147221501;             // 0x80040003
-constexpr int32_t kCopiaAnterior = -2147221500;        // 0x80040004
 
 constexpr int32_t kStatusSospechosa = 256;   // sysdatabases.status on 2000: not recovered
 constexpr int32_t kStatusEmergencia = 32768;  // sysdatabases.status on 2000: emergency mode

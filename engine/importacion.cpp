@@ -1,5 +1,7 @@
 #include "clsdbvexamoda.h"
 
+#include "errores.h"
+
 #include "platform/db/recordset.h"
 
 using platform::db::Recordset;
@@ -27,11 +29,10 @@ platform::Variant clsDBVexaMODA::Importar()
 // gets statements such as "CREATE DATABASE " that fail one after another.
 void clsDBVexaMODA::ComprobarBasesDatos() const
 {
-    constexpr int32_t kFaltaBaseDatos = -2147221501;  // 0x80040003
     if (mstrDBOrigen.trimmed().isEmpty())
-        throw platform::Error(kFaltaBaseDatos, QStringLiteral("No se ha indicado la base de datos de origen."));
+        throw platform::Error(motor::errores::kFaltaBaseDatos, QStringLiteral("No se ha indicado la base de datos de origen."));
     if (mstrDBDestino.trimmed().isEmpty())
-        throw platform::Error(kFaltaBaseDatos, QStringLiteral("No se ha indicado la base de datos de destino."));
+        throw platform::Error(motor::errores::kFaltaBaseDatos, QStringLiteral("No se ha indicado la base de datos de destino."));
 }
 
 void clsDBVexaMODA::ImportarTablas()

@@ -1,5 +1,6 @@
 #include "clsdbvexamoda.h"
 
+#include "errores.h"
 #include "nombres.h"
 #include "platform/db/command.h"
 #include "platform/db/recordset.h"
@@ -8,12 +9,6 @@
 using namespace nombres;
 using platform::db::Command;
 using platform::db::Recordset;
-
-namespace {
-
-constexpr int32_t kCanceladoPorUsuario = -2147221503;  // 0x80040001
-
-} // namespace
 
 void clsDBVexaMODA::CrearDBDestino()
 {
@@ -32,7 +27,7 @@ void clsDBVexaMODA::CrearDBDestino()
                                                        QStringLiteral("¿Desea Continuar?"),
                                                    vbYesNo + vbExclamation + vbDefaultButton2);
             if (respuesta != vbYes)
-                throw platform::Error(kCanceladoPorUsuario, QStringLiteral("Operación cancelada por el usuario."));
+                throw platform::Error(motor::errores::kCanceladoPorUsuario, QStringLiteral("Operación cancelada por el usuario."));
             master->Execute(QStringLiteral("IF (EXISTS(") + existe + QStringLiteral(")) DROP DATABASE ") + suelto(mstrDBDestino),
                             nullptr, platform::db::adOptionUnspecified);
         }

@@ -278,14 +278,16 @@ struct Rechazo {
     std::vector<int> respuestas;
     size_t preguntas;
     QString mensaje;
+    int32_t numero;      // each refusal has a number of its own
 };
 
 const std::vector<Rechazo> kRechazos{
-    {"staleScratchDatabase", "VexaMODA", true, false, {}, 0, kCopiaAnterior},
-    {"staleScratchDatabaseBesideAHealthyOne", "VexaMODA", true, true, {}, 0, kCopiaAnterior},
+    {"staleScratchDatabase", "VexaMODA", true, false, {}, 0, kCopiaAnterior, -2147221500},
+    {"staleScratchDatabaseBesideAHealthyOne", "VexaMODA", true, true, {}, 0, kCopiaAnterior, -2147221500},
     {"missingDatabase", "VexaPOS", false, false, {}, 0,
-     QStringLiteral("La base de datos VexaPOS no existe: no se ha cambiado nada.")},
-    {"healthyDatabaseAnsweredNo", "VexaMODA", false, true, {vbNo}, 1, QStringLiteral("Operación cancelada por el usuario.")},
+     QStringLiteral("La base de datos VexaPOS no existe: no se ha cambiado nada."), -2147221499},
+    {"healthyDatabaseAnsweredNo", "VexaMODA", false, true, {vbNo}, 1, QStringLiteral("Operación cancelada por el usuario."),
+     -2147221503},
 };
 
 void PrintTo(const Rechazo& r, std::ostream* os) { *os << r.caso; }
@@ -321,6 +323,7 @@ TEST_P(Rechazada, changesNothingAfterTheStateQuery)
         ADD_FAILURE() << "RepararBD returned";
     } catch (const platform::Error& err) {
         EXPECT_EQ(err.description(), r.mensaje);
+        EXPECT_EQ(err.number(), r.numero);
     }
     ASSERT_EQ(ui.asked.size(), r.preguntas);
     if (r.preguntas) {
