@@ -46,17 +46,17 @@ def error(e):
 
 def main():
     with open(sys.argv[1], encoding="utf-8") as f:
-        spec = json.load(f)
+        run = json.load(f)
     out = {"steps": []}
     conn = None
-    for step in spec["steps"]:
+    for step in run["steps"]:
         if conn is None and step["op"] != "connect":
             break
         result = {"op": step["op"], "ok": False, "error": None, "results": []}
         out["steps"].append(result)
         try:
             if step["op"] == "connect":
-                conn = pytds.connect(server=spec["host"], port=spec["port"], database=step["database"],
+                conn = pytds.connect(server=run["host"], port=run["port"], database=step["database"],
                                      user=step["user"], password=step["password"], autocommit=True,
                                      login_timeout=15, timeout=step.get("timeout", 30), disable_connect_retry=True,
                                      tds_version=VERSIONS[step.get("tdsVersion", "7_4")])
