@@ -64,6 +64,21 @@ std::string tableScript(const TypeCase& t, size_t n)
            std::to_string(n) + " FROM " + table;
 }
 
+// A step that read "SELECT Lleno, Vacio" of one type's table as tedious sees
+// it: the NOT NULL column's fixed code and value, the nullable one's code and NULL.
+void expectFullAndEmpty(const nlohmann::json& step, const TypeCase& t, const char* how)
+{
+    ASSERT_TRUE(step["ok"]) << how << ": " << step.dump();
+    const auto& result = step["results"][0];
+    EXPECT_EQ(result["columns"][0]["type"], t.notNullCode) << how;
+    EXPECT_EQ(result["columns"][1]["type"], t.nullableCode) << how;
+    EXPECT_FALSE(result["columns"][0]["nullable"]) << how;
+    EXPECT_TRUE(result["columns"][1]["nullable"]) << how;
+    ASSERT_EQ(result["rows"].size(), 1u) << how;
+    EXPECT_EQ(result["rows"][0][0], nlohmann::json::parse(t.tediousValue)) << how;
+    EXPECT_TRUE(result["rows"][0][1].is_null()) << how;
+}
+
 TEST_P(Types, EachTypeRoundTripsThroughTedious)
 {
     auto script = tedious();
@@ -81,19 +96,7 @@ TEST_P(Types, EachTypeRoundTripsThroughTedious)
         SCOPED_TRACE(t.declaration);
         size_t first = 1 + 3 * n++;
         ASSERT_TRUE(run.step(first)["ok"]) << run.step(first).dump();
-        for (size_t i : {first + 1, first + 2}) {
-            const char* table = i == first + 1 ? "table" : "copy";
-            const auto& step = run.step(i);
-            ASSERT_TRUE(step["ok"]) << step.dump();
-            const auto& result = step["results"][0];
-            EXPECT_EQ(result["columns"][0]["type"], t.notNullCode) << table;
-            EXPECT_EQ(result["columns"][1]["type"], t.nullableCode) << table;
-            EXPECT_FALSE(result["columns"][0]["nullable"]) << table;
-            EXPECT_TRUE(result["columns"][1]["nullable"]) << table;
-            ASSERT_EQ(result["rows"].size(), 1u) << table;
-            EXPECT_EQ(result["rows"][0][0], nlohmann::json::parse(t.tediousValue)) << table;
-            EXPECT_TRUE(result["rows"][0][1].is_null()) << table;
-        }
+        for (size_t i : {first + 1, first + 2}) expectFullAndEmpty(run.step(i), t, i == first + 1 ? "table" : "copy");
     }
 }
 
@@ -314,17 +317,8 @@ void linkedCopiesKeepEachType(const char* till, const char* version, const char*
         EXPECT_TRUE(run.step(first)["ok"]) << run.step(first).dump();
         EXPECT_EQ(run.step(first)["rowCounts"], nlohmann::json::parse("[1]"));
         EXPECT_TRUE(run.step(first + 1)["ok"]) << run.step(first + 1).dump();
-        for (size_t i : {first + 2, first + 3}) {
-            const char* how = i == first + 2 ? "SELECT INTO" : "INSERT SELECT";
-            const auto& step = run.step(i);
-            ASSERT_TRUE(step["ok"]) << how << ": " << step.dump();
-            const auto& result = step["results"][0];
-            EXPECT_EQ(result["columns"][0]["type"], t.notNullCode) << how;
-            EXPECT_EQ(result["columns"][1]["type"], t.nullableCode) << how;
-            ASSERT_EQ(result["rows"].size(), 1u) << how;
-            EXPECT_EQ(result["rows"][0][0], nlohmann::json::parse(t.tediousValue)) << how;
-            EXPECT_TRUE(result["rows"][0][1].is_null()) << how;
-        }
+        for (size_t i : {first + 2, first + 3})
+            expectFullAndEmpty(run.step(i), t, i == first + 2 ? "SELECT INTO" : "INSERT SELECT");
     }
     auto remote = f.sim->server(till).journal().entries();
     ASSERT_FALSE(remote.empty());
