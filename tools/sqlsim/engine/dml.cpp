@@ -104,7 +104,9 @@ int64_t Executor::insertRows(Database& db, Table& table, const std::vector<int>&
     int identity = table.identityColumn();
     std::vector<Row> added;
     added.reserve(values.size());
-    std::optional<int64_t> lastIdentity = table.identityLast;
+    // Identity values are given for good as each row takes one, even when the
+    // statement fails later: SQL Server never gives them back.
+    std::optional<int64_t>& lastIdentity = table.identityLast;
     for (size_t r = 0; r < values.size(); ++r) {
         checkCancel();
         Row row(table.columns.size());
@@ -128,12 +130,9 @@ int64_t Executor::insertRows(Database& db, Table& table, const std::vector<int>&
                                        16, 2);
                     int64_t v = convertValue(row[c], SqlType::of(TypeKind::BigInt)).asInt64();
                     if (!lastIdentity || (col.increment > 0 ? v > *lastIdentity : v < *lastIdentity)) lastIdentity = v;
-                    table.identityLast = lastIdentity;
                 } else {
                     int64_t next = table.nextIdentity(lastIdentity);
                     lastIdentity = next;
-                    // Given for good, even when the statement fails later.
-                    table.identityLast = next;
                     row[c] = coerce(Value::integer(next, TypeKind::BigInt), col.type);
                 }
                 continue;
@@ -158,7 +157,6 @@ int64_t Executor::insertRows(Database& db, Table& table, const std::vector<int>&
                                         "'; column does not allow nulls. INSERT fails.", 16, 2);
         added.push_back(std::move(row));
     }
-    if (identity >= 0) table.identityLast = lastIdentity;
     if (lastIdentity) table.identityReseed.reset();
     if (!table.primaryKey.empty() || !table.foreignKeys.empty()) {
         std::vector<Row> all = table.rows;
