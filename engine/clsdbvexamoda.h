@@ -84,14 +84,10 @@ private:
     // Undoes what a failed copy started; answers whether the table is known to hold its old rows.
     bool DeshacerCopia(const QString& destino, bool transaccion, bool identidad, bool xactAbort, bool temporal);
 
-    // Table selection. The loops return how many tables they listed and how many of those failed.
-    struct ResultadoCopia {
-        int tablas = 0;
-        int fallidas = 0;
-    };
+    // Table selection; the tables whose copy failed are kept for TablasFallidas().
     void ImportarTablas();
-    ResultadoCopia ImportarTodasTablas();
-    ResultadoCopia CopiarTablas(const QString& consulta);
+    void ImportarTodasTablas();
+    void CopiarTablas(const QString& consulta);
     QString TablasExcluidas() const;
     QString ConsultaTodasTablas() const;
 

@@ -43,10 +43,7 @@ void clsDBVexaMODA::ImportarTablas()
                  QStringLiteral(" AND NOT Table_Name like '[_]%'"));
 }
 
-clsDBVexaMODA::ResultadoCopia clsDBVexaMODA::ImportarTodasTablas()
-{
-    return CopiarTablas(ConsultaTodasTablas());
-}
+void clsDBVexaMODA::ImportarTodasTablas() { CopiarTablas(ConsultaTodasTablas()); }
 
 QString clsDBVexaMODA::ConsultaTodasTablas() const
 {
@@ -57,9 +54,8 @@ QString clsDBVexaMODA::ConsultaTodasTablas() const
 // The loop both table selections share: link the source, list its tables,
 // copy each one. A source that cannot be read raises, so that no run looks
 // successful with nothing copied.
-clsDBVexaMODA::ResultadoCopia clsDBVexaMODA::CopiarTablas(const QString& consulta)
+void clsDBVexaMODA::CopiarTablas(const QString& consulta)
 {
-    ResultadoCopia resultado;
     mTablasConFallo.clear();
     try {
         VincularServidor(mstrSrvOrigen);
@@ -77,7 +73,6 @@ clsDBVexaMODA::ResultadoCopia clsDBVexaMODA::CopiarTablas(const QString& consult
             continue;
         }
         int32_t filas = 0;
-        ++resultado.tablas;
         const int fallidasAntes = mTablasFallidas;
         try {
             filas = ImportarTabla(tabla, QString(), QString(), QString());
@@ -85,10 +80,7 @@ clsDBVexaMODA::ResultadoCopia clsDBVexaMODA::CopiarTablas(const QString& consult
             ++mTablasFallidas;
             emit Error(tabla, e.description());
         }
-        if (mTablasFallidas != fallidasAntes) {
-            ++resultado.fallidas;
-            mTablasConFallo << tabla;
-        }
+        if (mTablasFallidas != fallidasAntes) mTablasConFallo << tabla;
         try {
             emit AfterImport(tabla, filas);
         } catch (const platform::Error& e) {
@@ -98,7 +90,6 @@ clsDBVexaMODA::ResultadoCopia clsDBVexaMODA::CopiarTablas(const QString& consult
     }
     rs.Close();
     origen->Close();
-    return resultado;
 }
 
 QString clsDBVexaMODA::TablasExcluidas() const
