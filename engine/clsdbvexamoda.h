@@ -81,8 +81,21 @@ private:
                           const QString& strFiltro);
     QString GetSELECT(const QString& strTabla, bool& bIdentidad, bool& bDesdeCentral);
     bool ExisteTabla(const QString& strTabla);
+    void ReiniciarIdentidad(const QString& destino, bool copiadas, QString& ultimoSQL);
     // Undoes what a failed copy started; answers whether the table is known to hold its old rows.
     bool DeshacerCopia(const QString& destino, bool transaccion, bool identidad, bool xactAbort, bool temporal);
+
+    // Foreign keys of the target that point at the tables a loop refreshes.
+    struct ClaveExterna {
+        QString nombre;
+        QString tabla;         // the table that holds the key
+        QString referenciada;  // the table it points at
+        bool desactivada = false;
+    };
+    void PrepararClaves(const QStringList& tablas);
+    void RestaurarClaves();  // switches on, rows checked, every key PrepararClaves switched off
+    bool EsReferenciada(const QString& tabla) const;
+    QString tablaDestino(const QString& tabla) const;
 
     // Table selection; the tables whose copy failed are kept for TablasFallidas().
     void ImportarTablas();
@@ -115,6 +128,9 @@ private:
     void CopiarEstructura(const QString& tabla);
     void Ejecutar(const QString& sql, int32_t* recordsAffected = nullptr);
 
+    QList<ClaveExterna> mClaves;  // switched off by this loop
+    QStringList mTablasReferenciadas;
+    QString mColumnaIdentidad;  // of the table GetSELECT last found one in
     int mTablasFallidas = 0;  // tables whose copy failed, counted by ImportarTabla
     std::optional<int32_t> mTiempoLimite;
     bool mbCopiaDeVuelta = false;

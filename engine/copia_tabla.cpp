@@ -15,7 +15,7 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
                                      const QString& strFiltro)
 {
     QString ultimoSQL;
-    const QString destino = suelto(mstrDBDestino) + QStringLiteral(".dbo.") + suelto(strTabla);
+    const QString destino = tablaDestino(strTabla);
     // How far the copy went, so that a failure undoes exactly what was started.
     bool tablaPresente = false;
     bool temporalPedida = false;
@@ -53,7 +53,10 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         ejecutar(QStringLiteral("SET XACT_ABORT ON"));
         transaccion = true;
         ejecutar(QStringLiteral("BEGIN TRAN"));
-        ejecutar(QStringLiteral("TRUNCATE TABLE %1").arg(destino));
+        // A table that a foreign key references cannot be truncated, even with the key switched off.
+        const bool referenciada = EsReferenciada(strTabla);
+        int32_t borradas = 0;
+        ejecutar((referenciada ? QStringLiteral("DELETE FROM %1") : QStringLiteral("TRUNCATE TABLE %1")).arg(destino), &borradas);
 
         // Wait until the emptied table reads empty, for at most the engine's limit.
         // On this session: another one would wait on the transaction's locks.
@@ -86,6 +89,7 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         if (bIdentidad) {
             ejecutar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(destino));
             identidadActiva = false;
+            if (referenciada && (filas > 0 || borradas > 0)) ReiniciarIdentidad(destino, filas > 0, ultimoSQL);
         }
         confirmando = true;
         ejecutar(QStringLiteral("COMMIT TRAN"));
@@ -109,6 +113,26 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
                    conservada ? e.description() + QStringLiteral(" La tabla conserva sus filas.") : e.description());
         return 0;
     }
+}
+
+// A DELETE keeps the identity where it was, and explicit values only ever
+// raise it: it is set where a TRUNCATE and the same copy would have left it,
+// after the highest value copied, or so that the next row gets the seed.
+void clsDBVexaMODA::ReiniciarIdentidad(const QString& destino, bool copiadas, QString& ultimoSQL)
+{
+    auto ejecutar = [this, &ultimoSQL](const QString& sql) {
+        ultimoSQL = sql;
+        return ConexionDestino()->Execute(ultimoSQL, nullptr, platform::db::adOptionUnspecified);
+    };
+    const QString nombre = comillas(destino);
+    auto rs = ejecutar(QStringLiteral("SELECT MAX(%1), MIN(%1), IDENT_SEED('%2'), IDENT_INCR('%2') FROM #CopiaTabla")
+                           .arg(suelto(mColumnaIdentidad), nombre));
+    const qlonglong semilla = rs->Fields(2).Value.toString().toLongLong();
+    const qlonglong incremento = rs->Fields(3).Value.toString().toLongLong();
+    // Nothing copied: MAX and MIN are NULL.
+    const QString valor = copiadas ? rs->Fields(incremento < 0 ? 1 : 0).Value.toString() : QString::number(semilla - incremento);
+    rs->Close();
+    ejecutar(QStringLiteral("DBCC CHECKIDENT ('%1', RESEED, %2)").arg(nombre, valor));
 }
 
 bool clsDBVexaMODA::DeshacerCopia(const QString& destino, bool transaccion, bool identidad, bool xactAbort, bool temporal)
@@ -164,7 +188,10 @@ QString clsDBVexaMODA::GetSELECT(const QString& strTabla, bool& bIdentidad, bool
                 platform::db::adOptionUnspecified);
         QString lista;
         while (!rs.Eof()) {
-            if (!bIdentidad) bIdentidad = rs.Fields(1).Value.toBoolean();
+            if (!bIdentidad && rs.Fields(1).Value.toBoolean()) {
+                bIdentidad = true;
+                mColumnaIdentidad = rs.Fields(0).Value.toString();
+            }
             const bool calculada = rs.Fields(2).Value.toLong() == 1;
             const bool rowversion = rs.Fields(3).Value.toString().compare(QStringLiteral("timestamp"), Qt::CaseInsensitive) == 0;
             if (!calculada && !rowversion) lista += QStringLiteral(", ") + suelto(rs.Fields(0).Value.toString());

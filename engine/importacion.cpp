@@ -62,34 +62,43 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta)
     } catch (const platform::Error&) {
         // Each copy that then cannot reach the source fails on its own.
     }
-    auto origen = GetConnection(mstrSrvOrigen, mstrDBOrigen);
-    Recordset rs;
-    rs.Open(consulta, *origen, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
-            platform::db::adOptionUnspecified);
-    while (!rs.Eof()) {
-        const QString tabla = rs.Fields(QStringLiteral("table_name")).Value.toString();
-        if (mTablasOmitidas.contains(tabla, Qt::CaseInsensitive)) {
+    QStringList tablas;
+    {
+        auto origen = GetConnection(mstrSrvOrigen, mstrDBOrigen);
+        Recordset rs;
+        rs.Open(consulta, *origen, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
+                platform::db::adOptionUnspecified);
+        while (!rs.Eof()) {
+            const QString tabla = rs.Fields(QStringLiteral("table_name")).Value.toString();
+            if (!mTablasOmitidas.contains(tabla, Qt::CaseInsensitive)) tablas << tabla;
             rs.MoveNext();
-            continue;
         }
-        int32_t filas = 0;
-        const int fallidasAntes = mTablasFallidas;
-        try {
-            filas = ImportarTabla(tabla, QString(), QString(), QString());
-        } catch (const platform::Error& e) {
-            ++mTablasFallidas;
-            emit Error(tabla, e.description());
-        }
-        if (mTablasFallidas != fallidasAntes) mTablasConFallo << tabla;
-        try {
-            emit AfterImport(tabla, filas);
-        } catch (const platform::Error& e) {
-            emit Error(tabla, e.description());
-        }
-        rs.MoveNext();
+        rs.Close();
+        origen->Close();
     }
-    rs.Close();
-    origen->Close();
+    PrepararClaves(tablas);
+    try {
+        for (const QString& tabla : tablas) {
+            int32_t filas = 0;
+            const int fallidasAntes = mTablasFallidas;
+            try {
+                filas = ImportarTabla(tabla, QString(), QString(), QString());
+            } catch (const platform::Error& e) {
+                ++mTablasFallidas;
+                emit Error(tabla, e.description());
+            }
+            if (mTablasFallidas != fallidasAntes) mTablasConFallo << tabla;
+            try {
+                emit AfterImport(tabla, filas);
+            } catch (const platform::Error& e) {
+                emit Error(tabla, e.description());
+            }
+        }
+    } catch (...) {
+        RestaurarClaves();
+        throw;
+    }
+    RestaurarClaves();
 }
 
 QString clsDBVexaMODA::TablasExcluidas() const

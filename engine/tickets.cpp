@@ -31,10 +31,19 @@ platform::Variant clsDBVexaMODA::RecuperarTickets(const QString&, int16_t Almace
             {"TPV_Tickets_Datafonos", &filtroA},  {"TPV_Tickets_Empleados", &filtroA}, {"TPV_Tickets_Factura", &filtroA},
             {"TPV_Tickets_Fidelizacion", &filtroA}, {"TPV_Tickets_Tarjeta", &filtroB}, {"TPV_Tickets_TelePago", &filtroB},
         };
-        for (const auto& [tabla, filtro] : tablas) {
-            actual = QString::fromLatin1(tabla);
-            ImportarTabla(actual, mstrServidorVexaGEST, modPrincipal::strDBCentral, *filtro);
+        QStringList nombres;
+        for (const auto& entrada : tablas) nombres << QString::fromLatin1(entrada.first);
+        PrepararClaves(nombres);
+        try {
+            for (const auto& [tabla, filtro] : tablas) {
+                actual = QString::fromLatin1(tabla);
+                ImportarTabla(actual, mstrServidorVexaGEST, modPrincipal::strDBCentral, *filtro);
+            }
+        } catch (...) {
+            RestaurarClaves();
+            throw;
         }
+        RestaurarClaves();
     } catch (const platform::Error& e) {
         resultado = platform::Variant(false);
         emit Error(QStringLiteral("Recuperando tickets ") + actual, e.description());

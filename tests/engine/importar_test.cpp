@@ -51,7 +51,7 @@ INSERT INTO Articulos (Descripcion, Precio) VALUES ('viejo', 1)
 INSERT INTO Articulos (Descripcion, Precio) VALUES ('viejo 2', 2)
 CREATE TABLE Padre (Id int PRIMARY KEY)
 INSERT INTO Padre VALUES (7)
-CREATE TABLE Hijo (Id int, PadreId int REFERENCES Padre(Id))
+CREATE TABLE Hijo (Id int, PadreId int CONSTRAINT FK_Hijo_Padre REFERENCES Padre(Id))
 CREATE TABLE Contadores (Fecha datetime, Codigo int, Ejercicio AS YEAR(Fecha), Sello rowversion)
 )";
 
@@ -74,14 +74,10 @@ TEST_F(Importar, CopiesEveryEligibleTableAndReportsEachOne)
 
     using P = std::pair<std::string, int>;
     EXPECT_EQ(events.after, (std::vector<P>{{"Roto", 0}, {"Articulos", 3}, {"Familias", 2}, {"Clientes", 2},
-                                            {"Padre", 0}, {"Contadores", 1}, {"VistaArticulos", 3}}));
-    ASSERT_EQ(events.errors.size(), 2u);
+                                            {"Padre", 1}, {"Contadores", 1}, {"VistaArticulos", 3}}));
+    ASSERT_EQ(events.errors.size(), 1u);
     EXPECT_EQ(events.errors[0].first, "Importar Tabla  (0)Roto");
     EXPECT_EQ(events.errors[0].second, "Invalid column name 'Extra'. La tabla conserva sus filas.");
-    EXPECT_EQ(events.errors[1].first, "Importar Tabla  (0)Padre");
-    EXPECT_EQ(events.errors[1].second,
-              "Cannot truncate table 'VexaDis_TPV.dbo.Padre' because it is being referenced by a FOREIGN KEY constraint. "
-              "La tabla conserva sus filas.");
     // Each failure comes before its table's AfterImport.
     EXPECT_EQ(events.order[0], "E:Importar Tabla  (0)Roto");
     EXPECT_EQ(events.order[1], "A:Roto");
@@ -91,7 +87,8 @@ TEST_F(Importar, CopiesEveryEligibleTableAndReportsEachOne)
               (std::vector<Row>{{"1", "Camisa"}, {"3", "Calcetines"}, {"4", "Pantalón"}}));
     EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT Nombre FROM Familias ORDER BY Cod_Familia"),
               (std::vector<Row>{{"Ropa"}, {"Calzado"}}));
-    EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT Id FROM Padre"), (std::vector<Row>{{"7"}}));
+    // A table another table's foreign key references is refreshed as well.
+    EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT Id FROM Padre"), (std::vector<Row>{{"1"}}));
     EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT Codigo, Ejercicio FROM Contadores"), (std::vector<Row>{{"41", "2026"}}));
     EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT COUNT(*) FROM VistaArticulos"), (std::vector<Row>{{"3"}}));
     // Through a linked server the IDENTITY property does not come along.
@@ -160,20 +157,33 @@ TEST_F(Importar, SendsTheStatementsOfEachTableInOrder)
     auto r = find(roto[0]);
     ASSERT_LE(size_t(r) + roto.size(), target.size());
     EXPECT_EQ(std::vector<std::string>(target.begin() + r, target.begin() + r + ptrdiff_t(roto.size())), roto);
-    // A refused emptying rolls back and undoes the transaction's settings.
-    const std::vector<std::string> padre = {
-        "TRUNCATE TABLE VexaDis_TPV.dbo.Padre",
-        "IF @@TRANCOUNT > 0 ROLLBACK TRAN",
-        "SET XACT_ABORT OFF",
-        "IF OBJECT_ID('tempdb..#CopiaTabla') IS NOT NULL DROP TABLE #CopiaTabla",
+    // The keys are read before the first table; the one that points at a table of the run is switched
+    // off, the table emptied with DELETE, and the key switched on again, rows checked, after the last table.
+    const auto primera = find(articulos[0]);
+    const std::vector<std::string> claves = {
+        "SELECT @@Version",
+        "SELECT name, OBJECT_NAME(parent_object_id), OBJECT_NAME(referenced_object_id), is_disabled FROM sys.foreign_keys",
+        "ALTER TABLE VexaDis_TPV.dbo.Hijo NOCHECK CONSTRAINT FK_Hijo_Padre",
     };
-    auto p = find(padre[0]);
+    auto k = find(claves[1]) - 1;
+    ASSERT_LE(size_t(k) + claves.size(), target.size());
+    EXPECT_EQ(std::vector<std::string>(target.begin() + k, target.begin() + k + ptrdiff_t(claves.size())), claves);
+    EXPECT_LT(k, primera);
+    const std::vector<std::string> padre = {
+        "SET XACT_ABORT ON",
+        "BEGIN TRAN",
+        "DELETE FROM VexaDis_TPV.dbo.Padre",
+        "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Padre",
+        "INSERT INTO VexaDis_TPV.dbo.Padre ( Id) SELECT  Id FROM #CopiaTabla",
+        "COMMIT TRAN",
+    };
+    auto p = find("SELECT  Id INTO #CopiaTabla FROM [" + src + "].[VexaDis_TPV].dbo.[Padre] ") + 1;
     ASSERT_LE(size_t(p) + padre.size(), target.size());
     EXPECT_EQ(std::vector<std::string>(target.begin() + p, target.begin() + p + ptrdiff_t(padre.size())), padre);
+    EXPECT_EQ(target.back(), "ALTER TABLE VexaDis_TPV.dbo.Hijo WITH CHECK CHECK CONSTRAINT FK_Hijo_Padre");
     // The log keeps the statement that failed.
     std::string log = failureLog();
     EXPECT_NE(log.find("\tUltimo SQL Lanzado: \r\n" + roto[0] + "\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("\tUltimo SQL Lanzado: \r\nTRUNCATE TABLE VexaDis_TPV.dbo.Padre\r\n"), std::string::npos) << log;
 
     // The source was linked once, for the engine's own login only.
     EXPECT_EQ(std::count(target.begin(), target.end(), "EXEC sp_addlinkedserver N'" + src + "'"), 1);
@@ -258,7 +268,7 @@ TEST_F(Importar, AStatementPastTheEnginesLimitFailsItsTableOnly)
     f.sim->server("TPV02").addDelay("^SELECT COUNT\\(\\*\\) FROM VexaDis_TPV\\.dbo\\.Familias$", std::chrono::seconds(5));
     auto e = engine("TPV01", "TPV02");
     e->Importar();
-    ASSERT_EQ(events.errors.size(), 3u);
+    ASSERT_EQ(events.errors.size(), 2u);
     EXPECT_EQ(events.errors[1].first, "Importar Tabla  (0)Familias");
     EXPECT_EQ(events.errors[1].second.find("Timeout"), 0u) << events.errors[1].second;
     // The tables after it were copied on the same connection.

@@ -1,7 +1,8 @@
 // The till update window on the demo's own servers, as `scripts/demo.sh`
 // starts them: each application's direct run and the bridge run rebuild
-// TPV02 from TPV01, every table but the one a foreign key holds, and the till
-// ends with its own identity and the central server's tickets of its last week.
+// TPV02 from TPV01, every table, the ones a foreign key references too, and
+// the till ends with its own identity and the central server's tickets of its
+// last week.
 
 #include "windows/update/frmactualizarcaja.h"
 
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -30,7 +32,9 @@ struct CasoDemo {
     int aplicacion;  // 0 VexaPOS, 1 VexaMODA
     int procedimiento;  // 0 direct, 6 bridge
     const char* base;
-    const char* referenciada;  // the table other tables' foreign keys reference
+    const char* referenciada;  // the table another table's foreign key references
+    const char* hija;          // that table
+    const char* clave;         // the key
 };
 
 class updateDemo : public ::testing::TestWithParam<CasoDemo> {
@@ -104,13 +108,9 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
 
     const QStringList l = w.textoResultado().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_GE(l.size(), 4);
-    // The demo's one table referenced by a foreign key cannot be emptied: its error is the run's only one.
-    const QString error = QStringLiteral("Importar Tabla  (0)") + QString::fromLatin1(caso.referenciada);
-    const QStringList errores = l.filter(QStringLiteral("ERROR"));
-    ASSERT_EQ(errores.size(), 1) << w.textoResultado().toStdString();
-    EXPECT_TRUE(errores[0].startsWith(error.leftJustified(50) + QStringLiteral(" ERROR: Cannot truncate table ")))
-        << errores[0].toStdString();
-    EXPECT_EQ(l.back(), QStringLiteral("Errores:           1"));
+    // The tables a foreign key references are refreshed too: the run has no error.
+    EXPECT_TRUE(l.filter(QStringLiteral("ERROR")).isEmpty()) << w.textoResultado().toStdString();
+    EXPECT_EQ(l.back(), QStringLiteral("Errores:           0"));
     if (caso.procedimiento == 0) {
         EXPECT_TRUE(l.contains(QStringLiteral("Recuperendo contadores").leftJustified(50) + QStringLiteral("OK")));
     }
@@ -123,13 +123,23 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
         if (fin < 50) continue;
         ++importadas;
         const std::string tabla = linea.left(50).trimmed().toStdString();
-        if (tabla == caso.referenciada) continue;
         const std::string filas = linea.mid(50, fin - 50).toStdString();
         const std::string cuenta = "SELECT COUNT(*) FROM " + tabla;
         EXPECT_EQ(consulta("TPV02", db, cuenta), (std::vector<testsupport::Row>{{filas}})) << tabla;
         EXPECT_EQ(consulta("TPV01", db, cuenta), (std::vector<testsupport::Row>{{filas}})) << tabla;
     }
     EXPECT_GE(importadas, 10);
+    EXPECT_TRUE(l.filter(QRegularExpression(QStringLiteral("^") + QString::fromLatin1(caso.referenciada) + QStringLiteral(" +[1-9][0-9]*  Registros importados$"))).size() == 1)
+        << w.textoResultado().toStdString();
+    // The key is on again, its rows checked.
+    const std::string clave = caso.clave;
+    EXPECT_EQ(consulta("TPV02", db,
+                       "SELECT OBJECTPROPERTY(OBJECT_ID('" + clave + "'), 'CnstIsDisabled'), "
+                       "OBJECTPROPERTY(OBJECT_ID('" + clave + "'), 'CnstIsNotTrusted')"),
+              (std::vector<testsupport::Row>{{"0", "0"}}));
+    EXPECT_EQ(consulta("TPV02", db, std::string("SELECT COUNT(*) FROM ") + caso.hija + " h WHERE NOT EXISTS (SELECT * FROM " +
+                                        caso.referenciada + " p WHERE p." + (caso.aplicacion ? "Cod_Grupo = h.Cod_Grupo" : "Cod_Familia = h.Cod_Familia") + ")"),
+              (std::vector<testsupport::Row>{{"0"}}));
     EXPECT_EQ(l[l.size() - 2], QStringLiteral("Tablas Importadas: ") + QString::number(importadas));
     EXPECT_TRUE(ui.asked.empty());
 
@@ -143,9 +153,9 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, updateDemo,
-                         ::testing::Values(CasoDemo{"VexaPOSDirecta", 0, 0, "VexaDis_TPV", "Familias"},
-                                           CasoDemo{"VexaMODADirecta", 1, 0, "VexaMODA", "Grupos_Tallas"},
-                                           CasoDemo{"VexaPOSPuente", 0, 6, "VexaDis_TPV", "Familias"}),
+                         ::testing::Values(CasoDemo{"VexaPOSDirecta", 0, 0, "VexaDis_TPV", "Familias", "Subfamilias", "FK_Subfamilias_Familias"},
+                                           CasoDemo{"VexaMODADirecta", 1, 0, "VexaMODA", "Grupos_Tallas", "Tallas", "FK_Tallas_Grupos_Tallas"},
+                                           CasoDemo{"VexaPOSPuente", 0, 6, "VexaDis_TPV", "Familias", "Subfamilias", "FK_Subfamilias_Familias"}),
                          [](const ::testing::TestParamInfo<CasoDemo>& i) { return std::string(i.param.nombre); });
 
 } // namespace

@@ -446,6 +446,10 @@ TEST_P(Constraints, CheckIdentReportsAndReseedsAsTheReleaseDoes)
     // A new table starts at its seed; RESEED before its first row makes that row take the value itself.
     ok("CREATE TABLE Nueva (Id int IDENTITY(100, 5) NOT NULL, x int NULL)");
     EXPECT_EQ(scalar("SELECT IDENT_CURRENT('Nueva')"), "100");
+    // The seed and increment as declared, whatever the table has given since; NULL without an identity.
+    EXPECT_EQ(scalar("SELECT CONVERT(varchar, IDENT_SEED('dbo.Nueva')) + '/' + CONVERT(varchar, IDENT_INCR('Nueva'))"), "100/5");
+    EXPECT_EQ(scalar("SELECT IDENT_SEED('Familias')"), std::nullopt);
+    EXPECT_EQ(scalar("SELECT IDENT_INCR('NoHay')"), std::nullopt);
     EXPECT_EQ(infos("DBCC CHECKIDENT (Nueva, RESEED, 50)"),
               (std::vector<std::string>{rel.reseedShowsColumn ? "7998 Checking identity information: current identity value 'NULL', current column value 'NULL'."
                                                               : "7998 Checking identity information: current identity value 'NULL'.",

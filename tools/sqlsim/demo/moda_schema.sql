@@ -35,7 +35,7 @@ CREATE TABLE Temporadas (
 )
 GO
 -- Tallas references Grupos_Tallas: a copy into an existing till database
--- cannot empty Grupos_Tallas, the one table error of a rebuild.
+-- switches the key off, refreshes both and checks the key again.
 CREATE TABLE Grupos_Tallas (
     Cod_Grupo smallint NOT NULL,
     Descripcion varchar(50) NOT NULL,

@@ -9,7 +9,7 @@ USE VexaDis_TPV
 GO
 
 -- Catalogue. Subfamilias references Familias: a copy into an existing till
--- database cannot empty Familias, the one table error of a rebuild.
+-- database switches the key off, refreshes both and checks the key again.
 CREATE TABLE Familias (
     Cod_Familia smallint NOT NULL,
     Descripcion varchar(50) NOT NULL,

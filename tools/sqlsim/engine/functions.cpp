@@ -522,7 +522,7 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
     if (n == "HOST_NAME" || n == "APP_NAME") return Value::string("", TypeKind::NVarChar, currentCollation());
     if (n == "SCOPE_IDENTITY")
         return m_session.lastIdentity ? Value::decimal(*m_session.lastIdentity, 38, 0) : Value::null(SqlType::decimal(38, 0));
-    if (n == "IDENT_CURRENT") {
+    if (n == "IDENT_CURRENT" || n == "IDENT_SEED" || n == "IDENT_INCR") {
         Value v = arg(0);
         auto parts = v.isNull() ? std::vector<std::string>{} : splitName(text(v));
         if (parts.empty()) return Value::null(SqlType::decimal(38, 0));
@@ -531,6 +531,8 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         Table* t = db && parts.size() <= 3 ? db->find(schema, parts.back()) : nullptr;
         if (!t || t->identityColumn() < 0) return Value::null(SqlType::decimal(38, 0));
         const Column& c = t->columns[size_t(t->identityColumn())];
+        if (n == "IDENT_SEED") return Value::decimal(c.seed, 38, 0);
+        if (n == "IDENT_INCR") return Value::decimal(c.increment, 38, 0);
         // Before any value is given it is the seed, or the value a RESEED set.
         return Value::decimal(t->identityLast.value_or(t->identityReseed.value_or(c.seed)), 38, 0);
     }
@@ -592,7 +594,8 @@ ExprType Executor::functionType(const ast::Expr& e, const Scope& scope)
         n == "USER_NAME" || n == "HOST_NAME" || n == "APP_NAME" || n == "CURRENT_USER" || n == "SYSTEM_USER")
         return {SqlType::nvarchar(128, coll), true};
     if (n == "DB_ID") return {SqlType::of(TypeKind::SmallInt), true};
-    if (n == "SCOPE_IDENTITY" || n == "IDENT_CURRENT") return {SqlType::decimal(38, 0), true};
+    if (n == "SCOPE_IDENTITY" || n == "IDENT_CURRENT" || n == "IDENT_SEED" || n == "IDENT_INCR")
+        return {SqlType::decimal(38, 0), true};
     if (n == "YEAR" || n == "MONTH" || n == "DAY" || n == "DATEPART" || n == "DATEDIFF" || n == "LEN" || n == "DATALENGTH" ||
         n == "CHARINDEX" || n == "ASCII" || n == "OBJECT_ID" || n == "COLUMNPROPERTY" || n == "OBJECTPROPERTY" ||
         n == "ISNUMERIC")
