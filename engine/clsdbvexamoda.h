@@ -126,6 +126,7 @@ private:
     bool VerificarContadoresMODA(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
     bool VerificarContadoresPOS(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
     void CopiarEstructura(const QString& tabla);
+    void ReemplazarContador(const QString& lectura, const QString& vaciado, const QString& insercion);
     void Ejecutar(const QString& sql, int32_t* recordsAffected = nullptr);
 
     QList<ClaveExterna> mClaves;  // switched off by this loop

@@ -54,6 +54,34 @@ bool clsDBVexaMODA::VerificarContadoresTicket(const QString& ServerName, int16_t
     }
 }
 
+// One counter table's rows from the central server. They are read first into
+// the session's temporary table, outside any transaction: the tills have no
+// distributed transaction coordinator. Then, in one transaction, `vaciado`
+// takes out the till's rows that the new ones replace and `insercion` puts
+// the new ones in; a failure rolls both back, so the till keeps its counters.
+void clsDBVexaMODA::ReemplazarContador(const QString& lectura, const QString& vaciado, const QString& insercion)
+{
+    bool xactAbort = false;
+    bool transaccion = false;
+    try {
+        Ejecutar(lectura);
+        xactAbort = true;
+        Ejecutar(QStringLiteral("SET XACT_ABORT ON"));
+        transaccion = true;
+        Ejecutar(QStringLiteral("BEGIN TRAN"));
+        Ejecutar(vaciado);
+        Ejecutar(insercion);
+        Ejecutar(QStringLiteral("COMMIT TRAN"));
+        transaccion = false;
+        Ejecutar(QStringLiteral("SET XACT_ABORT OFF"));
+        xactAbort = false;
+        Ejecutar(QStringLiteral("DROP TABLE #CopiaTabla"));
+    } catch (const platform::Error&) {
+        DeshacerCopia(QString(), transaccion, false, xactAbort, true);
+        throw;
+    }
+}
+
 bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t Almacen, int16_t NoCaja)
 {
     try {
@@ -61,23 +89,39 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
         if (!ExisteTabla(QStringLiteral("TPV_Control"))) CopiarEstructura(QStringLiteral("TPV_Control"));
         if (!ExisteTabla(QStringLiteral("Contador_Vales"))) CopiarEstructura(QStringLiteral("Contador_Vales"));
         const QString destino = suelto(mstrDBDestino) + QStringLiteral(".dbo.");
-        Ejecutar(QStringLiteral("INSERT INTO ") + destino + QStringLiteral("TPV_Contador_Ticket_Caja (Fecha, Codigo)") +
-                 QStringLiteral(" SELECT '01/01/") + anio() + QStringLiteral("', MAX(Codigo) FROM ") + central(ServerName) +
-                 QStringLiteral("TPV_Tickets") + QStringLiteral(" WHERE YEAR(fecha) = ") + anio() + QStringLiteral(" AND Caja = ") +
-                 num(NoCaja) + QStringLiteral(" HAVING ISNULL(MAX(Codigo),0)>0"));
-        Ejecutar(QStringLiteral("INSERT INTO ") + destino + QStringLiteral("TPV_Control (Cajero, Control)") +
-                 QStringLiteral(" SELECT Cajero, Control") + QStringLiteral(" FROM ") + central(ServerName) +
-                 QStringLiteral("TPV_control") + QStringLiteral(" WHERE Cod_ejercicio = ") + anio() + QStringLiteral(" AND Caja = ") +
-                 num(NoCaja));
-        Ejecutar(QStringLiteral("TRUNCATE TABLE ") + destino + QStringLiteral("Contador_Vales"));
+        // The year's ticket counter and each cashier's control replace the ones a
+        // recovery brought before, so that running it again adds nothing.
+        QString ejercicio = anio();
+        ReemplazarContador(QStringLiteral("SELECT '01/01/") + ejercicio + QStringLiteral("' AS Fecha, MAX(Codigo) AS Codigo") +
+                               QStringLiteral(" INTO #CopiaTabla FROM ") + central(ServerName) + QStringLiteral("TPV_Tickets") +
+                               QStringLiteral(" WHERE YEAR(fecha) = ") + ejercicio + QStringLiteral(" AND Caja = ") + num(NoCaja) +
+                               QStringLiteral(" HAVING ISNULL(MAX(Codigo),0)>0"),
+                           QStringLiteral("DELETE FROM ") + destino + QStringLiteral("TPV_Contador_Ticket_Caja WHERE YEAR(Fecha) = ") +
+                               ejercicio + QStringLiteral(" AND EXISTS (SELECT * FROM #CopiaTabla)"),
+                           QStringLiteral("INSERT INTO ") + destino + QStringLiteral("TPV_Contador_Ticket_Caja (Fecha, Codigo)") +
+                               QStringLiteral(" SELECT Fecha, Codigo FROM #CopiaTabla"));
+        ejercicio = anio();
+        ReemplazarContador(QStringLiteral("SELECT Cajero, Control INTO #CopiaTabla FROM ") + central(ServerName) +
+                               QStringLiteral("TPV_control") + QStringLiteral(" WHERE Cod_ejercicio = ") + ejercicio +
+                               QStringLiteral(" AND Caja = ") + num(NoCaja),
+                           QStringLiteral("DELETE FROM ") + destino +
+                               QStringLiteral("TPV_Control WHERE Cajero IN (SELECT Cajero FROM #CopiaTabla)"),
+                           QStringLiteral("INSERT INTO ") + destino + QStringLiteral("TPV_Control (Cajero, Control)") +
+                               QStringLiteral(" SELECT Cajero, Control FROM #CopiaTabla"));
+        // The company code is needed to read the vouchers: without it the till's voucher counter is not touched.
         if (!mcEmpresa)
             throw platform::objectNotSet();
-        Ejecutar(QStringLiteral("INSERT INTO ") + destino + QStringLiteral("Contador_Vales (Cod_Ejercicio, Codigo)") +
-                 QStringLiteral(" SELECT ") + anio() + QStringLiteral(", SUBSTRING(CONVERT(VARCHAR,MAX(Num_Vale)),1,12)") +
-                 QStringLiteral(" FROM ") + central(ServerName) + QStringLiteral("TPV_Tickets_Vales") +
-                 QStringLiteral(" WHERE Cod_Empresa = ") + num(mcEmpresa->Cod_Empresa) + QStringLiteral(" AND Cod_Almacen = ") +
-                 num(Almacen) + QStringLiteral(" AND Caja = ") + num(NoCaja) + QStringLiteral(" AND  Year(fecha)= ") + anio() +
-                 QStringLiteral(" AND Importe < 0") + QStringLiteral(" HAVING ISNULL(Max(Num_Vale),'') <> ''"));
+        ejercicio = anio();
+        ReemplazarContador(QStringLiteral("SELECT ") + ejercicio + QStringLiteral(" AS Cod_Ejercicio,") +
+                               QStringLiteral(" SUBSTRING(CONVERT(VARCHAR,MAX(Num_Vale)),1,12) AS Codigo INTO #CopiaTabla") +
+                               QStringLiteral(" FROM ") + central(ServerName) + QStringLiteral("TPV_Tickets_Vales") +
+                               QStringLiteral(" WHERE Cod_Empresa = ") + num(mcEmpresa->Cod_Empresa) +
+                               QStringLiteral(" AND Cod_Almacen = ") + num(Almacen) + QStringLiteral(" AND Caja = ") + num(NoCaja) +
+                               QStringLiteral(" AND  Year(fecha)= ") + ejercicio + QStringLiteral(" AND Importe < 0") +
+                               QStringLiteral(" HAVING ISNULL(Max(Num_Vale),'') <> ''"),
+                           QStringLiteral("TRUNCATE TABLE ") + destino + QStringLiteral("Contador_Vales"),
+                           QStringLiteral("INSERT INTO ") + destino + QStringLiteral("Contador_Vales (Cod_Ejercicio, Codigo)") +
+                               QStringLiteral(" SELECT Cod_Ejercicio, Codigo FROM #CopiaTabla"));
         return true;
     } catch (const platform::Error& e) {
         emit Error(QStringLiteral("Recuperando Contadores MODA ") + QStringLiteral("0"), e.description());
@@ -89,21 +133,40 @@ bool clsDBVexaMODA::RecuperarContadoresPOS(const QString& ServerName, int16_t, i
 {
     try {
         const QString ejercicio = anio();
+        const QString caja = num(NoCaja);
+        // Each row brought replaces the till's row of the same year, till and
+        // cashier, so that running the recovery again adds nothing.
+        auto mismaClave = [](std::initializer_list<const char*> columnas, const char* tabla) {
+            QString condicion;
+            for (const char* c : columnas)
+                condicion += (condicion.isEmpty() ? QStringLiteral(" WHERE c.") : QStringLiteral(" AND c.")) +
+                             QLatin1String(c) + QStringLiteral(" = ") + QLatin1String(tabla) + QLatin1Char('.') + QLatin1String(c);
+            return QStringLiteral(" WHERE EXISTS (SELECT * FROM #CopiaTabla c") + condicion + QStringLiteral(")");
+        };
         if (!ExisteTabla(QStringLiteral("TPV_Contador_Ticket_Caja"))) CopiarEstructura(QStringLiteral("TPV_Contador_Ticket_Caja"));
-        Ejecutar(QStringLiteral("INSERT INTO TPV_Contador_Ticket_Caja") + QStringLiteral(" SELECT '01/01/'+CONVERT(VARCHAR,") +
-                 ejercicio + QStringLiteral("), MAX(Codigo)") + QStringLiteral(" FROM ") + central(ServerName) +
-                 QStringLiteral("TPV_Tickets ") + QStringLiteral(" WHERE YEAR(fecha) = ") + ejercicio +
-                 QStringLiteral(" and caja = ") + num(NoCaja) + QStringLiteral(" HAVING ISNULL(MAX(Codigo),0)>0"));
+        ReemplazarContador(QStringLiteral("SELECT '01/01/'+CONVERT(VARCHAR,") + ejercicio + QStringLiteral(") AS Fecha, MAX(Codigo) AS Codigo") +
+                               QStringLiteral(" INTO #CopiaTabla FROM ") + central(ServerName) + QStringLiteral("TPV_Tickets ") +
+                               QStringLiteral(" WHERE YEAR(fecha) = ") + ejercicio + QStringLiteral(" and caja = ") + caja +
+                               QStringLiteral(" HAVING ISNULL(MAX(Codigo),0)>0"),
+                           QStringLiteral("DELETE FROM TPV_Contador_Ticket_Caja WHERE Cod_Ejercicio = ") + ejercicio +
+                               QStringLiteral(" AND EXISTS (SELECT * FROM #CopiaTabla)"),
+                           QStringLiteral("INSERT INTO TPV_Contador_Ticket_Caja SELECT Fecha, Codigo FROM #CopiaTabla"));
         if (!ExisteTabla(QStringLiteral("TPV_control"))) CopiarEstructura(QStringLiteral("TPV_Control"));
-        Ejecutar(QStringLiteral("INSERT INTO TPV_Control (cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control)") +
-                 QStringLiteral(" SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control") +
-                 QStringLiteral(" FROM ") + central(ServerName) + QStringLiteral("tpv_control ") +
-                 QStringLiteral(" WHERE Cod_ejercicio = ") + ejercicio + QStringLiteral(" and Caja = ") + num(NoCaja));
+        ReemplazarContador(QStringLiteral("SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control INTO #CopiaTabla") +
+                               QStringLiteral(" FROM ") + central(ServerName) + QStringLiteral("tpv_control ") +
+                               QStringLiteral(" WHERE Cod_ejercicio = ") + ejercicio + QStringLiteral(" and Caja = ") + caja,
+                           QStringLiteral("DELETE FROM TPV_Control") +
+                               mismaClave({"cod_empresa", "cod_almacen", "cod_ejercicio", "caja", "cajero"}, "TPV_Control"),
+                           QStringLiteral("INSERT INTO TPV_Control (cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control)") +
+                               QStringLiteral(" SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control FROM #CopiaTabla"));
         if (!ExisteTabla(QStringLiteral("TPV_ControlCaja"))) CopiarEstructura(QStringLiteral("TPV_ControlCaja"));
-        Ejecutar(QStringLiteral("INSERT INTO TPV_ControlCaja (cod_empresa, cod_almacen, cod_ejercicio, caja, control)") +
-                 QStringLiteral(" SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, control") + QStringLiteral(" FROM ") +
-                 central(ServerName) + QStringLiteral("TPV_Controlcaja ") + QStringLiteral(" WHERE cod_ejercicio = ") +
-                 ejercicio + QStringLiteral(" and Caja = ") + num(NoCaja));
+        ReemplazarContador(QStringLiteral("SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, control INTO #CopiaTabla") +
+                               QStringLiteral(" FROM ") + central(ServerName) + QStringLiteral("TPV_Controlcaja ") +
+                               QStringLiteral(" WHERE cod_ejercicio = ") + ejercicio + QStringLiteral(" and Caja = ") + caja,
+                           QStringLiteral("DELETE FROM TPV_ControlCaja") +
+                               mismaClave({"cod_empresa", "cod_almacen", "cod_ejercicio", "caja"}, "TPV_ControlCaja"),
+                           QStringLiteral("INSERT INTO TPV_ControlCaja (cod_empresa, cod_almacen, cod_ejercicio, caja, control)") +
+                               QStringLiteral(" SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, control FROM #CopiaTabla"));
         return true;
     } catch (const platform::Error& e) {
         emit Error(QStringLiteral("Recuperando Contadores VexaPOS ") + QStringLiteral("0"), e.description());

@@ -155,18 +155,29 @@ TEST_F(Contadores, VexaModaRecoverySeedsTicketControlAndVoucherCounters)
     std::string y = std::to_string(year);
     std::string c = "[" + f.sim->dataSource("CENTRAL") + "].[VexaDis].dbo.";
     auto j = f.journal("TPV02");
-    std::vector<std::string> expected = {
-        "INSERT INTO VexaMODA.dbo.TPV_Contador_Ticket_Caja (Fecha, Codigo) SELECT '01/01/" + y + "', MAX(Codigo) FROM " + c +
-            "TPV_Tickets WHERE YEAR(fecha) = " + y + " AND Caja = 3 HAVING ISNULL(MAX(Codigo),0)>0",
-        "INSERT INTO VexaMODA.dbo.TPV_Control (Cajero, Control) SELECT Cajero, Control FROM " + c +
-            "TPV_control WHERE Cod_ejercicio = " + y + " AND Caja = 3",
-        "TRUNCATE TABLE VexaMODA.dbo.Contador_Vales",
-        "INSERT INTO VexaMODA.dbo.Contador_Vales (Cod_Ejercicio, Codigo) SELECT " + y +
-            ", SUBSTRING(CONVERT(VARCHAR,MAX(Num_Vale)),1,12) FROM " + c + "TPV_Tickets_Vales WHERE Cod_Empresa = 1 AND "
-            "Cod_Almacen = 2 AND Caja = 3 AND  Year(fecha)= " + y + " AND Importe < 0 HAVING ISNULL(Max(Num_Vale),'') <> ''",
+    // Each counter is read from the central server first, then replaces the till's in one transaction.
+    auto reemplazo = [](const std::string& lectura, const std::string& vaciado, const std::string& insercion) {
+        return std::vector<std::string>{lectura, "SET XACT_ABORT ON", "BEGIN TRAN", vaciado, insercion,
+                                        "COMMIT TRAN", "SET XACT_ABORT OFF", "DROP TABLE #CopiaTabla"};
     };
-    ASSERT_GE(j.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(j.end() - 4, j.end()), expected);
+    std::vector<std::string> expected = reemplazo(
+        "SELECT '01/01/" + y + "' AS Fecha, MAX(Codigo) AS Codigo INTO #CopiaTabla FROM " + c + "TPV_Tickets WHERE YEAR(fecha) = " +
+            y + " AND Caja = 3 HAVING ISNULL(MAX(Codigo),0)>0",
+        "DELETE FROM VexaMODA.dbo.TPV_Contador_Ticket_Caja WHERE YEAR(Fecha) = " + y + " AND EXISTS (SELECT * FROM #CopiaTabla)",
+        "INSERT INTO VexaMODA.dbo.TPV_Contador_Ticket_Caja (Fecha, Codigo) SELECT Fecha, Codigo FROM #CopiaTabla");
+    for (const auto& part : {reemplazo("SELECT Cajero, Control INTO #CopiaTabla FROM " + c + "TPV_control WHERE Cod_ejercicio = " + y +
+                                           " AND Caja = 3",
+                                       "DELETE FROM VexaMODA.dbo.TPV_Control WHERE Cajero IN (SELECT Cajero FROM #CopiaTabla)",
+                                       "INSERT INTO VexaMODA.dbo.TPV_Control (Cajero, Control) SELECT Cajero, Control FROM #CopiaTabla"),
+                             reemplazo("SELECT " + y + " AS Cod_Ejercicio, SUBSTRING(CONVERT(VARCHAR,MAX(Num_Vale)),1,12) AS Codigo "
+                                       "INTO #CopiaTabla FROM " + c + "TPV_Tickets_Vales WHERE Cod_Empresa = 1 AND Cod_Almacen = 2 AND "
+                                       "Caja = 3 AND  Year(fecha)= " + y + " AND Importe < 0 HAVING ISNULL(Max(Num_Vale),'') <> ''",
+                                       "TRUNCATE TABLE VexaMODA.dbo.Contador_Vales",
+                                       "INSERT INTO VexaMODA.dbo.Contador_Vales (Cod_Ejercicio, Codigo) SELECT Cod_Ejercicio, Codigo "
+                                       "FROM #CopiaTabla")})
+        expected.insert(expected.end(), part.begin(), part.end());
+    ASSERT_GE(j.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(j.end() - std::ptrdiff_t(expected.size()), j.end()), expected);
     // The ticket of yesterday is this year's highest, unless yesterday was last year.
     const std::string highest = QDate::currentDate().addDays(-1).year() == year ? "130" : "120";
     EXPECT_EQ(till("SELECT Codigo, Cod_Ejercicio FROM TPV_Contador_Ticket_Caja"), (std::vector<Row>{{highest, std::to_string(year)}}));
@@ -189,9 +200,9 @@ TEST_F(Contadores, WithoutCompanyTheVexaModaRecoveryStopsAtTheVouchersAndSaysSo)
     EXPECT_FALSE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
     ASSERT_EQ(events.errors.size(), 1u);
     EXPECT_EQ(events.errors[0].first, "Recuperando Contadores MODA 0");
-    // Steps before the vouchers were done.
+    // Steps before the vouchers were done; the voucher counter, which needs the company, kept its row.
     EXPECT_EQ(till("SELECT COUNT(*) FROM TPV_Control"), (std::vector<Row>{{"1"}}));
-    EXPECT_EQ(till("SELECT COUNT(*) FROM Contador_Vales"), (std::vector<Row>{{"0"}}));
+    EXPECT_EQ(till("SELECT Cod_Ejercicio, Codigo FROM Contador_Vales"), (std::vector<Row>{{"2001", "viejo"}}));
 }
 
 TEST_F(Contadores, VexaPosRecoveryAndVerificationCompareTheCounters)
@@ -237,8 +248,75 @@ TEST_F(Contadores, OnTheFirstOfJanuaryTheNewYearIsWritten)
     auto j = f.journal("TPV02");
     std::string y = std::to_string(year + 1);
     bool found = false;
-    for (const auto& s : j) found = found || s.find("SELECT '01/01/" + y + "', MAX(Codigo)") != std::string::npos;
+    for (const auto& s : j) found = found || s.find("SELECT '01/01/" + y + "' AS Fecha, MAX(Codigo)") != std::string::npos;
     EXPECT_TRUE(found);
+}
+
+TEST_F(Contadores, ASecondRecoveryLeavesTheRowsOfTheFirst)
+{
+    e->setCEmpresa(empresa);
+    auto pos = engine("TPV01", "TPV02");  // the VexaPOS databases
+    auto tpv = [&](const std::string& sql) { return query("TPV02", "VexaDis_TPV", sql); };
+    // The till's own rows of other years and cashiers are not the recovery's to replace.
+    till("INSERT INTO TPV_Contador_Ticket_Caja (Fecha, Codigo) VALUES ('01/01/2001', 5) "
+         "INSERT INTO TPV_Control (Cajero, Control) VALUES (9, 3)");
+    tpv("INSERT INTO TPV_Control (cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control) VALUES (1, 2, 2001, 3, 7, 4)");
+    auto filas = [&](const std::string& db, std::initializer_list<const char*> consultas) {
+        std::vector<Row> todas;
+        for (const char* c : consultas) {
+            auto r = query("TPV02", db, c);
+            todas.insert(todas.end(), r.begin(), r.end());
+        }
+        return todas;
+    };
+    auto moda = [&] {
+        return filas("VexaMODA", {"SELECT Cod_Ejercicio, Codigo FROM TPV_Contador_Ticket_Caja ORDER BY Cod_Ejercicio",
+                                  "SELECT Cajero, Control FROM TPV_Control ORDER BY Cajero",
+                                  "SELECT Cod_Ejercicio, Codigo FROM Contador_Vales"});
+    };
+    auto vexapos = [&] {
+        return filas("VexaDis_TPV", {"SELECT Cod_Ejercicio, Codigo FROM TPV_Contador_Ticket_Caja ORDER BY Cod_Ejercicio",
+                                     "SELECT cod_ejercicio, cajero, control FROM TPV_Control ORDER BY cod_ejercicio",
+                                     "SELECT cod_ejercicio, control FROM TPV_ControlCaja"});
+    };
+    std::vector<Row> unaVez[2];
+    for (int vez = 0; vez < 2; ++vez) {
+        modPrincipal::bEsVexaMODA = true;
+        EXPECT_TRUE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
+        modPrincipal::bEsVexaMODA = false;
+        EXPECT_TRUE(pos->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
+        EXPECT_TRUE(events.errors.empty()) << events.errors[0].second;
+        if (vez == 0) {
+            unaVez[0] = moda();
+            unaVez[1] = vexapos();
+        }
+    }
+    EXPECT_EQ(moda(), unaVez[0]);
+    EXPECT_EQ(vexapos(), unaVez[1]);
+    // The year's counter beside the 2001 one, cashier 7's control beside cashier 9's, one voucher counter;
+    // the year's counter, the 2001 and the year's controls of cashier 7, the till's control.
+    EXPECT_EQ(unaVez[0].size(), 5u);
+    EXPECT_EQ(unaVez[1].size(), 4u);
+}
+
+TEST_F(Contadores, ACentralServerFailingDuringTheVouchersLeavesTheTillsCounter)
+{
+    modPrincipal::bEsVexaMODA = true;
+    e->setCEmpresa(empresa);
+    // Lost while the vouchers are read, and refused while they are written.
+    for (const char* fallo : {"^SELECT .* INTO #CopiaTabla FROM .*TPV_Tickets_Vales", "^INSERT INTO VexaMODA\\.dbo\\.Contador_Vales "}) {
+        events = {};
+        f.sim->server("TPV02").failNext(fallo, 7399, "The OLE DB provider \"SQLNCLI\" for linked server reported an error.");
+        EXPECT_FALSE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3)) << fallo;
+        ASSERT_EQ(events.errors.size(), 1u) << fallo;
+        EXPECT_EQ(events.errors[0].first, "Recuperando Contadores MODA 0");
+        EXPECT_EQ(till("SELECT Cod_Ejercicio, Codigo FROM Contador_Vales"), (std::vector<Row>{{"2001", "viejo"}})) << fallo;
+        EXPECT_EQ(till("SELECT @@TRANCOUNT"), (std::vector<Row>{{"0"}}));
+    }
+    // The next recovery on the same engine goes through.
+    events = {};
+    EXPECT_TRUE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
+    EXPECT_EQ(till("SELECT Cod_Ejercicio, Codigo FROM Contador_Vales"), (std::vector<Row>{{std::to_string(year), "4711"}}));
 }
 
 TEST_F(Contadores, AFailedLinkMakesTheRecoveryAnswerFalse)
