@@ -364,6 +364,26 @@ TEST_F(Contadores, TicketsOfTheLastWeekComeFromTheCentralServer)
     EXPECT_EQ(events.errors[0].first, "Importar Tabla  (0)TPV_Tickets_Lineas");
 }
 
+TEST_F(Contadores, ACentralServerDownDuringTheTicketCopyLeavesTheTillsTickets)
+{
+    importarAntes();
+    e->setCEmpresa(empresa);
+    const auto antes = till("SELECT Codigo FROM TPV_Tickets ORDER BY Codigo");
+    ASSERT_FALSE(antes.empty());
+    f.sim->stop("CENTRAL");
+    EXPECT_TRUE(e->RecuperarTickets(QString(), 2, 3).isEmpty());
+    // Each table fails on its own, says that it kept its rows, and does (the lines table exists nowhere).
+    ASSERT_EQ(events.errors.size(), 9u);
+    for (const auto& [tabla, descripcion] : events.errors)
+        if (tabla != "Importar Tabla  (0)TPV_Tickets_Lineas") EXPECT_NE(descripcion.find("La tabla conserva sus filas."), std::string::npos) << tabla << ": " << descripcion;
+    EXPECT_EQ(till("SELECT Codigo FROM TPV_Tickets ORDER BY Codigo"), antes);
+    EXPECT_EQ(till("SELECT @@TRANCOUNT"), (std::vector<Row>{{"0"}}));
+    f.sim->start("CENTRAL");
+    events = {};
+    e->RecuperarTickets(QString(), 2, 3);
+    EXPECT_EQ(till("SELECT Codigo FROM TPV_Tickets"), (std::vector<Row>{{"130"}}));
+}
+
 TEST_F(Contadores, WithoutCompanyTicketsAreForCompanyOne)
 {
     importarAntes();
