@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 using namespace testsupport;
 
@@ -195,6 +196,35 @@ TEST_F(Clients, InjectedFailureHitsOnlyTheNextMatchingStatement)
     EXPECT_TRUE(c.exec("SELECT 1").ok);
     EXPECT_TRUE(c.exec("SELECT * FROM Tipos").hasDiag(1205));
     EXPECT_TRUE(c.exec("SELECT * FROM Tipos").ok);
+}
+
+TEST_F(Clients, InjectedFaultsHitTheMatchingStatementOfABatch)
+{
+    auto c = f.connect("CENTRAL", "Tienda");
+    // Under XACT_ABORT the statement's failure takes the transaction and the rest of the batch.
+    f.sim->server("CENTRAL").failNext("^INSERT INTO Tipos", 547, "The INSERT statement conflicted with the CHECK constraint.");
+    auto r = c.exec("SET XACT_ABORT ON\nBEGIN TRAN\nDELETE FROM Tipos\nINSERT INTO Tipos (Pequeno) VALUES (1)\nCOMMIT TRAN");
+    ASSERT_TRUE(r.hasDiag(547)) << describe(r.diags);
+    for (const auto& d : r.diags)
+        if (d.nativeError == 547) EXPECT_EQ(d.line, 4);
+    auto after = c.exec("SET XACT_ABORT OFF SELECT @@TRANCOUNT, COUNT(*) FROM Tipos");
+    ASSERT_TRUE(after.ok) << describe(after.diags);
+    EXPECT_EQ(after.rows[0], (Row{"0", "2"}));
+    // Without it, an error that ends only its statement lets the batch go on.
+    f.sim->server("CENTRAL").failNext("^INSERT INTO Tipos", 8152, "String or binary data would be truncated.");
+    r = c.exec("BEGIN TRAN\nINSERT INTO Tipos (Pequeno) VALUES (1)\nINSERT INTO Tipos (Pequeno) VALUES (2)\nCOMMIT TRAN");
+    EXPECT_TRUE(r.hasDiag(8152));
+    EXPECT_EQ(c.exec("SELECT Pequeno FROM Tipos WHERE Pequeno IN (1, 2)").rows, (std::vector<Row>{{"2"}}));
+    // A statement held back by a delay leaves the other sessions free and the statements before it done.
+    f.sim->server("CENTRAL").addDelay("^SELECT 'despues'$", std::chrono::milliseconds(300));
+    auto other = f.connect("CENTRAL", "Tienda");
+    std::thread slow([&] { c.exec("UPDATE Tipos SET Texto = N'antes' WHERE Pequeno = 2\nSELECT 'despues'"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto meanwhile = other.exec("SELECT 1");
+    slow.join();
+    EXPECT_TRUE(meanwhile.ok);
+    f.sim->server("CENTRAL").clearDelays();
+    EXPECT_EQ(other.exec("SELECT Texto FROM Tipos WHERE Pequeno = 2").rows, (std::vector<Row>{{"antes"}}));
 }
 
 TEST_F(Clients, CatalogOf2000DiffersFrom2005)

@@ -1,6 +1,7 @@
 #include "executor.h"
 
 
+#include "engine_lock.h"
 #include "server.h"
 #include "session.h"
 #include "../core/text.h"
@@ -108,6 +109,7 @@ bool Executor::runBatch(const std::string& text)
         m_statementLine = st->line;
         try {
             m_session.lastError = 0;
+            injectFaults(text.substr(st->begin, st->end - st->begin));
             run(*st);
         } catch (const SqlError& e) {
             if (statementFailed(e, m_statementLine)) return false;
@@ -120,6 +122,30 @@ bool Executor::runBatch(const std::string& text)
         m_firstStatement = false;
     }
     return true;
+}
+
+// A test's delay or failure for one statement of a batch: the delay holds the
+// statement back without holding the other sessions, and the failure is
+// raised as the statement's own error, so the rest of the batch and an open
+// transaction fare as they would under that error.
+void Executor::injectFaults(const std::string& statementText)
+{
+    auto delay = server().delayFor(statementText);
+    if (delay.count() > 0) {
+        std::recursive_mutex& engine = server().directory()->engineLock();
+        const bool release = EngineGuard::depth() == 1;
+        auto until = std::chrono::steady_clock::now() + delay;
+        while (std::chrono::steady_clock::now() < until) {
+            if (m_sink.cancelRequested()) throw Cancelled{};
+            if (release) engine.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (release) engine.lock();
+        }
+    }
+    if (auto failure = server().takeFailure(statementText)) {
+        failure->msg.line = m_statementLine;
+        throw *failure;
+    }
 }
 
 void Executor::run(const ast::Statement& st)

@@ -182,6 +182,7 @@ public:
     void runCheckConstraint(Database& db, Table& t, const ast::AlterTableStatement& st);
     void runDbcc(const ast::DbccStatement& st);
     void runCheckIdent(const ast::DbccStatement& st);
+    void injectFaults(const std::string& statementText);
     Value columnValue(const Database& db, const Table& table, const Column& col, const Value& v);
     void computeColumns(const Table& table, Row& row);
     Value nextRowversion();

@@ -153,8 +153,9 @@ void Session::runRequest(int kind, const std::string& text, ResultSink& client, 
     uint64_t seq = m_server.journal().add(entry);
     OutcomeSink sink(client);
 
-    // A delay fault holds the answer back; the client may cancel meanwhile.
-    auto delay = m_server.delayFor(text);
+    // A delay fault holds the answer back; the client may cancel meanwhile. A
+    // batch's faults are matched against each of its statements as it runs.
+    auto delay = rpc ? m_server.delayFor(text) : std::chrono::milliseconds(0);
     auto until = std::chrono::steady_clock::now() + delay;
     while (std::chrono::steady_clock::now() < until) {
         if (sink.cancelRequested()) {
@@ -164,7 +165,7 @@ void Session::runRequest(int kind, const std::string& text, ResultSink& client, 
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
-    if (auto failure = m_server.takeFailure(text)) {
+    if (auto failure = rpc ? m_server.takeFailure(text) : std::nullopt) {
         SqlMessage m = failure->msg;
         sink.message(m, true);
         sink.done(kind == 0 ? ResultSink::DoneKind::Done : ResultSink::DoneKind::DoneProc, ResultSink::kDoneError, 0,

@@ -138,6 +138,7 @@ struct Statement {
     virtual ~Statement() = default;
     StmtKind kind;
     int line = 1;                    // line of the batch where the statement starts
+    size_t begin = 0, end = 0;       // its byte span in the batch text
 };
 using StatementPtr = std::shared_ptr<Statement>;
 

@@ -244,6 +244,8 @@ StatementPtr Parser::parseStatement()
         fail();
     }
     s->line = toks[start].line;
+    s->begin = toks[start].begin;
+    s->end = toks[pos > start ? pos - 1 : start].end;
     return s;
 }
 
