@@ -34,11 +34,6 @@ void collectDiags(SQLSMALLINT type, SQLHANDLE handle, std::vector<Diag>& out,
         diag.message.assign(reinterpret_cast<const char*>(text.data()),
                             std::min<std::size_t>(static_cast<std::size_t>(std::max<SQLSMALLINT>(textLen, 0)),
                                                   text.size() - 1));
-        // SQL Server's driver-specific field; FreeTDS answers it too.
-        constexpr SQLSMALLINT kDiagSsLine = -1154;
-        SQLUSMALLINT line = 0;
-        if (succeeded(SQLGetDiagField(type, handle, rec, kDiagSsLine, &line, SQL_IS_USMALLINT, nullptr)))
-            diag.line = line;
         if (skipTruncation && diag.sqlState == "01004")
             continue;
         out.push_back(std::move(diag));

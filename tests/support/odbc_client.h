@@ -24,7 +24,6 @@ struct Diag {
     std::string sqlState;
     SQLINTEGER nativeError = 0;
     std::string message;  // as the driver gave it, "[FreeTDS][SQL Server]" prefix included
-    int line = 0;         // the server's line of the batch (SQL_DIAG_SS_LINE), 0 when the driver has none
 };
 
 using Row = std::vector<std::optional<std::string>>;

@@ -205,8 +205,6 @@ TEST_F(Clients, InjectedFaultsHitTheMatchingStatementOfABatch)
     f.sim->server("CENTRAL").failNext("^INSERT INTO Tipos", 547, "The INSERT statement conflicted with the CHECK constraint.");
     auto r = c.exec("SET XACT_ABORT ON\nBEGIN TRAN\nDELETE FROM Tipos\nINSERT INTO Tipos (Pequeno) VALUES (1)\nCOMMIT TRAN");
     ASSERT_TRUE(r.hasDiag(547)) << describe(r.diags);
-    for (const auto& d : r.diags)
-        if (d.nativeError == 547) EXPECT_EQ(d.line, 4);
     auto after = c.exec("SET XACT_ABORT OFF SELECT @@TRANCOUNT, COUNT(*) FROM Tipos");
     ASSERT_TRUE(after.ok) << describe(after.diags);
     EXPECT_EQ(after.rows[0], (Row{"0", "2"}));
@@ -225,6 +223,15 @@ TEST_F(Clients, InjectedFaultsHitTheMatchingStatementOfABatch)
     EXPECT_TRUE(meanwhile.ok);
     f.sim->server("CENTRAL").clearDelays();
     EXPECT_EQ(other.exec("SELECT Texto FROM Tipos WHERE Pequeno = 2").rows, (std::vector<Row>{{"antes"}}));
+    // The error carries the statement's line of the batch, as tsql shows it (the ODBC driver does not pass it on).
+    f.sim->server("CENTRAL").failNext("^DELETE FROM Tipos WHERE", 547, "The DELETE statement conflicted with the REFERENCE constraint.");
+    TsqlOptions o;
+    o.port = f.sim->port("CENTRAL");
+    o.user = "sa";
+    o.password = kSaPassword;
+    o.database = "Tienda";
+    auto t = runTsql(o, {"SELECT 1\nSELECT 2\nDELETE FROM Tipos WHERE Id = 0"});
+    EXPECT_NE(t.output.find("Msg 547 (severity 16, state 1) from CENTRAL Line 3"), std::string::npos) << t.output;
 }
 
 TEST_F(Clients, CatalogOf2000DiffersFrom2005)
