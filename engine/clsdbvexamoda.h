@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogo_destino.h"
 #include "platform/db/connection.h"
 #include "platform/empresa/cempresa.h"
 #include "platform/variant.h"
@@ -81,6 +82,13 @@ private:
                           const QString& strFiltro);
     QString GetSELECT(const QString& strTabla, bool& bIdentidad, bool& bDesdeCentral);
     bool ExisteTabla(const QString& strTabla);
+    // The table's column query of a till-to-till copy, and the list of columns a copy names.
+    QString ConsultaColumnas(const QString& strTabla) const;
+    QString PropiedadesColumna(const QString& strTabla) const;
+    static CatalogoDestino::Columna ColumnaLeida(platform::db::Recordset& rs, int primera);
+    QString ListaColumnas(const QList<CatalogoDestino::Columna>& columnas, bool& bIdentidad);
+    void CargarCatalogo();
+    int32_t FilasConfirmadas(const QString& destino);
     void ReiniciarIdentidad(const QString& destino, bool copiadas, QString& ultimoSQL);
     // Undoes what a failed copy started; answers whether the table is known to hold its old rows.
     bool DeshacerCopia(const QString& destino, bool transaccion, bool identidad, bool xactAbort, bool temporal);
@@ -131,7 +139,8 @@ private:
 
     QList<ClaveExterna> mClaves;  // switched off by this loop
     QStringList mTablasReferenciadas;
-    QString mColumnaIdentidad;  // of the table GetSELECT last found one in
+    QString mColumnaIdentidad;  // of the table whose column list was last made
+    std::optional<CatalogoDestino> mCatalogo;  // the target's, while a table loop runs
     int mTablasFallidas = 0;  // tables whose copy failed, counted by ImportarTabla
     std::optional<int32_t> mTiempoLimite;
     bool mbCopiaDeVuelta = false;

@@ -1,5 +1,6 @@
 #include "clsdbvexamoda.h"
 
+#include "lote.h"
 #include "nombres.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/ui.h"
@@ -23,87 +24,148 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
     bool transaccion = false;
     bool identidadActiva = false;
     bool confirmando = false;
-    auto ejecutar = [this, &ultimoSQL](const QString& sql, int32_t* filas = nullptr) {
-        ultimoSQL = sql;
-        return ConexionDestino()->Execute(ultimoSQL, filas, platform::db::adOptionUnspecified);
+    bool confirmada = false;
+    // A batch that fails names, in ultimoSQL, the statement that failed, and in fallida its index.
+    int fallida = -1;
+    auto ejecutar = [this, &ultimoSQL, &fallida](const Lote& lote, int32_t* filas = nullptr) {
+        ultimoSQL = lote.texto();
+        try {
+            return ConexionDestino()->Execute(ultimoSQL, filas, platform::db::adOptionUnspecified);
+        } catch (const platform::Error& e) {
+            ultimoSQL = lote.sentenciaFallida(e);
+            fallida = lote.fallida(e);
+            throw;
+        }
     };
     try {
         const QString servidor = strServidor.isEmpty() ? mstrSrvOrigen : strServidor;
         const QString baseDatos = strBaseDatos.isEmpty() ? mstrDBOrigen : strBaseDatos;
-
-        if (!ExisteTabla(strTabla)) {
-            ejecutar(QStringLiteral("SELECT * INTO [%1].dbo.[%2] FROM [%3].%4.dbo.[%2] WHERE 1=2")
-                         .arg(corchetes(mstrDBDestino), corchetes(strTabla), corchetes(mstrSrvOrigen),
-                              suelto(mstrDBOrigen)));
-        }
-        tablaPresente = true;
-
+        const QString origen = QStringLiteral("[%1].[%2].dbo.[%3] %4")
+                                   .arg(corchetes(servidor), corchetes(baseDatos), corchetes(strTabla), strFiltro);
         bool bIdentidad = false;
         bool bDesdeCentral = mstrServidorVexaGEST == servidor;
-        const QString columnas = GetSELECT(strTabla, bIdentidad, bDesdeCentral);
+        QString columnas;
+
+        const bool creada = !ExisteTabla(strTabla);
+        if (creada) {
+            Lote estructura;
+            estructura.agregar(QStringLiteral("SELECT * INTO [%1].dbo.[%2] FROM [%3].%4.dbo.[%2] WHERE 1=2")
+                                   .arg(corchetes(mstrDBDestino), corchetes(strTabla), corchetes(mstrSrvOrigen),
+                                        suelto(mstrDBOrigen)),
+                               Lote::ConResultado);
+            // The new table's columns come back with it, unless they must be matched with the central server's.
+            const bool conColumnas = mCatalogo && !bDesdeCentral;
+            if (conColumnas) estructura.agregar(ConsultaColumnas(strTabla), Lote::ConResultado);
+            auto rs = ejecutar(estructura);
+            tablaPresente = true;
+            if (conColumnas) {
+                QList<CatalogoDestino::Columna> nuevas;
+                while (!rs->Eof()) {
+                    nuevas << ColumnaLeida(*rs, 0);
+                    rs->MoveNext();
+                }
+                mCatalogo->agregarTabla(strTabla, nuevas);
+                columnas = ListaColumnas(nuevas, bIdentidad);
+            }
+            if (rs->State() == platform::db::adStateOpen) rs->Close();
+        }
+        tablaPresente = true;
+        if (columnas.isEmpty()) {
+            const auto conocidas = mCatalogo && !bDesdeCentral ? mCatalogo->columnas(strTabla) : QList<CatalogoDestino::Columna>();
+            columnas = conocidas.isEmpty() ? GetSELECT(strTabla, bIdentidad, bDesdeCentral) : ListaColumnas(conocidas, bIdentidad);
+        }
+
+        if (creada && !bIdentidad) {
+            // A table just created holds no rows to keep: it is filled straight from the source.
+            int32_t filas = 0;
+            ejecutar(Lote().agregar(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(destino, columnas, origen),
+                                    Lote::ConResultado),
+                     &filas);
+            return filas;
+        }
 
         // The source is read before the target is touched, and outside the
         // transaction: a linked-server read inside a local transaction would
-        // need a distributed one.
-        temporalPedida = true;
-        ejecutar(QStringLiteral("SELECT %1 INTO #CopiaTabla FROM [%2].[%3].dbo.[%4] %5")
-                     .arg(columnas, corchetes(servidor), corchetes(baseDatos), corchetes(strTabla), strFiltro));
-
-        xactAbort = true;
-        ejecutar(QStringLiteral("SET XACT_ABORT ON"));
-        transaccion = true;
-        ejecutar(QStringLiteral("BEGIN TRAN"));
-        // A table that a foreign key references cannot be truncated, even with the key switched off.
+        // need a distributed one. A table that a foreign key references cannot
+        // be truncated, even with the key switched off.
         const bool referenciada = EsReferenciada(strTabla);
+        Lote lectura;
+        lectura.agregar(QStringLiteral("SET XACT_ABORT ON"), Lote::SinResultado, Lote::NoFalla)
+            .agregar(QStringLiteral("SELECT %1 INTO #CopiaTabla FROM %2").arg(columnas, origen), Lote::ConResultado)
+            .agregar(QStringLiteral("BEGIN TRAN"), Lote::SinResultado, Lote::NoFalla);
+        if (referenciada) lectura.agregar(QStringLiteral("DELETE FROM %1").arg(destino), Lote::ConResultado);
+        else lectura.agregar(QStringLiteral("TRUNCATE TABLE %1").arg(destino), Lote::SinResultado);
+        xactAbort = true;
+        temporalPedida = true;
+        transaccion = true;
         int32_t borradas = 0;
-        ejecutar((referenciada ? QStringLiteral("DELETE FROM %1") : QStringLiteral("TRUNCATE TABLE %1")).arg(destino), &borradas);
+        try {
+            ejecutar(lectura, &borradas);
+        } catch (const platform::Error&) {
+            // A failed read comes before the transaction.
+            transaccion = fallida < 0 || fallida > 1;
+            throw;
+        }
+        if (!referenciada) borradas = 0;
 
         // Wait until the emptied table reads empty, for at most the engine's limit.
         // On this session: another one would wait on the transaction's locks.
         const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM %1").arg(destino);
-        auto rs = ejecutar(cuenta);
-        QElapsedTimer espera;
-        espera.start();
+        Lote espera;
+        espera.agregar(cuenta, Lote::ConResultado);
+        if (bIdentidad) espera.agregar(QStringLiteral(" SET IDENTITY_INSERT %1 ON").arg(destino), Lote::SinResultado);
+        auto rs = ejecutar(espera);
+        identidadActiva = bIdentidad;
+        QElapsedTimer plazo;
+        plazo.start();
         while (!rs->Eof() && rs->Fields(0).Value.toLong() != 0) {
             rs->Close();
             const int32_t limite = TiempoLimite();
-            if (espera.elapsed() >= qint64(limite) * 1000)
+            if (plazo.elapsed() >= qint64(limite) * 1000)
                 throw platform::Error(platform::errors::kTimeout,
                                       QStringLiteral("La tabla ") + strTabla + QStringLiteral(" no quedó vacía en ") +
                                           QString::number(limite) + QStringLiteral(" segundos."));
             platform::ui::current().DoEvents();
             QThread::msleep(50);
-            rs = ejecutar(cuenta);
+            rs = ejecutar(Lote().agregar(cuenta, Lote::ConResultado));
         }
         if (rs->State() == platform::db::adStateOpen) rs->Close();
         rs.reset();
 
-        if (bIdentidad) {
-            identidadActiva = true;
-            ejecutar(QStringLiteral(" SET IDENTITY_INSERT %1 ON").arg(destino));
-        }
-
+        const QString insercion = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM #CopiaTabla").arg(destino, columnas);
         int32_t filas = 0;
-        ejecutar(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM #CopiaTabla").arg(destino, columnas), &filas);
-
-        if (bIdentidad) {
-            ejecutar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(destino));
-            identidadActiva = false;
-            if (referenciada && (filas > 0 || borradas > 0)) ReiniciarIdentidad(destino, filas > 0, ultimoSQL);
+        Lote cierre;
+        if (referenciada && bIdentidad) {
+            // The identity is set from the rows copied, inside the transaction.
+            ejecutar(Lote().agregar(insercion, Lote::ConResultado), &filas);
+            if (filas > 0 || borradas > 0) ReiniciarIdentidad(destino, filas > 0, ultimoSQL);
+        } else {
+            cierre.agregar(insercion, Lote::ConResultado);
         }
-        confirmando = true;
-        ejecutar(QStringLiteral("COMMIT TRAN"));
-        transaccion = false;
-        // The rows are in: a failure from here on only leaves the session to tidy.
+        // The COMMIT is followed by a query that answers only once it went
+        // through, so a failure after it is known to have kept the new rows.
+        const int primeraDelCierre = int(referenciada && bIdentidad ? 0 : 1);
+        cierre.agregar(QStringLiteral("COMMIT TRAN"), Lote::SinResultado)
+            .agregar(QStringLiteral("SELECT @@TRANCOUNT"), Lote::ConResultado, Lote::NoFalla)
+            .agregar(QStringLiteral("SET XACT_ABORT OFF"), Lote::SinResultado, Lote::NoFalla);
+        if (bIdentidad) cierre.agregar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(destino), Lote::SinResultado);
+        cierre.agregar(QStringLiteral("DROP TABLE #CopiaTabla"), Lote::SinResultado);
+        int32_t insertadas = 0;
         try {
-            ejecutar(QStringLiteral("SET XACT_ABORT OFF"));
-            xactAbort = false;
-            ejecutar(QStringLiteral("DROP TABLE #CopiaTabla"));
+            ejecutar(cierre, &insertadas);
         } catch (const platform::Error&) {
-            DeshacerCopia(destino, false, false, xactAbort, true);
+            // Unknown, or at or after the COMMIT: it may have gone through.
+            confirmando = fallida < 0 || fallida >= primeraDelCierre;
+            confirmada = fallida > primeraDelCierre;
+            throw;
         }
-        return filas;
+        return primeraDelCierre == 1 ? insertadas : filas;
     } catch (const platform::Error& e) {
+        if (confirmada) {
+            // The rows are in: only the session is left to tidy.
+            DeshacerCopia(destino, false, identidadActiva, xactAbort, true);
+            return FilasConfirmadas(destino);
+        }
         const bool deshecha = DeshacerCopia(destino, transaccion, identidadActiva, xactAbort, temporalPedida);
         // A COMMIT whose answer never came may have gone through.
         const bool conservada = tablaPresente && deshecha && !confirmando;
@@ -111,6 +173,20 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         modPrincipal::EscribirLog(QStringLiteral("Ultimo SQL Lanzado: \r\n") + ultimoSQL);
         emit Error(QStringLiteral("Importar Tabla  (0)") + strTabla,
                    conservada ? e.description() + QStringLiteral(" La tabla conserva sus filas.") : e.description());
+        return 0;
+    }
+}
+
+// The rows a table holds once its copy committed and only the tidying failed.
+int32_t clsDBVexaMODA::FilasConfirmadas(const QString& destino)
+{
+    try {
+        auto rs = ConexionDestino()->Execute(QStringLiteral("SELECT COUNT(*) FROM %1").arg(destino), nullptr,
+                                             platform::db::adOptionUnspecified);
+        const int32_t filas = rs->Eof() ? 0 : rs->Fields(0).Value.toLong();
+        rs->Close();
+        return filas;
+    } catch (const platform::Error&) {
         return 0;
     }
 }
@@ -160,52 +236,115 @@ bool clsDBVexaMODA::DeshacerCopia(const QString& destino, bool transaccion, bool
     return deshecha;
 }
 
+QString clsDBVexaMODA::ConsultaColumnas(const QString& strTabla) const
+{
+    const QString objeto = comillas(suelto(strTabla));
+    // Computed and rowversion columns cannot be inserted into: the query
+    // says which they are so that the list leaves them out.
+    return QStringLiteral("SELECT Column_name, (SELECT columnproperty (object_id ('dbo.") + objeto +
+           QStringLiteral("' ),Column_name, 'IsIdentity')) AS IsIdentity") + PropiedadesColumna(strTabla) +
+           QStringLiteral(" FROM Information_Schema.Columns  WHERE Table_Name='") + comillas(strTabla) + QStringLiteral("'");
+}
+
+QString clsDBVexaMODA::PropiedadesColumna(const QString& strTabla) const
+{
+    return QStringLiteral(", (SELECT columnproperty (object_id ('dbo.") + comillas(suelto(strTabla)) +
+           QStringLiteral("' ),Column_name, 'IsComputed')) AS IsComputed, DATA_TYPE");
+}
+
+CatalogoDestino::Columna clsDBVexaMODA::ColumnaLeida(platform::db::Recordset& rs, int primera)
+{
+    CatalogoDestino::Columna c;
+    c.nombre = rs.Fields(primera).Value.toString();
+    // A table outside dbo has no object_id('dbo.<name>'): its flags read NULL.
+    const auto identidad = rs.Fields(primera + 1).Value;
+    c.identidad = !identidad.isNull() && identidad.toBoolean();
+    const auto calculada = rs.Fields(primera + 2).Value;
+    c.calculada = !calculada.isNull() && calculada.toLong() == 1;
+    c.tipo = rs.Fields(primera + 3).Value.toString();
+    return c;
+}
+
+QString clsDBVexaMODA::ListaColumnas(const QList<CatalogoDestino::Columna>& columnas, bool& bIdentidad)
+{
+    QString lista;
+    for (const auto& c : columnas) {
+        if (!bIdentidad && c.identidad) {
+            bIdentidad = true;
+            mColumnaIdentidad = c.nombre;
+        }
+        const bool rowversion = c.tipo.compare(QStringLiteral("timestamp"), Qt::CaseInsensitive) == 0;
+        if (!c.calculada && !rowversion) lista += QStringLiteral(", ") + suelto(c.nombre);
+    }
+    return lista.mid(1);
+}
+
 QString clsDBVexaMODA::GetSELECT(const QString& strTabla, bool& bIdentidad, bool& bDesdeCentral)
 {
     try {
         const QString objeto = comillas(suelto(strTabla));
         const QString tabla = comillas(strTabla);
-        // Computed and rowversion columns cannot be inserted into: the query
-        // says which they are so that the list leaves them out.
-        const QString propiedades = QStringLiteral(", (SELECT columnproperty (object_id ('dbo.") + objeto +
-                                    QStringLiteral("' ),Column_name, 'IsComputed')) AS IsComputed, DATA_TYPE");
         QString consulta;
         if (bDesdeCentral) {
             consulta = QStringLiteral("SELECT COLUMN_NAME, (SELECT columnproperty (object_id ('dbo.") + objeto +
-                       QStringLiteral("' ),Column_name, 'IsIdentity')) AS IsIdentity") + propiedades +
+                       QStringLiteral("' ),Column_name, 'IsIdentity')) AS IsIdentity") + PropiedadesColumna(strTabla) +
                        QStringLiteral(" FROM Information_Schema.Columns") + QStringLiteral(" WHERE table_name='") + tabla +
                        QStringLiteral("' AND COLUMN_NAME COLLATE Modern_Spanish_CI_AS IN ") +
                        QStringLiteral(" ( SELECT COLUMN_NAME COLLATE Modern_Spanish_CI_AS") + QStringLiteral("  FROM [") +
                        corchetes(mstrServidorVexaGEST) + QStringLiteral("].") + suelto(modPrincipal::strDBCentral) +
                        QStringLiteral(".Information_Schema.Columns WHERE table_name='") + tabla + QStringLiteral("')");
         } else {
-            consulta = QStringLiteral("SELECT Column_name, (SELECT columnproperty (object_id ('dbo.") + objeto +
-                       QStringLiteral("' ),Column_name, 'IsIdentity')) AS IsIdentity") + propiedades +
-                       QStringLiteral(" FROM Information_Schema.Columns  WHERE Table_Name='") + tabla + QStringLiteral("'");
+            consulta = ConsultaColumnas(strTabla);
         }
         Recordset rs;
         rs.Open(consulta, *ConexionDestino(), platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
                 platform::db::adOptionUnspecified);
-        QString lista;
+        QList<CatalogoDestino::Columna> columnas;
         while (!rs.Eof()) {
-            if (!bIdentidad && rs.Fields(1).Value.toBoolean()) {
-                bIdentidad = true;
-                mColumnaIdentidad = rs.Fields(0).Value.toString();
-            }
-            const bool calculada = rs.Fields(2).Value.toLong() == 1;
-            const bool rowversion = rs.Fields(3).Value.toString().compare(QStringLiteral("timestamp"), Qt::CaseInsensitive) == 0;
-            if (!calculada && !rowversion) lista += QStringLiteral(", ") + suelto(rs.Fields(0).Value.toString());
+            columnas << ColumnaLeida(rs, 0);
             rs.MoveNext();
         }
         rs.Close();
-        return lista.mid(1);
+        return ListaColumnas(columnas, bIdentidad);
     } catch (const platform::Error& e) {
         throw e.tagged(QStringLiteral("GetSELECT(0) "));
     }
 }
 
+// The target's tables and columns for a loop, in two queries instead of two
+// per table. A catalog that cannot be read leaves the per-table queries.
+void clsDBVexaMODA::CargarCatalogo()
+{
+    mCatalogo.reset();
+    try {
+        auto conexion = ConexionDestino();
+        CatalogoDestino catalogo;
+        {
+            auto rs = conexion->Execute(QStringLiteral("SELECT CONVERT(nvarchar(128), DATABASEPROPERTYEX(DB_NAME(), 'Collation'))"),
+                                        nullptr, platform::db::adOptionUnspecified);
+            if (!rs->Eof() && !rs->Fields(0).Value.isNull()) catalogo.setIntercalacion(rs->Fields(0).Value.toString());
+            rs->Close();
+        }
+        Recordset rs;
+        rs.Open(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME,"
+                               " COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsIdentity'),"
+                               " COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsComputed'),"
+                               " DATA_TYPE FROM Information_Schema.Columns ORDER BY TABLE_NAME, ORDINAL_POSITION"),
+                *conexion, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic, platform::db::adOptionUnspecified);
+        while (!rs.Eof()) {
+            catalogo.agregarColumna(rs.Fields(0).Value.toString(), ColumnaLeida(rs, 1));
+            rs.MoveNext();
+        }
+        rs.Close();
+        mCatalogo = std::move(catalogo);
+    } catch (const platform::Error&) {
+        mCatalogo.reset();
+    }
+}
+
 bool clsDBVexaMODA::ExisteTabla(const QString& strTabla)
 {
+    if (mCatalogo) return mCatalogo->existe(strTabla);
     Recordset rs;
     rs.Open(QStringLiteral("SELECT table_name FROM Information_Schema.Tables WHERE table_name ='") +
                 nombres::comillas(strTabla) + QStringLiteral("'"),

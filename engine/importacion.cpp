@@ -76,6 +76,7 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta)
         rs.Close();
         origen->Close();
     }
+    CargarCatalogo();
     PrepararClaves(tablas);
     try {
         for (const QString& tabla : tablas) {
@@ -96,9 +97,11 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta)
         }
     } catch (...) {
         RestaurarClaves();
+        mCatalogo.reset();
         throw;
     }
     RestaurarClaves();
+    mCatalogo.reset();
 }
 
 QString clsDBVexaMODA::TablasExcluidas() const

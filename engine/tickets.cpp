@@ -33,6 +33,7 @@ platform::Variant clsDBVexaMODA::RecuperarTickets(const QString&, int16_t Almace
         };
         QStringList nombres;
         for (const auto& entrada : tablas) nombres << QString::fromLatin1(entrada.first);
+        CargarCatalogo();
         PrepararClaves(nombres);
         try {
             for (const auto& [tabla, filtro] : tablas) {
@@ -41,9 +42,11 @@ platform::Variant clsDBVexaMODA::RecuperarTickets(const QString&, int16_t Almace
             }
         } catch (...) {
             RestaurarClaves();
+            mCatalogo.reset();
             throw;
         }
         RestaurarClaves();
+        mCatalogo.reset();
     } catch (const platform::Error& e) {
         resultado = platform::Variant(false);
         emit Error(QStringLiteral("Recuperando tickets ") + actual, e.description());

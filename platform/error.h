@@ -23,12 +23,27 @@ public:
     const QString& description() const { return m_description; }
     const char* what() const noexcept override { return m_what.c_str(); }
 
+    // For an error of a batch of statements: how many results (row counts and
+    // result sets) the batch gave before it, which tells its caller which
+    // statement failed; -1 when not known.
+    int32_t resultsBefore() const { return m_resultsBefore; }
+    Error afterResults(int32_t results) const
+    {
+        Error e = *this;
+        e.m_resultsBefore = results;
+        return e;
+    }
+
     // The same error with a tag in front: Error(5, "x").tagged("[Importar] ") is "[Importar] x".
-    Error tagged(const QString& tag) const { return Error(m_number, tag + m_description, m_nativeError); }
+    Error tagged(const QString& tag) const
+    {
+        return Error(m_number, tag + m_description, m_nativeError).afterResults(m_resultsBefore);
+    }
 
 private:
     int32_t m_number;
     int32_t m_nativeError;
+    int32_t m_resultsBefore = -1;
     QString m_description;
     std::string m_what;
 };

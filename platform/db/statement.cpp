@@ -148,6 +148,7 @@ StatementResult runOnce(OdbcHandles& handles, int32_t commandTimeout, const QStr
 #endif
     StatementResult result;
     std::optional<Error> firstError;
+    int32_t results = 0;  // read to their end before the first error
     SQLRETURN rc = SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR*>(sql.data()), SQLINTEGER(sql.size()));
     // A batch goes on after most errors: each result is read, and the first
     // error is raised once the last one has been.
@@ -159,7 +160,7 @@ StatementResult runOnce(OdbcHandles& handles, int32_t commandTimeout, const QStr
             if (anyConnectionLoss(diags))
                 lost = true;
             if (!firstError)
-                firstError = statementError(diags);
+                firstError = statementError(diags).afterResults(results);
             if (mustStop(diags))
                 break;
         } else {
@@ -168,14 +169,15 @@ StatementResult runOnce(OdbcHandles& handles, int32_t commandTimeout, const QStr
                 if (anyConnectionLoss(diags))
                     lost = true;
                 if (std::any_of(diags.begin(), diags.end(), [](const DiagRecord& d) { return !isInformational(d); }))
-                    firstError = statementError(diags);
+                    firstError = statementError(diags).afterResults(results);
             }
             if (succeeded(rc) || rc == SQL_NO_DATA) {
                 try {
                     readResult(stmt.get(), result, lost);
+                    ++results;
                 } catch (const Error& e) {
                     if (!firstError)
-                        firstError = e;
+                        firstError = e.afterResults(results);
                     if (e.number() == errors::kTimeout || e.number() == errors::kProvider)
                         break;
                 }
@@ -189,7 +191,7 @@ StatementResult runOnce(OdbcHandles& handles, int32_t commandTimeout, const QStr
         // FreeTDS reports a connection lost under a statement as an unknown
         // error; say what happened, as sqloledb does.
         if (firstError->number() != errors::kTimeout && connectionDead(handles.dbc.get()))
-            throw Error(errors::kProvider, QString::fromLatin1(kConnectionLost));
+            throw Error(errors::kProvider, QString::fromLatin1(kConnectionLost)).afterResults(firstError->resultsBefore());
         throw *firstError;
     }
     return result;

@@ -76,9 +76,12 @@ protected:
                        "INSERT INTO Padre (Nombre) VALUES ('siguiente') SELECT SCOPE_IDENTITY()");
         return r.empty() ? "" : r[0][0].value_or("NULL");
     }
+    // Batches that hold the statement on a line of its own.
     size_t enviadas(const std::vector<std::string>& journal, const std::string& sql)
     {
-        return size_t(std::count(journal.begin(), journal.end(), sql));
+        return size_t(std::count_if(journal.begin(), journal.end(), [&](const std::string& lote) {
+            return ("\n" + lote + "\n").find("\n" + sql + "\n") != std::string::npos;
+        }));
     }
 };
 

@@ -127,10 +127,10 @@ TEST_F(Conexiones, ATargetBackBeforeTheNextTableGetsTheTablesAfterIt)
     using P = std::pair<std::string, int>;
     EXPECT_EQ(events.after, (std::vector<P>{{"Articulos", 1}, {"Familias", 1}, {"Clientes", 0}, {"Proveedores", 1},
                                             {"Tallas", 1}}));
-    // The statement that met the lost connection fails its own table only.
+    // The statement that met the lost connection fails its own table only, which the server rolled back.
     ASSERT_EQ(events.errors.size(), 1u);
     EXPECT_EQ(events.errors[0].first, "Importar Tabla  (0)Clientes");
-    EXPECT_EQ(QString::fromStdString(events.errors[0].second), kConexionPerdida);
+    EXPECT_EQ(events.errors[0].second, kConexionPerdida.toStdString() + " La tabla conserva sus filas.");
 
     // One new login, with the engine's login into the target database, served the tables after it.
     auto despues = logins("TPV02");
@@ -161,7 +161,7 @@ TEST_F(Conexiones, ATargetLostUnderTheLastTableEndsTheRunNormallyAndTheNextRunRe
     EXPECT_EQ(events.after, (std::vector<P>{{"Articulos", 1}, {"Familias", 1}, {"Clientes", 1}, {"Proveedores", 1},
                                             {"Tallas", 0}}));
     ASSERT_EQ(events.errors.size(), 1u);
-    EXPECT_EQ(QString::fromStdString(events.errors[0].second), kConexionPerdida);
+    EXPECT_EQ(events.errors[0].second, kConexionPerdida.toStdString() + " La tabla conserva sus filas.");
 
     // The same engine's next run opens a connection again.
     f.sim->start("TPV02");

@@ -342,20 +342,10 @@ TEST_F(Contadores, TicketsOfTheLastWeekComeFromTheCentralServer)
     auto j = f.journal("TPV02");
     EXPECT_NE(std::find(j.begin(), j.end(), "EXEC sp_addlinkedserver N'" + c + "'"), j.end());
     // The filtered rows are read into the session's temporary table, then moved in one transaction.
-    const std::vector<std::string> tarjeta = {
-        "SELECT  Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Tarjeta, Num_Tarjeta, Importe INTO #CopiaTabla FROM [" +
-            c + "].[VexaDis].dbo.[TPV_Tickets_Tarjeta]  WHERE Cod_Empresa = 1 AND Cod_Almacen =2 AND Caja =3 AND Fecha >=getDate()-7",
-        "SET XACT_ABORT ON",
-        "BEGIN TRAN",
-        "TRUNCATE TABLE VexaMODA.dbo.TPV_Tickets_Tarjeta",
-        "SELECT COUNT(*) FROM VexaMODA.dbo.TPV_Tickets_Tarjeta",
-        "INSERT INTO VexaMODA.dbo.TPV_Tickets_Tarjeta ( Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Tarjeta, "
-        "Num_Tarjeta, Importe) SELECT  Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Tarjeta, Num_Tarjeta, Importe "
-        "FROM #CopiaTabla",
-        "COMMIT TRAN",
-        "SET XACT_ABORT OFF",
-        "DROP TABLE #CopiaTabla",
-    };
+    const auto tarjeta = refrescoDe(c, "TPV_Tickets_Tarjeta",
+                                    " Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Tarjeta, Num_Tarjeta, Importe", false,
+                                    " WHERE Cod_Empresa = 1 AND Cod_Almacen =2 AND Caja =3 AND Fecha >=getDate()-7",
+                                    "TRUNCATE TABLE", "VexaMODA", "VexaDis");
     const auto at = std::find(j.begin(), j.end(), tarjeta[0]);
     ASSERT_LE(at + std::ptrdiff_t(tarjeta.size()), j.end());
     EXPECT_EQ(std::vector<std::string>(at, at + std::ptrdiff_t(tarjeta.size())), tarjeta);

@@ -108,21 +108,32 @@ private:
     std::map<std::string, size_t> m_seen;
 };
 
+// The three batches that refresh a table the target already has: the source
+// read into the session's temporary table, the transaction begun and the table
+// emptied; the emptied table polled (and identity insertion switched on); the
+// rows put in, committed, and the session tidied. `columnas` is the list as
+// the statements write it (" a, b"); `origen` the source's name.
+inline std::vector<std::string> refrescoDe(const std::string& origen, const std::string& tabla, const std::string& columnas,
+                                           bool identidad, const std::string& filtro = "",
+                                           const std::string& vaciado = "TRUNCATE TABLE", const std::string& db = "VexaDis_TPV",
+                                           const std::string& dbOrigen = "VexaDis_TPV")
+{
+    const std::string destino = db + ".dbo." + tabla;
+    return {
+        "SET XACT_ABORT ON\nSELECT " + columnas + " INTO #CopiaTabla FROM [" + origen + "].[" + dbOrigen + "].dbo.[" + tabla + "] " +
+            filtro + "\nBEGIN TRAN\n" + vaciado + " " + destino,
+        "SELECT COUNT(*) FROM " + destino + (identidad ? "\n SET IDENTITY_INSERT " + destino + " ON" : ""),
+        "INSERT INTO " + destino + " (" + columnas + ") SELECT " + columnas + " FROM #CopiaTabla\nCOMMIT TRAN\n"
+            "SELECT @@TRANCOUNT\nSET XACT_ABORT OFF\n" + (identidad ? "SET IDENTITY_INSERT " + destino + " OFF\n" : "") +
+            "DROP TABLE #CopiaTabla",
+    };
+}
+
 // What the target receives to refresh Familias (two columns, no identity) from
 // the VexaDis_TPV of the server src names, once the table and its columns are known.
 inline std::vector<std::string> refrescoDeFamilias(const std::string& src)
 {
-    return {
-        "SELECT  Cod_Familia, Nombre INTO #CopiaTabla FROM [" + src + "].[VexaDis_TPV].dbo.[Familias] ",
-        "SET XACT_ABORT ON",
-        "BEGIN TRAN",
-        "TRUNCATE TABLE VexaDis_TPV.dbo.Familias",
-        "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Familias",
-        "INSERT INTO VexaDis_TPV.dbo.Familias ( Cod_Familia, Nombre) SELECT  Cod_Familia, Nombre FROM #CopiaTabla",
-        "COMMIT TRAN",
-        "SET XACT_ABORT OFF",
-        "DROP TABLE #CopiaTabla",
-    };
+    return refrescoDe(src, "Familias", " Cod_Familia, Nombre", false);
 }
 
 } // namespace enginetest

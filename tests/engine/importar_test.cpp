@@ -108,50 +108,48 @@ TEST_F(Importar, SendsTheStatementsOfEachTableInOrder)
     std::string src = f.sim->dataSource("TPV01");
     auto target = f.journal("TPV02");
     auto find = [&](const std::string& s) { return std::find(target.begin(), target.end(), s) - target.begin(); };
-    std::vector<std::string> articulos = {
-        "SELECT table_name FROM Information_Schema.Tables WHERE table_name ='Articulos'",
-        "SELECT Column_name, (SELECT columnproperty (object_id ('dbo.Articulos' ),Column_name, 'IsIdentity')) AS IsIdentity, "
-        "(SELECT columnproperty (object_id ('dbo.Articulos' ),Column_name, 'IsComputed')) AS IsComputed, DATA_TYPE "
-        "FROM Information_Schema.Columns  WHERE Table_Name='Articulos'",
-        "SELECT  Codigo, Descripcion, Precio INTO #CopiaTabla FROM [" + src + "].[VexaDis_TPV].dbo.[Articulos] ",
-        "SET XACT_ABORT ON",
-        "BEGIN TRAN",
-        "TRUNCATE TABLE VexaDis_TPV.dbo.Articulos",
-        "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Articulos",
-        " SET IDENTITY_INSERT VexaDis_TPV.dbo.Articulos ON",
-        "INSERT INTO VexaDis_TPV.dbo.Articulos ( Codigo, Descripcion, Precio) SELECT  Codigo, Descripcion, Precio FROM "
-        "#CopiaTabla",
-        "SET IDENTITY_INSERT VexaDis_TPV.dbo.Articulos OFF",
-        "COMMIT TRAN",
-        "SET XACT_ABORT OFF",
-        "DROP TABLE #CopiaTabla",
+    // The target's catalog is read once, before the first table: no table of the run asks for its own.
+    const std::vector<std::string> catalogo = {
+        "SELECT CONVERT(nvarchar(128), DATABASEPROPERTYEX(DB_NAME(), 'Collation'))",
+        "SELECT TABLE_NAME, COLUMN_NAME, COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsIdentity'), "
+        "COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsComputed'), DATA_TYPE FROM "
+        "Information_Schema.Columns ORDER BY TABLE_NAME, ORDINAL_POSITION",
     };
+    const auto c = find(catalogo[0]);
+    ASSERT_LE(size_t(c) + catalogo.size(), target.size());
+    EXPECT_EQ(std::vector<std::string>(target.begin() + c, target.begin() + c + ptrdiff_t(catalogo.size())), catalogo);
+    EXPECT_EQ(std::count(target.begin(), target.end(), catalogo[1]), 1);
+    for (const auto& s : target) EXPECT_EQ(s.find("WHERE table_name ='"), std::string::npos) << s;
+
+    // An existing identity table: three batches, keys kept.
+    const auto articulos = refrescoDe(src, "Articulos", " Codigo, Descripcion, Precio", true);
     auto at = find(articulos[0]);
     ASSERT_LE(size_t(at) + articulos.size(), target.size());
     EXPECT_EQ(std::vector<std::string>(target.begin() + at, target.begin() + at + ptrdiff_t(articulos.size())), articulos);
+    EXPECT_LT(c, at);
 
-    // A missing table: created from the source's structure, then filled; no identity statements.
-    auto fam = find("SELECT table_name FROM Information_Schema.Tables WHERE table_name ='Familias'");
-    std::vector<std::string> familias = {
-        "SELECT table_name FROM Information_Schema.Tables WHERE table_name ='Familias'",
-        "SELECT * INTO [VexaDis_TPV].dbo.[Familias] FROM [" + src + "].VexaDis_TPV.dbo.[Familias] WHERE 1=2",
+    // A missing table: created from the source's structure, its columns read with it, then filled straight from
+    // the source, neither emptied nor polled; no identity statements.
+    const std::vector<std::string> familias = {
+        "SELECT * INTO [VexaDis_TPV].dbo.[Familias] FROM [" + src + "].VexaDis_TPV.dbo.[Familias] WHERE 1=2\n"
         "SELECT Column_name, (SELECT columnproperty (object_id ('dbo.Familias' ),Column_name, 'IsIdentity')) AS IsIdentity, "
         "(SELECT columnproperty (object_id ('dbo.Familias' ),Column_name, 'IsComputed')) AS IsComputed, DATA_TYPE "
         "FROM Information_Schema.Columns  WHERE Table_Name='Familias'",
+        "INSERT INTO VexaDis_TPV.dbo.Familias ( Cod_Familia, Nombre) SELECT  Cod_Familia, Nombre FROM [" + src +
+            "].[VexaDis_TPV].dbo.[Familias] ",
     };
-    const auto refresco = refrescoDeFamilias(src);
-    familias.insert(familias.end(), refresco.begin(), refresco.end());
+    auto fam = find(familias[0]);
     ASSERT_LE(size_t(fam) + familias.size(), target.size());
     EXPECT_EQ(std::vector<std::string>(target.begin() + fam, target.begin() + fam + ptrdiff_t(familias.size())), familias);
     // Computed and rowversion columns stay out of the list.
-    EXPECT_NE(find("SELECT  Fecha, Codigo INTO #CopiaTabla FROM [" + src + "].[VexaDis_TPV].dbo.[Contadores] "),
-              ptrdiff_t(target.size()));
-    EXPECT_NE(find("INSERT INTO VexaDis_TPV.dbo.Contadores ( Fecha, Codigo) SELECT  Fecha, Codigo FROM #CopiaTabla"),
-              ptrdiff_t(target.size()));
+    const auto contadores = refrescoDe(src, "Contadores", " Fecha, Codigo", false);
+    for (const auto& lote : contadores) EXPECT_NE(find(lote), ptrdiff_t(target.size())) << lote;
 
     // A source read that fails touches nothing of the target and leaves no temporary table behind.
+    const std::string lecturaRoto = "SELECT  Id, X, Extra INTO #CopiaTabla FROM [" + src + "].[VexaDis_TPV].dbo.[Roto] ";
     const std::vector<std::string> roto = {
-        "SELECT  Id, X, Extra INTO #CopiaTabla FROM [" + src + "].[VexaDis_TPV].dbo.[Roto] ",
+        refrescoDe(src, "Roto", " Id, X, Extra", true)[0],
+        "SET XACT_ABORT OFF",
         "IF OBJECT_ID('tempdb..#CopiaTabla') IS NOT NULL DROP TABLE #CopiaTabla",
     };
     auto r = find(roto[0]);
@@ -159,7 +157,6 @@ TEST_F(Importar, SendsTheStatementsOfEachTableInOrder)
     EXPECT_EQ(std::vector<std::string>(target.begin() + r, target.begin() + r + ptrdiff_t(roto.size())), roto);
     // The keys are read before the first table; the one that points at a table of the run is switched
     // off, the table emptied with DELETE, and the key switched on again, rows checked, after the last table.
-    const auto primera = find(articulos[0]);
     const std::vector<std::string> claves = {
         "SELECT @@Version",
         "SELECT name, OBJECT_NAME(parent_object_id), OBJECT_NAME(referenced_object_id), is_disabled FROM sys.foreign_keys",
@@ -168,22 +165,16 @@ TEST_F(Importar, SendsTheStatementsOfEachTableInOrder)
     auto k = find(claves[1]) - 1;
     ASSERT_LE(size_t(k) + claves.size(), target.size());
     EXPECT_EQ(std::vector<std::string>(target.begin() + k, target.begin() + k + ptrdiff_t(claves.size())), claves);
-    EXPECT_LT(k, primera);
-    const std::vector<std::string> padre = {
-        "SET XACT_ABORT ON",
-        "BEGIN TRAN",
-        "DELETE FROM VexaDis_TPV.dbo.Padre",
-        "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Padre",
-        "INSERT INTO VexaDis_TPV.dbo.Padre ( Id) SELECT  Id FROM #CopiaTabla",
-        "COMMIT TRAN",
-    };
-    auto p = find("SELECT  Id INTO #CopiaTabla FROM [" + src + "].[VexaDis_TPV].dbo.[Padre] ") + 1;
+    EXPECT_LT(k, at);
+    const auto padre = refrescoDe(src, "Padre", " Id", false, "", "DELETE FROM");
+    auto p = find(padre[0]);
     ASSERT_LE(size_t(p) + padre.size(), target.size());
     EXPECT_EQ(std::vector<std::string>(target.begin() + p, target.begin() + p + ptrdiff_t(padre.size())), padre);
     EXPECT_EQ(target.back(), "ALTER TABLE VexaDis_TPV.dbo.Hijo WITH CHECK CHECK CONSTRAINT FK_Hijo_Padre");
+    const auto& roto0 = lecturaRoto;
     // The log keeps the statement that failed.
     std::string log = failureLog();
-    EXPECT_NE(log.find("\tUltimo SQL Lanzado: \r\n" + roto[0] + "\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\tUltimo SQL Lanzado: \r\n" + roto0 + "\r\n"), std::string::npos) << log;
 
     // The source was linked once, for the engine's own login only.
     EXPECT_EQ(std::count(target.begin(), target.end(), "EXEC sp_addlinkedserver N'" + src + "'"), 1);
@@ -265,11 +256,11 @@ TEST_F(Importar, TheCentralServerCopyLeavesOutColumnsTheCentralTableLacks)
 TEST_F(Importar, AStatementPastTheEnginesLimitFailsItsTableOnly)
 {
     platform::empresa::settings::setValue(QStringLiteral("Motor/TiempoLimite"), 1);
-    f.sim->server("TPV02").addDelay("^SELECT COUNT\\(\\*\\) FROM VexaDis_TPV\\.dbo\\.Familias$", std::chrono::seconds(5));
+    f.sim->server("TPV02").addDelay("^SELECT COUNT\\(\\*\\) FROM VexaDis_TPV\\.dbo\\.Articulos$", std::chrono::seconds(5));
     auto e = engine("TPV01", "TPV02");
     e->Importar();
     ASSERT_EQ(events.errors.size(), 2u);
-    EXPECT_EQ(events.errors[1].first, "Importar Tabla  (0)Familias");
+    EXPECT_EQ(events.errors[1].first, "Importar Tabla  (0)Articulos");
     EXPECT_EQ(events.errors[1].second.find("Timeout"), 0u) << events.errors[1].second;
     // The tables after it were copied on the same connection.
     EXPECT_EQ(events.after.back(), (std::pair<std::string, int>{"VistaArticulos", 3}));

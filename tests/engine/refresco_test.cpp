@@ -96,10 +96,24 @@ struct Fallo {
     std::function<void(testsupport::SimFixture&, clsDBVexaMODA&)> preparar;
     const char* tabla;        // the one table whose copy fails
     const char* descripcion;  // its Error description, from the start
-    // What the target received from the failed statement on; {src} stands for the source's name.
-    std::vector<std::string> tras;
+    const char* fallida;      // the statement that failed, as the failure log names it; {src} stands for the source's name
+    // What the target received from the batch that failed on.
+    std::function<std::vector<std::string>(const std::string& src)> tras;
     bool pasajero;  // the fault goes away, so a second run refreshes the table
 };
+
+const std::string kRollback = "IF @@TRANCOUNT > 0 ROLLBACK TRAN";
+
+// The batch of the refresh of `tabla` that failed, then the tidying sent after it.
+std::function<std::vector<std::string>(const std::string&)> lote(const char* tabla, const char* columnas, bool identidad,
+                                                                  size_t cual, std::vector<std::string> despues)
+{
+    return [=](const std::string& src) {
+        std::vector<std::string> out{refrescoDe(src, tabla, columnas, identidad)[cual]};
+        out.insert(out.end(), despues.begin(), despues.end());
+        return out;
+    };
+}
 
 const Fallo kFallos[] = {
     {"SourceStoppedAfterTwoTables",
@@ -111,17 +125,15 @@ const Fallo kFallos[] = {
              *parado = true;
          });
      },
-     "Clientes", "",
-     {"SELECT  Id, Nombre INTO #CopiaTabla FROM [{src}].[VexaDis_TPV].dbo.[Clientes] ", kDrop},
-     true},
+     "Clientes", "", "SELECT  Id, Nombre INTO #CopiaTabla FROM [{src}].[VexaDis_TPV].dbo.[Clientes] ",
+     lote("Clientes", " Id, Nombre", true, 0, {"SET XACT_ABORT OFF", kDrop}), true},
     {"SourceReadPastTheEnginesLimit",
      [](testsupport::SimFixture& sim, clsDBVexaMODA&) {
          platform::empresa::settings::setValue(QStringLiteral("Motor/TiempoLimite"), 1);
          sim.sim->server("TPV02").addDelay("INTO #CopiaTabla FROM .*\\[Articulos\\]", std::chrono::seconds(5));
      },
-     "Articulos", "Timeout",
-     {"SELECT  Codigo, Descripcion INTO #CopiaTabla FROM [{src}].[VexaDis_TPV].dbo.[Articulos] ", kDrop},
-     true},
+     "Articulos", "Timeout", "SELECT  Codigo, Descripcion INTO #CopiaTabla FROM [{src}].[VexaDis_TPV].dbo.[Articulos] ",
+     lote("Articulos", " Codigo, Descripcion", true, 0, {"SET XACT_ABORT OFF", kDrop}), true},
     // A time-out inside the transaction, after the TRUNCATE: the rollback brings the rows back.
     {"EmptiedTableWaitPastTheEnginesLimit",
      [](testsupport::SimFixture& sim, clsDBVexaMODA&) {
@@ -129,17 +141,16 @@ const Fallo kFallos[] = {
          sim.sim->server("TPV02").addDelay("^SELECT COUNT\\(\\*\\) FROM VexaDis_TPV\\.dbo\\.Familias$",
                                            std::chrono::seconds(5));
      },
-     "Familias", "Timeout",
-     {"SELECT COUNT(*) FROM VexaDis_TPV.dbo.Familias", "IF @@TRANCOUNT > 0 ROLLBACK TRAN", "SET XACT_ABORT OFF", kDrop},
-     true},
+     "Familias", "Timeout", "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Familias",
+     lote("Familias", " Cod_Familia, Nombre", false, 1, {kRollback, "SET XACT_ABORT OFF", kDrop}), true},
     {"InsertFromTheTemporaryTablePastTheEnginesLimit",
      [](testsupport::SimFixture& sim, clsDBVexaMODA&) {
          platform::empresa::settings::setValue(QStringLiteral("Motor/TiempoLimite"), 1);
          sim.sim->server("TPV02").addDelay("^INSERT INTO VexaDis_TPV\\.dbo\\.Clientes ", std::chrono::seconds(5));
      },
-     "Clientes", "Timeout",
-     {"INSERT INTO VexaDis_TPV.dbo.Clientes ( Id, Nombre) SELECT  Id, Nombre FROM #CopiaTabla",
-      "IF @@TRANCOUNT > 0 ROLLBACK TRAN", "SET IDENTITY_INSERT VexaDis_TPV.dbo.Clientes OFF", "SET XACT_ABORT OFF", kDrop},
+     "Clientes", "Timeout", "INSERT INTO VexaDis_TPV.dbo.Clientes ( Id, Nombre) SELECT  Id, Nombre FROM #CopiaTabla",
+     lote("Clientes", " Id, Nombre", true, 2,
+          {kRollback, "SET IDENTITY_INSERT VexaDis_TPV.dbo.Clientes OFF", "SET XACT_ABORT OFF", kDrop}),
      true},
     // Clientes, the next identity table, is then copied on the same session:
     // identity insertion was switched off again after the rollback.
@@ -153,8 +164,9 @@ const Fallo kFallos[] = {
      "Articulos",
      "The INSERT statement conflicted with the CHECK constraint \"CK_Descripcion\". The conflict occurred in database "
      "\"VexaDis_TPV\", table \"dbo.Articulos\", column 'Descripcion'. La tabla conserva sus filas.",
-     {"INSERT INTO VexaDis_TPV.dbo.Articulos ( Codigo, Descripcion) SELECT  Codigo, Descripcion FROM #CopiaTabla",
-      "IF @@TRANCOUNT > 0 ROLLBACK TRAN", "SET IDENTITY_INSERT VexaDis_TPV.dbo.Articulos OFF", "SET XACT_ABORT OFF", kDrop},
+     "INSERT INTO VexaDis_TPV.dbo.Articulos ( Codigo, Descripcion) SELECT  Codigo, Descripcion FROM #CopiaTabla",
+     lote("Articulos", " Codigo, Descripcion", true, 2,
+          {kRollback, "SET IDENTITY_INSERT VexaDis_TPV.dbo.Articulos OFF", "SET XACT_ABORT OFF", kDrop}),
      true},
     {"NarrowerTargetColumn",
      [](testsupport::SimFixture& sim, clsDBVexaMODA&) {
@@ -164,9 +176,8 @@ const Fallo kFallos[] = {
                                             "sa");
      },
      "Familias", "String or binary data would be truncated. La tabla conserva sus filas.",
-     {"INSERT INTO VexaDis_TPV.dbo.Familias ( Cod_Familia, Nombre) SELECT  Cod_Familia, Nombre FROM #CopiaTabla",
-      "IF @@TRANCOUNT > 0 ROLLBACK TRAN", "SET XACT_ABORT OFF", kDrop},
-     false},
+     "INSERT INTO VexaDis_TPV.dbo.Familias ( Cod_Familia, Nombre) SELECT  Cod_Familia, Nombre FROM #CopiaTabla",
+     lote("Familias", " Cod_Familia, Nombre", false, 2, {kRollback, "SET XACT_ABORT OFF", kDrop}), false},
 };
 
 class RefrescoFallido : public Refresco, public ::testing::WithParamInterface<Fallo> {};
@@ -186,14 +197,13 @@ TEST_P(RefrescoFallido, TheFailedTableKeepsItsRowsAndTheOthersAreCopied)
     c.preparar(f, *e);
     e->Importar();
 
-    std::vector<std::string> tras;
-    for (const auto& s : c.tras) tras.push_back(conOrigen(s, f.sim->dataSource("TPV01")));
-    expectRun(tras);
+    expectRun(c.tras(f.sim->dataSource("TPV01")));
     ASSERT_EQ(events.errors.size(), 1u);
     EXPECT_EQ(events.errors[0].first, std::string("Importar Tabla  (0)") + c.tabla);
     EXPECT_EQ(events.errors[0].second.rfind(c.descripcion, 0), 0u) << events.errors[0].second;
     EXPECT_NE(events.errors[0].second.find(" La tabla conserva sus filas."), std::string::npos) << events.errors[0].second;
-    EXPECT_NE(failureLog().find("\tUltimo SQL Lanzado: \r\n" + tras[0] + "\r\n"), std::string::npos) << failureLog();
+    const std::string fallida = conOrigen(c.fallida, f.sim->dataSource("TPV01"));
+    EXPECT_NE(failureLog().find("\tUltimo SQL Lanzado: \r\n" + fallida + "\r\n"), std::string::npos) << failureLog();
     EXPECT_EQ(events.after, counts(c.tabla));
     expectData(c.tabla);
 
@@ -217,17 +227,13 @@ TEST_F(Refresco, ANormalRefreshReplacesTheRowsInOneTransaction)
     EXPECT_EQ(events.after, counts(""));
     expectData("");
     const std::string src = f.sim->dataSource("TPV01");
+    // Three round trips: the read and the emptying, the wait, the copy and the commit.
     expectRun({
-        "SELECT  Codigo, Descripcion INTO #CopiaTabla FROM [" + src + "].[VexaDis_TPV].dbo.[Articulos] ",
-        "SET XACT_ABORT ON",
-        "BEGIN TRAN",
-        "TRUNCATE TABLE VexaDis_TPV.dbo.Articulos",
-        "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Articulos",
-        " SET IDENTITY_INSERT VexaDis_TPV.dbo.Articulos ON",
-        "INSERT INTO VexaDis_TPV.dbo.Articulos ( Codigo, Descripcion) SELECT  Codigo, Descripcion FROM #CopiaTabla",
-        "SET IDENTITY_INSERT VexaDis_TPV.dbo.Articulos OFF",
-        "COMMIT TRAN",
-        "SET XACT_ABORT OFF",
+        "SET XACT_ABORT ON\nSELECT  Codigo, Descripcion INTO #CopiaTabla FROM [" + src +
+            "].[VexaDis_TPV].dbo.[Articulos] \nBEGIN TRAN\nTRUNCATE TABLE VexaDis_TPV.dbo.Articulos",
+        "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Articulos\n SET IDENTITY_INSERT VexaDis_TPV.dbo.Articulos ON",
+        "INSERT INTO VexaDis_TPV.dbo.Articulos ( Codigo, Descripcion) SELECT  Codigo, Descripcion FROM #CopiaTabla\n"
+        "COMMIT TRAN\nSELECT @@TRANCOUNT\nSET XACT_ABORT OFF\nSET IDENTITY_INSERT VexaDis_TPV.dbo.Articulos OFF\n"
         "DROP TABLE #CopiaTabla",
     });
     expectRun(refrescoDeFamilias(src));
@@ -262,6 +268,11 @@ TEST_F(Refresco, AFailureAfterTheCommitStillReportsTheCopiedRows)
     EXPECT_TRUE(events.errors.empty());
     EXPECT_EQ(events.after, counts(""));
     expectData("");
-    expectRun({"COMMIT TRAN", "SET XACT_ABORT OFF", "DROP TABLE #CopiaTabla", kDrop,
-               "SELECT table_name FROM Information_Schema.Tables WHERE table_name ='Familias'"});
+    // The session is tidied statement by statement, the rows are counted, and the next table follows.
+    const std::string src = f.sim->dataSource("TPV01");
+    std::vector<std::string> tras{refrescoDe(src, "Articulos", " Codigo, Descripcion", true)[2],
+                                  "SET IDENTITY_INSERT VexaDis_TPV.dbo.Articulos OFF", "SET XACT_ABORT OFF", kDrop,
+                                  "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Articulos"};
+    tras.push_back(refrescoDeFamilias(src)[0]);
+    expectRun(tras);
 }

@@ -100,8 +100,9 @@ protected:
         std::vector<size_t> i;
         const auto j = journal("TPV02");
         for (size_t n = 0; n < j.size(); ++n)
-            if (j[n].rfind("SELECT ", 0) == 0 && j[n].find(" INTO #CopiaTabla FROM [") != std::string::npos &&
-                j[n].find("[VexaDis].dbo.[TPV_") != std::string::npos)
+            // Read into the temporary table, or straight into a table the copy has just created.
+            if ((j[n].find("\nSELECT ") != std::string::npos || j[n].rfind("INSERT INTO ", 0) == 0) &&
+                j[n].find("].[VexaDis].dbo.[TPV_") != std::string::npos)
                 i.push_back(n);
         return i;
     }

@@ -182,3 +182,26 @@ TEST_F(Semantics, SysnameIsNvarchar128)
               "128");
     EXPECT_EQ(scalar(run(*s, "SELECT DATA_TYPE FROM Information_Schema.Columns WHERE TABLE_NAME = 'Nombres2'")), "nvarchar");
 }
+
+TEST_F(Semantics, QuotenameDelimitsAndDoublesTheClosingCharacter)
+{
+    struct Caso {
+        const char* expr;
+        const char* esperado;  // "NULL" for NULL
+    } casos[] = {
+        {"QUOTENAME('Art')", "[Art]"},
+        {"QUOTENAME('a]b')", "[a]]b]"},
+        {"QUOTENAME('a]b', ']')", "[a]]b]"},
+        {"QUOTENAME('it''s', '''')", "'it''s'"},
+        {"QUOTENAME('a\"b', '\"')", "\"a\"\"b\""},
+        {"QUOTENAME('x', '|')", "NULL"},
+        {"QUOTENAME(NULL)", "NULL"},
+        {"QUOTENAME(REPLICATE('n', 129))", "NULL"},
+        {"CONVERT(varchar, LEN(QUOTENAME(REPLICATE('n', 128))))", "130"},
+        {"CONVERT(varchar, OBJECT_ID('dbo.' + QUOTENAME('Art')) - OBJECT_ID('Art'))", "0"},
+    };
+    for (const auto& c : casos) {
+        auto r = run(*s, std::string("SELECT ISNULL(") + c.expr + ", 'NULL')");
+        EXPECT_EQ(scalar(r), c.esperado) << c.expr;
+    }
+}

@@ -476,6 +476,29 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         }
         return Value::null(t);
     }
+    if (n == "QUOTENAME") {
+        requireArgs(e, 1, 2);
+        SqlType t = SqlType::nvarchar(258, currentCollation());
+        Value v = arg(0);
+        std::string open = "[";
+        if (e.args.size() == 2) {
+            Value q = arg(1);
+            if (q.isNull()) return Value::null(t);
+            open = text(q).substr(0, 1);
+        }
+        std::string close = open == "[" || open == "]" ? "]" : open;
+        if (open == "]") open = "[";
+        // Other delimiters, and names over 128 characters, give NULL.
+        if (v.isNull() || (open != "[" && open != "\"" && open != "'")) return Value::null(t);
+        std::string name = text(v);
+        if (utf8Length(name) > 128) return Value::null(t);
+        std::string out = open;
+        for (char c : name) {
+            out += c;
+            if (std::string(1, c) == close) out += c;
+        }
+        return Value::string(out + close, TypeKind::NVarChar, currentCollation());
+    }
     if (n == "DB_NAME") {
         if (e.args.empty()) return Value::string(currentDatabase().name, TypeKind::NVarChar, currentCollation());
         Value v = arg(0);
@@ -590,6 +613,7 @@ ExprType Executor::functionType(const ast::Expr& e, const Scope& scope)
     if (n == "CHAR") return {SqlType::chars(TypeKind::Char, 1, coll), true};
     if (n == "ABS" || n == "FLOOR" || n == "CEILING" || n == "ROUND" || n == "SIGN") return {argType(0).type, true};
     if (n == "POWER") return {SqlType::of(TypeKind::Float), true};
+    if (n == "QUOTENAME") return {SqlType::nvarchar(258, coll), true};
     if (n == "DB_NAME" || n == "OBJECT_NAME" || n == "SERVERPROPERTY" || n == "DATABASEPROPERTYEX" || n == "SUSER_SNAME" || n == "SUSER_NAME" ||
         n == "USER_NAME" || n == "HOST_NAME" || n == "APP_NAME" || n == "CURRENT_USER" || n == "SYSTEM_USER")
         return {SqlType::nvarchar(128, coll), true};
