@@ -87,6 +87,7 @@ private:
     QString PropiedadesColumna(const QString& strTabla) const;
     static CatalogoDestino::Columna ColumnaLeida(platform::db::Recordset& rs, int primera);
     QString ListaColumnas(const QList<CatalogoDestino::Columna>& columnas, bool& bIdentidad);
+    QString ConsultaCatalogo(const QString& tabla) const;  // every table's columns for a null name
     void CargarCatalogo();
     int32_t FilasConfirmadas(const QString& destino);
     void ReiniciarIdentidad(const QString& destino, bool copiadas, QString& ultimoSQL);

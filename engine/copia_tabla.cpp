@@ -55,13 +55,13 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
                                Lote::ConResultado);
             // The new table's columns come back with it, unless they must be matched with the central server's.
             const bool conColumnas = mCatalogo && !bDesdeCentral;
-            if (conColumnas) estructura.agregar(ConsultaColumnas(strTabla), Lote::ConResultado);
+            if (conColumnas) estructura.agregar(ConsultaCatalogo(strTabla), Lote::ConResultado);
             auto rs = ejecutar(estructura);
             tablaPresente = true;
             if (conColumnas) {
                 QList<CatalogoDestino::Columna> nuevas;
                 while (!rs->Eof()) {
-                    nuevas << ColumnaLeida(*rs, 0);
+                    nuevas << ColumnaLeida(*rs, 1);
                     rs->MoveNext();
                 }
                 mCatalogo->agregarTabla(strTabla, nuevas);
@@ -311,6 +311,19 @@ QString clsDBVexaMODA::GetSELECT(const QString& strTabla, bool& bIdentidad, bool
     }
 }
 
+// The columns of every table of the target, or of one. The view is named in
+// capitals, as a case-sensitive database needs it.
+QString clsDBVexaMODA::ConsultaCatalogo(const QString& tabla) const
+{
+    return QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME,"
+                          " COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsIdentity'),"
+                          " COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsComputed'),"
+                          " DATA_TYPE FROM INFORMATION_SCHEMA.COLUMNS") +
+           (tabla.isNull() ? QStringLiteral(" ORDER BY TABLE_NAME, ORDINAL_POSITION")
+                           : QStringLiteral(" WHERE TABLE_NAME = '") + comillas(tabla) +
+                                 QStringLiteral("' ORDER BY ORDINAL_POSITION"));
+}
+
 // The target's tables and columns for a loop, in two queries instead of two
 // per table. A catalog that cannot be read leaves the per-table queries.
 void clsDBVexaMODA::CargarCatalogo()
@@ -326,11 +339,8 @@ void clsDBVexaMODA::CargarCatalogo()
             rs->Close();
         }
         Recordset rs;
-        rs.Open(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME,"
-                               " COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsIdentity'),"
-                               " COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsComputed'),"
-                               " DATA_TYPE FROM Information_Schema.Columns ORDER BY TABLE_NAME, ORDINAL_POSITION"),
-                *conexion, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic, platform::db::adOptionUnspecified);
+        rs.Open(ConsultaCatalogo(QString()), *conexion, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
+                platform::db::adOptionUnspecified);
         while (!rs.Eof()) {
             catalogo.agregarColumna(rs.Fields(0).Value.toString(), ColumnaLeida(rs, 1));
             rs.MoveNext();

@@ -113,7 +113,7 @@ TEST_F(Importar, SendsTheStatementsOfEachTableInOrder)
         "SELECT CONVERT(nvarchar(128), DATABASEPROPERTYEX(DB_NAME(), 'Collation'))",
         "SELECT TABLE_NAME, COLUMN_NAME, COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsIdentity'), "
         "COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsComputed'), DATA_TYPE FROM "
-        "Information_Schema.Columns ORDER BY TABLE_NAME, ORDINAL_POSITION",
+        "INFORMATION_SCHEMA.COLUMNS ORDER BY TABLE_NAME, ORDINAL_POSITION",
     };
     const auto c = find(catalogo[0]);
     ASSERT_LE(size_t(c) + catalogo.size(), target.size());
@@ -132,9 +132,9 @@ TEST_F(Importar, SendsTheStatementsOfEachTableInOrder)
     // the source, neither emptied nor polled; no identity statements.
     const std::vector<std::string> familias = {
         "SELECT * INTO [VexaDis_TPV].dbo.[Familias] FROM [" + src + "].VexaDis_TPV.dbo.[Familias] WHERE 1=2\n"
-        "SELECT Column_name, (SELECT columnproperty (object_id ('dbo.Familias' ),Column_name, 'IsIdentity')) AS IsIdentity, "
-        "(SELECT columnproperty (object_id ('dbo.Familias' ),Column_name, 'IsComputed')) AS IsComputed, DATA_TYPE "
-        "FROM Information_Schema.Columns  WHERE Table_Name='Familias'",
+        "SELECT TABLE_NAME, COLUMN_NAME, COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsIdentity'), "
+        "COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsComputed'), DATA_TYPE FROM "
+        "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'Familias' ORDER BY ORDINAL_POSITION",
         "INSERT INTO VexaDis_TPV.dbo.Familias ( Cod_Familia, Nombre) SELECT  Cod_Familia, Nombre FROM [" + src +
             "].[VexaDis_TPV].dbo.[Familias] ",
     };
