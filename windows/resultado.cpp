@@ -1,5 +1,7 @@
 #include "resultado.h"
 
+#include "fuentes.h"
+
 #include "platform/db/recordset.h"
 
 #include <QLabel>
@@ -42,6 +44,20 @@ QString textoLinea(const QString& nombre, const QString& detalle)
 {
     return (detalle.isEmpty() ? nombre : nombre.leftJustified(50, QLatin1Char(' '), true) + detalle) +
            QStringLiteral("\r\n");
+}
+
+QString detalleRegistros(int32_t filas, const QString& sufijo, bool fallida)
+{
+    return QString::number(filas) + QStringLiteral("  Registros") + sufijo + (fallida ? QStringLiteral(" (ERROR)") : QString());
+}
+
+void prepararCaja(QPlainTextEdit& caja)
+{
+    caja.setReadOnly(true);
+    caja.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    caja.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    caja.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    caja.setFont(letraFija());
 }
 
 QString anadirLinea(QPlainTextEdit& caja, const QString& nombre, const QString& detalle)

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QString>
 
+#include <cstdint>
+
 class QLabel;
 class QPlainTextEdit;
 class QWidget;
@@ -36,6 +38,15 @@ clsTPV registroCaja(const platform::db::Recordset& rs);
 // A result line with its CR LF: with a detail the name stands in exactly 50
 // characters, then the detail; without one the name alone.
 QString textoLinea(const QString& nombre, const QString& detalle);
+
+// The detail of a table's line once its copy ends: "<n>  Registros<sufijo>",
+// and " (ERROR)" after it when the table's copy failed.
+QString detalleRegistros(int32_t filas, const QString& sufijo, bool fallida);
+
+// Makes a result box what both windows show: read-only but selectable and
+// copyable, in letraFija, wrapping a line wider than the box (anywhere, when
+// it has no blank) so that an error's whole text reads in place.
+void prepararCaja(QPlainTextEdit& caja);
 
 // Appends one result line to the box (appending keeps a long run linear) and
 // scrolls to it. Returns the line as written.

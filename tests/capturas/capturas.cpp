@@ -8,9 +8,11 @@
 #include "menu/frmtools.h"
 #include "platform/empresa/cdescifrador.h"
 #include "platform/empresa/settings.h"
+#include "platform/ui/ui.h"
 #include "sim/simulator.h"
 #include "startup/modprincipal.h"
 #include "support/demo.h"
+#include "windows/registro.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -64,6 +66,8 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("SoporteTPV"));
+    platform::ui::loadSpanishTranslations(app);
     const std::string config = argv[1];
     const QString salida = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(salida);
@@ -79,6 +83,7 @@ int main(int argc, char** argv)
 
     using namespace platform::empresa;
     settings::useFolder(dir.path());
+    ventanas::setCarpetaEjecuciones(dir.filePath(QStringLiteral("ejecuciones")));
     const QString clave = settings::claveDescifrado();
     const QString cadena = QStringLiteral("Provider=sqloledb;Data Source=CENTRAL;Initial Catalog=VexaDis;User ID=sa;Password=") +
                            QString::fromStdString(testsupport::demoPassword("CENTRAL", "sa", config)) + QStringLiteral(";");

@@ -106,10 +106,14 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
     ASSERT_GE(l.size(), 4);
     // The demo's one table referenced by a foreign key cannot be emptied: its error is the run's only one.
     const QString error = QStringLiteral("Importar Tabla  (0)") + QString::fromLatin1(caso.referenciada);
-    const QStringList errores = l.filter(QStringLiteral("ERROR"));
+    const QStringList errores = l.filter(QStringLiteral(" ERROR: "));
     ASSERT_EQ(errores.size(), 1) << w.textoResultado().toStdString();
     EXPECT_TRUE(errores[0].startsWith(error.leftJustified(50) + QStringLiteral(" ERROR: Cannot truncate table ")))
         << errores[0].toStdString();
+    // Its count line says it failed.
+    EXPECT_TRUE(l.contains(QString::fromLatin1(caso.referenciada).leftJustified(50) +
+                           QStringLiteral("0  Registros importados (ERROR)")))
+        << w.textoResultado().toStdString();
     EXPECT_EQ(l.back(), QStringLiteral("Errores:           1"));
     if (caso.procedimiento == 0) {
         EXPECT_TRUE(l.contains(QStringLiteral("Recuperendo contadores").leftJustified(50) + QStringLiteral("OK")));

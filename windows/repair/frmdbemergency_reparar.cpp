@@ -8,8 +8,12 @@
 #include "platform/db/connection.h"
 #include "platform/empresa/cempresa.h"
 #include "platform/error.h"
+#include "platform/sistema/sistema.h"
 #include "platform/ui/ui.h"
 #include "startup/modprincipal.h"
+#include "windows/resultado.h"
+
+#include <QDir>
 
 using platform::ui::current;
 using platform::ui::vbCritical;
@@ -18,8 +22,57 @@ void frmDBEmergency::cmdActualizar_Click()
 {
     // The buttons stay enabled during a repair, and the line writer lets clicks through.
     if (mbReparando) return;
+    const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
     mstrSNP = m_ui->txtSNP->text();
+    m_ui->cmdGuardar->setEnabled(false);
+    // Each repair's lines stand apart from what the box held before.
+    if (!mstrResultado.isEmpty()) EscribirResultado(QString(), QString());
+    mintInicioEjecucion = mstrResultado.size();
+    mEjecucion = EjecucionActual();
     Reparar();
+    GuardarEjecucion();
+    m_ui->cmdGuardar->setEnabled(true);
+}
+
+ventanas::Ejecucion frmDBEmergency::EjecucionActual() const
+{
+    ventanas::Ejecucion e;
+    e.ventana = windowTitle();
+    e.prefijo = QStringLiteral("reparar");
+    e.inicio = platform::sistema::Now();
+    QString central;
+    try {
+        if (ConexionServidor) central = ConexionServidor->property(QStringLiteral("Server Name"));
+    } catch (const platform::Error&) {
+    }
+    e.ruta << QStringLiteral("Servidor central: ") + central << QStringLiteral("Servidor: ") + m_ui->txtHost->text()
+           << QStringLiteral("Base de datos: ") + m_ui->txtDBOrigen->text()
+           << QStringLiteral("Aplicación: ") + m_ui->cboAplicacion->currentText();
+    return e;
+}
+
+void frmDBEmergency::GuardarEjecucion()
+{
+    const QString lineas = mstrResultado.mid(mintInicioEjecucion);
+    if (lineas.isEmpty()) return;
+    if (ventanas::guardarEjecucion(mEjecucion, lineas).isEmpty())
+        EscribirResultado(QStringLiteral("ADVERTENCIA [Guardar]: no se ha podido guardar el resultado en ") +
+                              QDir::toNativeSeparators(ventanas::carpetaEjecuciones()),
+                          QString());
+}
+
+void frmDBEmergency::cmdGuardar_Click()
+{
+    const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
+    const ventanas::Ejecucion e = mEjecucion.inicio.isValid() ? mEjecucion : EjecucionActual();
+    const QString propuesta = QDir(ventanas::carpetaEjecuciones())
+                                  .filePath(e.prefijo + QLatin1Char('_') + e.inicio.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                                            QStringLiteral(".txt"));
+    const QString ruta = current().GetSaveFileName(QStringLiteral("Guardar resultado"), propuesta);
+    if (ruta.isEmpty()) return;
+    if (!ventanas::guardarRegistro(ruta, e, mstrResultado))
+        current().MsgBox(QStringLiteral("No se ha podido guardar el resultado en ") + QDir::toNativeSeparators(ruta), vbCritical,
+                         QStringLiteral("Guardar"));
 }
 
 void frmDBEmergency::Reparar()
@@ -98,7 +151,8 @@ void frmDBEmergency::ContadoresTPV(const QString& strServidor)
 
 void frmDBEmergency::mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected)
 {
-    EscribirResultado(table_name, QString::number(RecordsAffected) + QStringLiteral("  Registros") + mstrSufijo);
+    const bool fallida = mclsImportar && mclsImportar->TablasFallidas().contains(table_name);
+    EscribirResultado(table_name, ventanas::detalleRegistros(RecordsAffected, mstrSufijo, fallida));
     ++mintTablas;
 }
 
