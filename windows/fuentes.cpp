@@ -9,11 +9,17 @@ namespace ventanas {
 
 namespace {
 
+// Qt lists generic names such as "Monospace" as fixed-width whatever they resolve to: the drawn font decides.
+bool esFija(const QString& familia)
+{
+    return QFontDatabase::isFixedPitch(familia) && QFontInfo(QFont(familia)).fixedPitch();
+}
+
 QString primeraInstalada(const QStringList& candidatas, bool fija)
 {
     const QStringList instaladas = QFontDatabase::families();
     for (const QString& familia : candidatas) {
-        if (instaladas.contains(familia, Qt::CaseInsensitive) && (!fija || QFontDatabase::isFixedPitch(familia)))
+        if (instaladas.contains(familia, Qt::CaseInsensitive) && (!fija || esFija(familia)))
             return familia;
     }
     return {};
@@ -31,7 +37,7 @@ QString familiaFija()
     const QFont sistema = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     if (QFontInfo(sistema).fixedPitch()) return QFontInfo(sistema).family();
     for (const QString& familia : QFontDatabase::families()) {
-        if (QFontDatabase::isFixedPitch(familia) && !QFontDatabase::isPrivateFamily(familia)) return familia;
+        if (esFija(familia) && !QFontDatabase::isPrivateFamily(familia)) return familia;
     }
     return sistema.family();
 }

@@ -21,11 +21,12 @@
 
 namespace testsupport {
 
-// Whether the machine has any fixed-width family for a list to be drawn in.
+// Whether the machine has any fixed-width family for a list to be drawn in (a
+// generic name such as "Monospace" counts only when what it draws is fixed-width).
 inline bool hayLetraFija()
 {
     for (const QString& familia : QFontDatabase::families())
-        if (QFontDatabase::isFixedPitch(familia)) return true;
+        if (QFontDatabase::isFixedPitch(familia) && QFontInfo(QFont(familia)).fixedPitch()) return true;
     return false;
 }
 
