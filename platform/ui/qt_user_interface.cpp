@@ -113,6 +113,9 @@ public:
             added.push_back(box->addButton(standard));
         const std::size_t defaultIndex = std::min<std::size_t>((style & 0x300) >> 8, added.size() - 1);
         box->setDefaultButton(static_cast<QPushButton*>(added[defaultIndex]));
+        // A question waits for the user, not the user for the program: the pointer is an arrow until it is answered.
+        if (m_busy)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
 
         if (!owner) {
             box->exec();
@@ -141,6 +144,8 @@ public:
             // Closed without a button (only possible where the box has an escape button): the default above.
             delete box;
         }
+        if (m_busy)
+            QApplication::restoreOverrideCursor();
         return answer;
     }
 

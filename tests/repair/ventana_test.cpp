@@ -52,7 +52,16 @@ TEST_F(repairView, noCaptionIsCutAtTheDesignedSizeNorTwiceItAndTheResultBoxTakes
     for (const QSize tamano : {QSize(769, 338), QSize(1538, 676)}) {
         ventana->resize(tamano);
         QCoreApplication::processEvents();
-        EXPECT_EQ(testsupport::textosCortados(*ventana), std::vector<std::string>{}) << tamano.width();
+        // Either answer of the ping fits, and neither moves the application list.
+        std::vector<QRect> aplicacion;
+        for (int till : {0, 1}) {
+            cboCajaOrigen()->setCurrentIndex(till);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(lblPingOrigen()->text(), till == 0 ? "Conectada" : "No Conectada");
+            EXPECT_EQ(testsupport::textosCortados(*ventana), std::vector<std::string>{}) << tamano.width();
+            aplicacion.push_back(cboAplicacion()->geometry());
+        }
+        EXPECT_EQ(aplicacion[0], aplicacion[1]);
         if (caja.isValid()) {
             EXPECT_GT(txtResult()->width(), caja.width() + 700);
             EXPECT_GT(txtResult()->height(), caja.height() + 300);

@@ -206,9 +206,12 @@ TEST(AskingWindow, aBoxOpensCentredOverTheWindowAndOnlyItsReadableWidgetTakesInp
     Qt::WindowModality modalidad = Qt::ApplicationModal;
     QPoint desvio;
     bool desplaza = false, pulsa = true, cierra = true;
+    Qt::CursorShape puntero = Qt::WaitCursor;
+    current().setHourglass(true);  // as during a run
     QTimer::singleShot(0, [&] {
         QMessageBox* caja = v.caja();
         ASSERT_NE(caja, nullptr);
+        puntero = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
         padre = caja->parentWidget();
         modalidad = caja->windowModality();
         desvio = caja->frameGeometry().center() - v.ventana.frameGeometry().center();
@@ -221,6 +224,11 @@ TEST(AskingWindow, aBoxOpensCentredOverTheWindowAndOnlyItsReadableWidgetTakesInp
         const AskingWindow pregunta(&v.ventana, v.lectura);
         EXPECT_EQ(current().MsgBox("¿Seguir?", vbYesNo + vbQuestion, {}), vbNo);
     }
+    // The question shows an arrow; the run's hourglass comes back after it.
+    EXPECT_EQ(puntero, Qt::ArrowCursor);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    current().setHourglass(false);
     EXPECT_EQ(padre, &v.ventana);
     EXPECT_EQ(modalidad, Qt::NonModal);
     EXPECT_LE(std::abs(desvio.x()), 2);

@@ -170,6 +170,28 @@ TEST_F(updateVentana, eachRunIsSavedWholeWithItsDateServersAndDatabasesButNoSecr
     EXPECT_EQ(leer(ruta), leer(guardado("actualizar_20240520_100000_2.txt")));
 }
 
+TEST_F(updateVentana, aRecordThatCannotBeWrittenSaysSoInTheBoxAndAChosenFileThatCannotInABox)
+{
+    // A folder that cannot be made: its parent is a file.
+    QFile archivo(QDir(ejecuciones.path()).filePath("ocupado"));
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.close();
+    const QString carpeta = QDir(archivo.fileName()).filePath("ejecuciones");
+    ventanas::setCarpetaEjecuciones(carpeta);
+    frmActualizarCaja& w = abrir();
+    actualizar(w, 1, {0});
+    const QStringList l = lineas(w.textoResultado());
+    EXPECT_EQ(l.back(), "ADVERTENCIA [Guardar]: no se ha podido guardar el resultado en " + QDir::toNativeSeparators(carpeta));
+    EXPECT_EQ(l[l.size() - 2], "Errores:           0");
+
+    ui.savePaths = {QDir(carpeta).filePath("elegido.txt")};
+    boton(w, "cmdGuardar")->click();
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].prompt,
+              "No se ha podido guardar el resultado en " + QDir::toNativeSeparators(QDir(carpeta).filePath("elegido.txt")));
+    EXPECT_EQ(ui.asked[0].buttons, platform::ui::vbCritical);
+}
+
 TEST_F(updateVentana, aRefusedClickSavesNothing)
 {
     frmActualizarCaja& w = abrir();

@@ -26,6 +26,8 @@ frmDBEmergency::frmDBEmergency(QWidget* parent) : QWidget(parent), m_ui(std::mak
     m_ui->setupUi(this);
     ventanas::aplicarLetras(*this, {m_ui->cboCajaOrigen});
     ventanas::prepararCaja(*m_ui->txtResult);
+    // Room for its longest answer, so that a ping's answer never moves the controls beside it.
+    m_ui->lblPingOrigen->setMinimumWidth(m_ui->lblPingOrigen->fontMetrics().horizontalAdvance(QStringLiteral("No Conectada")) + 4);
     ventanas::ponerColor(*m_ui->lblPingOrigen, ventanas::kVerde);
     m_ui->txtHost->installEventFilter(this);
 
