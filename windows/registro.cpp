@@ -1,5 +1,7 @@
 #include "registro.h"
 
+#include "platform/ui/ui.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -46,6 +48,25 @@ bool guardarRegistro(const QString& ruta, const Ejecucion& ejecucion, const QStr
     if (!archivo.open(QIODevice::WriteOnly)) return false;
     const QByteArray texto = textoRegistro(ejecucion, caja).toUtf8();
     return archivo.write(texto) == texto.size() && archivo.commit();
+}
+
+QString avisoNoGuardada()
+{
+    return QStringLiteral("ADVERTENCIA [Guardar]: no se ha podido guardar el resultado en ") +
+           QDir::toNativeSeparators(carpetaEjecuciones());
+}
+
+void guardarDondeElija(const Ejecucion& ejecucion, const QString& caja)
+{
+    using namespace platform::ui;
+    const QString propuesta = QDir(carpetaEjecuciones())
+                                  .filePath(ejecucion.prefijo + QLatin1Char('_') +
+                                            ejecucion.inicio.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".txt"));
+    const QString ruta = current().GetSaveFileName(QStringLiteral("Guardar resultado"), propuesta);
+    if (ruta.isEmpty()) return;
+    if (!guardarRegistro(ruta, ejecucion, caja))
+        current().MsgBox(QStringLiteral("No se ha podido guardar el resultado en ") + QDir::toNativeSeparators(ruta), vbCritical,
+                         QStringLiteral("Guardar"));
 }
 
 QString guardarEjecucion(const Ejecucion& ejecucion, const QString& caja)

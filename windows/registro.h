@@ -41,4 +41,12 @@ QString guardarEjecucion(const Ejecucion& ejecucion, const QString& caja);
 // Writes the record to `ruta` in UTF-8, replacing it. False when it cannot.
 bool guardarRegistro(const QString& ruta, const Ejecucion& ejecucion, const QString& caja);
 
+// The result line that says a run's record could not be written.
+QString avisoNoGuardada();
+
+// "Guardar...": asks the user where, proposing the run's own name in
+// carpetaEjecuciones, and writes the record there; a file that cannot be
+// written is said in a box. Nothing when the user cancels.
+void guardarDondeElija(const Ejecucion& ejecucion, const QString& caja);
+
 } // namespace ventanas

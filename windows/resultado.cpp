@@ -2,7 +2,9 @@
 
 #include "fuentes.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/error.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -21,6 +23,15 @@ void mostrarConexion(QLabel& etiqueta, bool bConectada)
 {
     etiqueta.setText(bConectada ? QStringLiteral("Conectada") : QStringLiteral("No Conectada"));
     ponerColor(etiqueta, bConectada ? kVerde : kRojoOscuro);
+}
+
+QString nombreServidor(const platform::db::Connection* conexion)
+{
+    try {
+        return conexion ? conexion->property(QStringLiteral("Server Name")) : QString();
+    } catch (const platform::Error&) {
+        return QString();
+    }
 }
 
 QString textoCaja(const platform::db::Recordset& rs)

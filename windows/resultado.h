@@ -14,6 +14,7 @@ class QPlainTextEdit;
 class QWidget;
 
 namespace platform::db {
+class Connection;
 class Recordset;
 }
 
@@ -27,6 +28,9 @@ void ponerColor(QWidget& control, const QColor& color);
 
 // A reachability label: "Conectada" in green or "No Conectada" in dark red.
 void mostrarConexion(QLabel& etiqueta, bool bConectada);
+
+// The server's own name for a run's record; empty without a connection or when it cannot be read.
+QString nombreServidor(const platform::db::Connection* conexion);
 
 // A till list item from the current TPVS row: Almacen in 4 characters, Codigo
 // in 3, two blanks, Host in 20 and Descripcion in 30, each padded or cut.

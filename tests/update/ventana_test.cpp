@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -125,6 +126,11 @@ TEST_F(updateVentana, theResultBoxIsReadOnlyAndALongErrorLineWrapsInsideIt)
     QCoreApplication::processEvents();
     auto* caja = control<QPlainTextEdit>(w, "txtResult");
     EXPECT_TRUE(caja->isReadOnly());
+    const QString antes = caja->toPlainText();
+    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(caja, &tecla);
+    EXPECT_EQ(caja->toPlainText(), antes);
+    EXPECT_TRUE(caja->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
     const QStringList l = lineas(w.textoResultado());
     const QStringList errores = l.filter(" ERROR: ");
     ASSERT_EQ(errores.size(), 1) << w.textoResultado().toStdString();

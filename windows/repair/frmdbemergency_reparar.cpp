@@ -13,7 +13,6 @@
 #include "startup/modprincipal.h"
 #include "windows/resultado.h"
 
-#include <QDir>
 
 using platform::ui::current;
 using platform::ui::vbCritical;
@@ -40,11 +39,7 @@ ventanas::Ejecucion frmDBEmergency::EjecucionActual() const
     e.ventana = windowTitle();
     e.prefijo = QStringLiteral("reparar");
     e.inicio = platform::sistema::Now();
-    QString central;
-    try {
-        if (ConexionServidor) central = ConexionServidor->property(QStringLiteral("Server Name"));
-    } catch (const platform::Error&) {
-    }
+    const QString central = ventanas::nombreServidor(ConexionServidor.get());
     e.ruta << QStringLiteral("Servidor central: ") + central << QStringLiteral("Servidor: ") + m_ui->txtHost->text()
            << QStringLiteral("Base de datos: ") + m_ui->txtDBOrigen->text()
            << QStringLiteral("Aplicación: ") + m_ui->cboAplicacion->currentText();
@@ -56,23 +51,13 @@ void frmDBEmergency::GuardarEjecucion()
     const QString lineas = mstrResultado.mid(mintInicioEjecucion);
     if (lineas.isEmpty()) return;
     if (ventanas::guardarEjecucion(mEjecucion, lineas).isEmpty())
-        EscribirResultado(QStringLiteral("ADVERTENCIA [Guardar]: no se ha podido guardar el resultado en ") +
-                              QDir::toNativeSeparators(ventanas::carpetaEjecuciones()),
-                          QString());
+        EscribirResultado(ventanas::avisoNoGuardada(), QString());
 }
 
 void frmDBEmergency::cmdGuardar_Click()
 {
     const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
-    const ventanas::Ejecucion e = mEjecucion.inicio.isValid() ? mEjecucion : EjecucionActual();
-    const QString propuesta = QDir(ventanas::carpetaEjecuciones())
-                                  .filePath(e.prefijo + QLatin1Char('_') + e.inicio.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-                                            QStringLiteral(".txt"));
-    const QString ruta = current().GetSaveFileName(QStringLiteral("Guardar resultado"), propuesta);
-    if (ruta.isEmpty()) return;
-    if (!ventanas::guardarRegistro(ruta, e, mstrResultado))
-        current().MsgBox(QStringLiteral("No se ha podido guardar el resultado en ") + QDir::toNativeSeparators(ruta), vbCritical,
-                         QStringLiteral("Guardar"));
+    ventanas::guardarDondeElija(mEjecucion.inicio.isValid() ? mEjecucion : EjecucionActual(), mstrResultado);
 }
 
 void frmDBEmergency::Reparar()

@@ -11,7 +11,6 @@
 #include "platform/ui/ui.h"
 #include "windows/resultado.h"
 
-#include <QDir>
 #include <QTextCursor>
 
 #include <cmath>
@@ -66,11 +65,7 @@ ventanas::Ejecucion frmActualizarCaja::EjecucionActual() const
         const int indice = lista->currentIndex();
         return indice >= 0 && size_t(indice) < mTPVs.size() ? mTPVs[size_t(indice)].Host() : QString();
     };
-    QString central;
-    try {
-        if (ConexionServidor) central = ConexionServidor->property(QStringLiteral("Server Name"));
-    } catch (const platform::Error&) {
-    }
+    const QString central = ventanas::nombreServidor(ConexionServidor.get());
     e.ruta << QStringLiteral("Servidor central: ") + central
            << QStringLiteral("Origen: ") + host(m_ui->cboCajaOrigen) + QLatin1Char('.') + m_ui->txtDBOrigen->text();
     if (Opcion(6)) e.ruta << QStringLiteral("Puente: ") + central + QStringLiteral(".TPV_Brige");
@@ -83,23 +78,13 @@ void frmActualizarCaja::GuardarEjecucion()
     // Written after the run's last line; a record that cannot be written says so in the box alone.
     if (mstrResultado.isEmpty()) return;
     if (ventanas::guardarEjecucion(mEjecucion, mstrResultado).isEmpty())
-        EscribirResultado(QStringLiteral("ADVERTENCIA [Guardar]: no se ha podido guardar el resultado en ") +
-                              QDir::toNativeSeparators(ventanas::carpetaEjecuciones()),
-                          QString());
+        EscribirResultado(ventanas::avisoNoGuardada(), QString());
 }
 
 void frmActualizarCaja::cmdGuardar_Click()
 {
     const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
-    ventanas::Ejecucion e = mEjecucion.inicio.isValid() ? mEjecucion : EjecucionActual();
-    const QString propuesta = QDir(ventanas::carpetaEjecuciones())
-                                  .filePath(e.prefijo + QLatin1Char('_') + e.inicio.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-                                            QStringLiteral(".txt"));
-    const QString ruta = current().GetSaveFileName(QStringLiteral("Guardar resultado"), propuesta);
-    if (ruta.isEmpty()) return;
-    if (!ventanas::guardarRegistro(ruta, e, mstrResultado))
-        current().MsgBox(QStringLiteral("No se ha podido guardar el resultado en ") + QDir::toNativeSeparators(ruta), vbCritical,
-                         QStringLiteral("Guardar"));
+    ventanas::guardarDondeElija(mEjecucion.inicio.isValid() ? mEjecucion : EjecucionActual(), mstrResultado);
 }
 
 void frmActualizarCaja::EscribirResultado(const QString& strNombre, const QString& strDetalle)
