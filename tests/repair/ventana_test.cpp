@@ -140,9 +140,10 @@ TEST_F(repairView, guardarWritesTheWholeBoxWhereTheUserChoosesAndACancelWritesNo
 
 TEST_F(repairView, anErrorLineWiderThanTheBoxWrapsInsideItAndStaysOneLineInTheText)
 {
-    const std::string mensaje = "String or binary data would be truncated in table 'VexaDis_TPV_Temp.dbo.Articulos', column "
-                                "'Descripcion'. Truncated value: 'Camisa de manga larga con cuello mao y bolsillo'.";
-    f.sim->server("TPV05").failNext("INSERT INTO VexaDis_TPV_Temp\\.dbo\\.Articulos ", 8152, mensaje);
+    // SQL Server's 547 as a 2008 server words it.
+    const std::string mensaje = "The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_Articulos_Familias\". The "
+                                "conflict occurred in database \"VexaDis_TPV_Temp\", table \"dbo.Familias\", column 'Cod_Familia'.";
+    f.sim->server("TPV05").failNext("INSERT INTO VexaDis_TPV_Temp\\.dbo\\.Articulos ", 547, mensaje);
     abrir();
     cmdActualizar()->click();
     const QString error = q(linea("Importar Tabla  (0)Articulos", " ERROR: " + mensaje + " La tabla conserva sus filas."));

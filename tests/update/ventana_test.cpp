@@ -116,6 +116,7 @@ TEST_F(updateVentana, bothWindowsDrawTheirTextAndTheirListsInTheSameLetters)
 
 TEST_F(updateVentana, theResultBoxIsReadOnlyAndALongErrorLineWrapsInsideIt)
 {
+    // SQL Server's 547 as a 2008 server words it.
     const std::string mensaje = "The INSERT statement conflicted with the CHECK constraint \"CK_Familias_Codigo_Positivo_Y_Menor_"
                                 "Que_Mil\". The conflict occurred in database \"VexaDis_TPV\", table \"dbo.Familias\", column "
                                 "'Cod_Familia'.";
