@@ -1,4 +1,5 @@
 #include "menu/frmtools.h"
+#include "platform/ui/ui.h"
 #include "startup/modprincipal.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("SoporteTPV"));
+    platform::ui::loadSpanishTranslations(app);
 
     // A failed start has shown its message box already; the process ends at once.
     if (!modPrincipal::Main(mostrarFrmTools))

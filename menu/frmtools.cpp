@@ -3,6 +3,7 @@
 #include "ui_frmtools.h"
 
 #include "windows/repair/frmdbemergency.h"
+#include "windows/colocacion.h"
 #include "windows/update/frmactualizarcaja.h"
 
 frmTools::frmTools(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::frmTools>())
@@ -25,7 +26,7 @@ void frmTools::Command1_Click()
     ventana->setAttribute(Qt::WA_DeleteOnClose);
     mfrmHerramienta = ventana;
     ventana->setConexionServidor(ConexionServidor);
-    ventana->show();
+    abrir(*ventana);
 }
 
 void frmTools::Command2_Click()
@@ -34,7 +35,15 @@ void frmTools::Command2_Click()
     ventana->setAttribute(Qt::WA_DeleteOnClose);
     mfrmHerramienta = ventana;
     ventana->setConexionServidor(ConexionServidor);
-    ventana->show();
+    abrir(*ventana);
+}
+
+void frmTools::abrir(QWidget& ventana)
+{
+    ventanas::colocarSobre(ventana, this);
+    ventana.show();
+    ventana.raise();
+    ventana.activateWindow();
 }
 
 void mostrarFrmTools(std::shared_ptr<platform::db::Connection> conexion)

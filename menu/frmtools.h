@@ -27,6 +27,8 @@ public:
 private:
     void Command1_Click();
     void Command2_Click();
+    // Shows a tool window over the menu, wholly on the screen.
+    void abrir(QWidget& ventana);
 
     const std::unique_ptr<Ui::frmTools> m_ui;
     std::shared_ptr<platform::db::Connection> ConexionServidor;

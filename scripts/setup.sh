@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
   cmake g++ make
-  qt6-base-dev
+  qt6-base-dev qt6-translations-l10n
+  fonts-dejavu-core
   unixodbc unixodbc-dev tdsodbc freetds-bin
   libsodium-dev libsqlite3-dev
   libgtest-dev nlohmann-json3-dev

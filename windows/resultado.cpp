@@ -1,6 +1,10 @@
 #include "resultado.h"
 
+#include "fuentes.h"
+
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/error.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -19,6 +23,15 @@ void mostrarConexion(QLabel& etiqueta, bool bConectada)
 {
     etiqueta.setText(bConectada ? QStringLiteral("Conectada") : QStringLiteral("No Conectada"));
     ponerColor(etiqueta, bConectada ? kVerde : kRojoOscuro);
+}
+
+QString nombreServidor(const platform::db::Connection* conexion)
+{
+    try {
+        return conexion ? conexion->property(QStringLiteral("Server Name")) : QString();
+    } catch (const platform::Error&) {
+        return QString();
+    }
 }
 
 QString textoCaja(const platform::db::Recordset& rs)
@@ -42,6 +55,20 @@ QString textoLinea(const QString& nombre, const QString& detalle)
 {
     return (detalle.isEmpty() ? nombre : nombre.leftJustified(50, QLatin1Char(' '), true) + detalle) +
            QStringLiteral("\r\n");
+}
+
+QString detalleRegistros(int32_t filas, const QString& sufijo, bool fallida)
+{
+    return QString::number(filas) + QStringLiteral("  Registros") + sufijo + (fallida ? QStringLiteral(" (ERROR)") : QString());
+}
+
+void prepararCaja(QPlainTextEdit& caja)
+{
+    caja.setReadOnly(true);
+    caja.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    caja.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    caja.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    caja.setFont(letraFija());
 }
 
 QString anadirLinea(QPlainTextEdit& caja, const QString& nombre, const QString& detalle)

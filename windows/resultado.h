@@ -7,11 +7,14 @@
 #include <QColor>
 #include <QString>
 
+#include <cstdint>
+
 class QLabel;
 class QPlainTextEdit;
 class QWidget;
 
 namespace platform::db {
+class Connection;
 class Recordset;
 }
 
@@ -26,6 +29,9 @@ void ponerColor(QWidget& control, const QColor& color);
 // A reachability label: "Conectada" in green or "No Conectada" in dark red.
 void mostrarConexion(QLabel& etiqueta, bool bConectada);
 
+// The server's own name for a run's record; empty without a connection or when it cannot be read.
+QString nombreServidor(const platform::db::Connection* conexion);
+
 // A till list item from the current TPVS row: Almacen in 4 characters, Codigo
 // in 3, two blanks, Host in 20 and Descripcion in 30, each padded or cut.
 QString textoCaja(const platform::db::Recordset& rs);
@@ -36,6 +42,15 @@ clsTPV registroCaja(const platform::db::Recordset& rs);
 // A result line with its CR LF: with a detail the name stands in exactly 50
 // characters, then the detail; without one the name alone.
 QString textoLinea(const QString& nombre, const QString& detalle);
+
+// The detail of a table's line once its copy ends: "<n>  Registros<sufijo>",
+// and " (ERROR)" after it when the table's copy failed.
+QString detalleRegistros(int32_t filas, const QString& sufijo, bool fallida);
+
+// Makes a result box what both windows show: read-only but selectable and
+// copyable, in letraFija, wrapping a line wider than the box (anywhere, when
+// it has no blank) so that an error's whole text reads in place.
+void prepararCaja(QPlainTextEdit& caja);
 
 // Appends one result line to the box (appending keeps a long run linear) and
 // scrolls to it. Returns the line as written.

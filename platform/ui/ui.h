@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 #include <vector>
+
+class QCoreApplication;
+class QWidget;
 
 namespace platform::ui {
 
@@ -21,11 +25,38 @@ public:
     virtual int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = {}) = 0;
     virtual void setHourglass(bool busy) = 0;  // the screen's mouse pointer
     virtual void DoEvents() = 0;               // let pending window messages run
+    // Asks where to save a text file, proposing `suggested`. Returns the path, or empty when cancelled.
+    virtual QString GetSaveFileName(const QString& title, const QString& suggested) = 0;
 };
 
 UserInterface& current();
 // Installs an implementation (tests install a scripted one); nullptr restores the Qt one.
 void install(UserInterface* ui);
+
+// While one lives, the boxes asked on the user-interface thread belong to
+// `window`: they open over it, centred on it, and until answered the user can
+// still scroll, select and copy in `readable` (its result box), though nothing
+// else takes input. Without one a box belongs to the active window, if any.
+// Nested ones stack; the innermost wins.
+class AskingWindow {
+public:
+    explicit AskingWindow(QWidget* window, QWidget* readable = nullptr);
+    ~AskingWindow();
+    AskingWindow(const AskingWindow&) = delete;
+    AskingWindow& operator=(const AskingWindow&) = delete;
+
+    static QWidget* window();    // the innermost one's window, or nullptr
+    static QWidget* readable();  // the innermost one's readable widget, or nullptr
+
+private:
+    QPointer<QWidget> m_window, m_readable;
+    AskingWindow* m_outer;
+};
+
+// Installs Qt's own Spanish texts (standard buttons, context menus, dialogs)
+// whatever the system's locale. Returns false when qtbase_es.qm is not found
+// beside Qt or the program.
+bool loadSpanishTranslations(QCoreApplication& app);
 
 // Answers each box in turn from a list, and records what was asked.
 class ScriptedUserInterface : public UserInterface {
@@ -35,12 +66,17 @@ public:
     int MsgBox(const QString& prompt, int buttons, const QString& title) override;
     void setHourglass(bool busy) override { hourglass = busy; hourglassChanges.push_back(busy); }
     void DoEvents() override { ++doEventsCalls; }
+    QString GetSaveFileName(const QString& title, const QString& suggested) override;
 
     std::vector<int> answers;       // taken front first; when empty, the box's first button
     std::vector<Box> asked;
     bool hourglass = false;
     std::vector<bool> hourglassChanges;
     int doEventsCalls = 0;
+    struct SaveQuestion { QString title, suggested; };
+    std::vector<QString> savePaths;  // taken front first; when empty, cancelled
+    std::vector<SaveQuestion> saveAsked;
+    std::vector<QPointer<QWidget>> owners;  // the asking window of each box in `asked`
 };
 
 } // namespace platform::ui

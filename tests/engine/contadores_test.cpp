@@ -365,7 +365,9 @@ TEST_F(Contadores, ACentralServerDownDuringTheTicketCopyLeavesTheTillsTickets)
     // Each table fails on its own, says that it kept its rows, and does (the lines table exists nowhere).
     ASSERT_EQ(events.errors.size(), 9u);
     for (const auto& [tabla, descripcion] : events.errors)
-        if (tabla != "Importar Tabla  (0)TPV_Tickets_Lineas") EXPECT_NE(descripcion.find("La tabla conserva sus filas."), std::string::npos) << tabla << ": " << descripcion;
+        if (tabla != "Importar Tabla  (0)TPV_Tickets_Lineas") {
+            EXPECT_NE(descripcion.find("La tabla conserva sus filas."), std::string::npos) << tabla << ": " << descripcion;
+        }
     EXPECT_EQ(till("SELECT Codigo FROM TPV_Tickets ORDER BY Codigo"), antes);
     EXPECT_EQ(till("SELECT @@TRANCOUNT"), (std::vector<Row>{{"0"}}));
     f.sim->start("CENTRAL");

@@ -1,38 +1,35 @@
 // The window as designed, its load, the application choice and the till list.
 
 #include "repair_fixture.h"
+#include "support/ventanas_prueba.h"
 #include "windows/update/frmactualizarcaja.h"
 
 #include <QComboBox>
+#include <QLayout>
 
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
+
+#include <climits>
 
 using namespace repairtest;
 using namespace platform::ui;
 
 namespace {
 
-struct Lugar {
+struct Control {
     const char* nombre;
     const char* texto;  // nullptr: not a captioned control
-    QRect lugar;        // twips / 15; labels: only the corner
 };
 
-const Lugar kControles[] = {
-    {"Label3", "TPVs:", QRect(6, 20, 0, 0)},
-    {"cboCajaOrigen", nullptr, QRect(94, 15, 393, 22)},
-    {"lblPingOrigen", nullptr, QRect(491, 21, 0, 0)},
-    {"cboAplicacion", nullptr, QRect(574, 15, 192, 21)},
-    {"txtHost", "", QRect(93, 41, 187, 19)},
-    {"Label4", "SNP:", QRect(540, 44, 0, 0)},
-    {"txtSNP", "", QRect(575, 42, 188, 20)},
-    {"Label1", "Host:", QRect(7, 46, 0, 0)},
-    {"Label2", "B.Datos Origen:", QRect(9, 68, 0, 0)},
-    {"txtDBOrigen", "VexaMODA", QRect(92, 65, 191, 19)},
-    {"txtResult", nullptr, QRect(7, 86, 753, 214)},
-    {"cmdActualizar", "Reparar", QRect(558, 309, 98, 24)},
-    {"cmdCerrar", "Cerrar", QRect(662, 309, 98, 24)},
+// Row by row, left to right, as the window was drawn.
+const std::vector<std::vector<Control>> kFilas = {
+    {{"Label3", "TPVs:"}, {"cboCajaOrigen", nullptr}, {"lblPingOrigen", nullptr}, {"cboAplicacion", nullptr}},
+    {{"Label1", "Host:"}, {"txtHost", ""}, {"Label4", "SNP:"}, {"txtSNP", ""}},
+    {{"Label2", "B.Datos Origen:"}, {"txtDBOrigen", "VexaMODA"}},
+    {{"txtResult", nullptr}},
+    {{"cmdGuardar", "Guardar..."}, {"cmdActualizar", "Reparar"}, {"cmdCerrar", "Cerrar"}},
 };
 
 QString textoDe(QWidget* w)
@@ -63,31 +60,56 @@ TEST_F(repairWindow, formAndControlsAreAsDesigned)
     EXPECT_EQ(ventana->objectName(), "frmDBEmergency");
     EXPECT_EQ(ventana->windowTitle(), "Base de datos Sospechosa");
     EXPECT_EQ(ventana->size(), QSize(769, 338));
-    for (const Lugar& c : kControles) {
-        QWidget* w = control<QWidget>(c.nombre);
-        ASSERT_NE(w, nullptr);
-        if (c.lugar.width() > 0) {
-            EXPECT_EQ(w->geometry(), c.lugar) << c.nombre;
-        } else {
-            EXPECT_EQ(w->pos(), c.lugar.topLeft()) << c.nombre;
+    ventana->layout()->activate();
+    EXPECT_EQ(ventana->size(), QSize(769, 338));
+    // The rows keep their order top to bottom, and each its controls' order left to right.
+    int abajo = -1;
+    for (const auto& fila : kFilas) {
+        int derecha = -1, arriba = INT_MAX, bajo = -1;
+        for (const Control& c : fila) {
+            QWidget* w = control<QWidget>(c.nombre);
+            ASSERT_NE(w, nullptr);
+            if (c.texto) {
+                EXPECT_EQ(textoDe(w), c.texto) << c.nombre;
+            }
+            EXPECT_GT(w->x(), derecha) << c.nombre;
+            derecha = w->geometry().right();
+            arriba = std::min(arriba, w->y());
+            bajo = std::max(bajo, w->geometry().bottom());
         }
-        if (c.texto) {
-            EXPECT_EQ(textoDe(w), c.texto) << c.nombre;
-        }
+        EXPECT_GT(arriba, abajo) << fila.front().nombre;
+        abajo = bajo;
     }
+    // The columns and proportions of the drawing: the till list twice the host's box,
+    // the application list as wide as the SNP's box, the result box across the window.
+    EXPECT_EQ(txtHost()->x(), cboCajaOrigen()->x());
+    EXPECT_EQ(txtDBOrigen()->x(), cboCajaOrigen()->x());
+    EXPECT_EQ(txtSNP()->x(), cboAplicacion()->x());
+    EXPECT_EQ(txtHost()->width(), txtDBOrigen()->width());
+    const double lista = double(cboCajaOrigen()->width()) / txtHost()->width();
+    EXPECT_GT(lista, 1.8);
+    EXPECT_LT(lista, 2.5);
+    EXPECT_NEAR(double(cboAplicacion()->width()) / txtSNP()->width(), 1.0, 0.05);
+    EXPECT_GT(control<QWidget>("txtResult")->width(), 740);
+    EXPECT_EQ(cmdActualizar()->width(), cmdCerrar()->width());
+    EXPECT_EQ(cmdCerrar()->geometry().right(), control<QWidget>("txtResult")->geometry().right());
     EXPECT_EQ(lblPingOrigen()->text(), "Ping");
     EXPECT_EQ(lblPingOrigen()->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    // The list and the box stand in columns wherever a fixed-width family is installed.
     for (const char* nombre : {"cboCajaOrigen", "txtResult"}) {
         const QFont letra = control<QWidget>(nombre)->font();
-        EXPECT_EQ(letra.family(), "Courier New") << nombre;
         EXPECT_DOUBLE_EQ(letra.pointSizeF(), 8.25) << nombre;
+        if (testsupport::hayLetraFija()) {
+            EXPECT_TRUE(QFontInfo(letra).fixedPitch()) << nombre;
+            EXPECT_TRUE(testsupport::columnasAlineadas(letra)) << nombre;
+        }
     }
     auto* resultado = control<QPlainTextEdit>("txtResult");
     EXPECT_EQ(resultado->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(resultado->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     // The tab order of the focusable controls.
     const char* orden[] = {"cboCajaOrigen", "cboAplicacion", "txtHost", "txtSNP", "txtDBOrigen", "txtResult",
-                           "cmdActualizar", "cmdCerrar"};
+                           "cmdGuardar", "cmdActualizar", "cmdCerrar"};
     std::vector<std::string> cadena;
     QWidget* w = control<QWidget>(orden[0]);
     do {

@@ -51,7 +51,7 @@ protected:
             if (kTablas[i] == fallida) {
                 out.push_back(linea("Importar Tabla  (0)" + fallida,
                                     " ERROR: String or binary data would be truncated. La tabla conserva sus filas."));
-                out.push_back(linea(fallida, "0  Registros importados"));
+                out.push_back(linea(fallida, "0  Registros importados (ERROR)"));
             } else {
                 out.push_back(linea(kTablas[i], std::to_string(kFilas[i]) + "  Registros importados"));
             }

@@ -12,6 +12,7 @@
 #include "platform/sistema/sistema.h"
 #include "platform/ui/ui.h"
 #include "startup/modprincipal.h"
+#include "windows/registro.h"
 #include "support/demo.h"
 #include "support/sim_fixture.h"
 
@@ -65,8 +66,9 @@ class repairWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(settingsDir.isValid() && programDir.isValid());
+        ASSERT_TRUE(settingsDir.isValid() && programDir.isValid() && runsDir.isValid());
         platform::empresa::settings::useFolder(settingsDir.path());
+        ventanas::setCarpetaEjecuciones(runsDir.path());
         platform::sistema::setProgramFolder(programDir.path());
         platform::sistema::setClock(QDateTime(QDate(2024, 5, 20), QTime(10, 0)));
         platform::ui::install(&ui);
@@ -110,6 +112,7 @@ protected:
         platform::sistema::setClock(std::nullopt);
         platform::sistema::setProgramFolder(std::nullopt);
         platform::empresa::settings::useFolder(std::nullopt);
+        ventanas::setCarpetaEjecuciones(std::nullopt);
         modPrincipal::bEsVexaMODA = false;
     }
 
@@ -187,7 +190,7 @@ protected:
     const std::string kHostLargo = "CAJA-TIENDA-NORTE-05\\SQLEXPRESS2008";
 
     testsupport::SimFixture f;
-    QTemporaryDir settingsDir, programDir;
+    QTemporaryDir settingsDir, programDir, runsDir;
     platform::ui::ScriptedUserInterface ui;
     std::set<QString> conectadas;
     std::vector<QString> pings;

@@ -148,7 +148,7 @@ TEST_F(repairWindow, anEditedSnpReachesTheUpdater)
               (std::vector<std::string>{host(), "VexaDis_TPV", "Especial.snp"}));
 }
 
-TEST_F(repairWindow, twoRepairsInARowAppend)
+TEST_F(repairWindow, twoRepairsInARowAppendAfterABlankLine)
 {
     abrir();
     cboAplicacion()->setCurrentIndex(2);
@@ -157,6 +157,7 @@ TEST_F(repairWindow, twoRepairsInARowAppend)
     const auto primera = lineas();
     cmdActualizar()->click();
     auto ambas = primera;
+    ambas.push_back("");
     const auto otra = esperadas(host(), kVexaGest);
     ambas.insert(ambas.end(), otra.begin(), otra.end());
     EXPECT_EQ(lineas(), ambas);

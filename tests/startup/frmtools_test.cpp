@@ -4,6 +4,7 @@
 #include "windows/update/frmactualizarcaja.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -81,6 +82,33 @@ TEST(frmTools, eachClickOpensANewIndependentToolWindowAndTheMenuStaysUsable)
     for (const auto& w : abiertas) EXPECT_TRUE(w && w->isVisible());
     for (const auto& w : abiertas)
         if (w) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::ui::install(nullptr);
+}
+
+// Wherever the menu stands, a tool window opens over it and wholly on the screen.
+TEST(frmTools, toolWindowsOpenOverTheMenuWhollyOnTheScreen)
+{
+    platform::ui::ScriptedUserInterface ui;
+    platform::ui::install(&ui);
+    const QRect pantalla = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint esquina : {pantalla.center() - QPoint(200, 70), pantalla.bottomRight() - QPoint(420, 160), pantalla.topLeft()}) {
+        frmTools menu;
+        menu.move(esquina);
+        menu.show();
+        QCoreApplication::processEvents();
+        for (const Boton& b : kBotones) {
+            const auto antes = QApplication::topLevelWidgets();
+            boton(menu, b.nombre)->click();
+            QCoreApplication::processEvents();
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (antes.contains(w) || !w->isVisible()) continue;
+                EXPECT_TRUE(pantalla.contains(w->frameGeometry())) << b.nombre << " at " << esquina.x() << "," << esquina.y();
+                EXPECT_TRUE(w->frameGeometry().contains(menu.frameGeometry().center())) << b.nombre;
+                w->close();
+            }
+        }
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     platform::ui::install(nullptr);
 }

@@ -3,8 +3,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -124,6 +127,159 @@ TEST(QtMessageBox, aTitleOfItsOwnReplacesTheProgramTitle)
     });
     current().MsgBox("x", vbOKOnly + vbExclamation, "Aviso");
     EXPECT_EQ(titulo, "Aviso");
+}
+
+// The texts of each style's buttons, in Spanish whatever the system's locale.
+struct Botones {
+    int style;
+    QStringList textos;
+};
+
+class QtMessageBoxSpanish : public testing::TestWithParam<Botones> {};
+
+TEST_P(QtMessageBoxSpanish, standardButtonsSpeakSpanish)
+{
+    QStringList textos;
+    QTimer::singleShot(0, [&] {
+        auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(caja, nullptr);
+        for (QAbstractButton* b : caja->buttons()) textos << b->text().remove(QLatin1Char('&'));
+        caja->buttons().front()->click();
+    });
+    current().MsgBox("x", GetParam().style, {});
+    textos.sort();
+    QStringList esperados = GetParam().textos;
+    esperados.sort();
+    EXPECT_EQ(textos, esperados);
+}
+
+INSTANTIATE_TEST_SUITE_P(, QtMessageBoxSpanish,
+                         testing::Values(Botones{vbOKOnly, {"Aceptar"}}, Botones{vbOKCancel, {"Aceptar", "Cancelar"}},
+                                         Botones{vbYesNo, {"Sí", "No"}}, Botones{vbYesNoCancel, {"Sí", "No", "Cancelar"}},
+                                         Botones{vbRetryCancel, {"Reintentar", "Cancelar"}}));
+
+// A window that asks: a result box with more lines than it shows, and a button.
+struct Ventana {
+    Ventana()
+    {
+        ventana.setGeometry(150, 120, 500, 300);
+        lectura = new QPlainTextEdit(&ventana);
+        lectura->setGeometry(10, 10, 300, 120);
+        for (int i = 0; i < 100; ++i) lectura->appendPlainText(QStringLiteral("línea %1").arg(i));
+        boton = new QPushButton(QStringLiteral("Otro"), &ventana);
+        boton->setGeometry(320, 10, 80, 30);
+        ventana.show();
+        QCoreApplication::processEvents();
+    }
+    QMessageBox* caja() const
+    {
+        for (QMessageBox* c : ventana.findChildren<QMessageBox*>())
+            if (c->isVisible()) return c;
+        return nullptr;
+    }
+    bool rueda()
+    {
+        const int antes = lectura->verticalScrollBar()->value();
+        QWheelEvent e(QPointF(20, 20), lectura->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(lectura->viewport(), &e);
+        return lectura->verticalScrollBar()->value() != antes;
+    }
+    bool pulsar()
+    {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), boton->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(boton, &e);
+        const bool abajo = boton->isDown();
+        boton->setDown(false);
+        return abajo;
+    }
+    QWidget ventana;
+    QPlainTextEdit* lectura;
+    QPushButton* boton;
+};
+
+TEST(AskingWindow, aBoxOpensCentredOverTheWindowAndOnlyItsReadableWidgetTakesInput)
+{
+    Ventana v;
+    QWidget* padre = nullptr;
+    Qt::WindowModality modalidad = Qt::ApplicationModal;
+    QPoint desvio;
+    bool desplaza = false, pulsa = true, cierra = true;
+    Qt::CursorShape puntero = Qt::WaitCursor;
+    current().setHourglass(true);  // as during a run
+    QTimer::singleShot(0, [&] {
+        QMessageBox* caja = v.caja();
+        ASSERT_NE(caja, nullptr);
+        puntero = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        padre = caja->parentWidget();
+        modalidad = caja->windowModality();
+        desvio = caja->frameGeometry().center() - v.ventana.frameGeometry().center();
+        desplaza = v.rueda();
+        pulsa = v.pulsar();
+        cierra = v.ventana.close();
+        caja->button(QMessageBox::No)->click();
+    });
+    {
+        const AskingWindow pregunta(&v.ventana, v.lectura);
+        EXPECT_EQ(current().MsgBox("¿Seguir?", vbYesNo + vbQuestion, {}), vbNo);
+    }
+    // The question shows an arrow; the run's hourglass comes back after it.
+    EXPECT_EQ(puntero, Qt::ArrowCursor);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    current().setHourglass(false);
+    EXPECT_EQ(padre, &v.ventana);
+    EXPECT_EQ(modalidad, Qt::NonModal);
+    EXPECT_LE(std::abs(desvio.x()), 2);
+    EXPECT_LE(std::abs(desvio.y()), 2);
+    EXPECT_TRUE(desplaza);
+    EXPECT_FALSE(pulsa);
+    EXPECT_FALSE(cierra);
+    EXPECT_TRUE(v.ventana.isVisible());
+    // Answered, the window takes input again.
+    EXPECT_TRUE(v.pulsar());
+}
+
+TEST(AskingWindow, withoutAReadableWidgetTheBoxIsModalToItsWindowOnly)
+{
+    Ventana v;
+    QWidget* padre = nullptr;
+    Qt::WindowModality modalidad = Qt::NonModal;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* caja = v.caja();
+        ASSERT_NE(caja, nullptr);
+        padre = caja->parentWidget();
+        modalidad = caja->windowModality();
+        caja->button(QMessageBox::Ok)->click();
+    });
+    const AskingWindow pregunta(&v.ventana);
+    EXPECT_EQ(current().MsgBox("Hecho", vbOKOnly, {}), vbOK);
+    EXPECT_EQ(padre, &v.ventana);
+    EXPECT_EQ(modalidad, Qt::WindowModal);
+}
+
+TEST(AskingWindow, theScriptedInterfaceRecordsWhichWindowAskedEachBox)
+{
+    ScriptedUserInterface ui;
+    install(&ui);
+    QWidget uno, otro;
+    current().MsgBox("sin ventana", vbOKOnly, {});
+    {
+        const AskingWindow a(&uno);
+        current().MsgBox("de uno", vbOKOnly, {});
+        {
+            const AskingWindow b(&otro);
+            current().MsgBox("de otro", vbOKOnly, {});
+        }
+        current().MsgBox("de uno otra vez", vbOKOnly, {});
+    }
+    install(nullptr);
+    ASSERT_EQ(ui.owners.size(), 4u);
+    EXPECT_EQ(ui.owners[0], nullptr);
+    EXPECT_EQ(ui.owners[1], &uno);
+    EXPECT_EQ(ui.owners[2], &otro);
+    EXPECT_EQ(ui.owners[3], &uno);
 }
 
 TEST(QtUserInterface, hourglassIsAStateNotAStack)

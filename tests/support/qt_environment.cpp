@@ -1,7 +1,10 @@
 // One QApplication for the whole suite, made before the first test and gone
 // after the last; window tests need it and the offscreen platform. Linked
 // into each suite that shows windows.
+#include "platform/ui/ui.h"
+
 #include <QApplication>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,11 @@ public:
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         m_app = std::make_unique<QApplication>(m_argc, m_argv);
+        QApplication::setApplicationName(QStringLiteral("SoporteTPV"));
+        // Nothing a test writes reaches the user's own application-data folder.
+        QStandardPaths::setTestModeEnabled(true);
+        // As the program does at start-up; the suites check the Spanish texts.
+        platform::ui::loadSpanishTranslations(*m_app);
     }
     void TearDown() override { m_app.reset(); }
 

@@ -131,7 +131,7 @@ TEST_F(updateActualizar, TableErrorsAreLinesAndCounted)
     const QStringList l = lineas(w.textoResultado());
     ASSERT_GE(l.size(), 5);
     EXPECT_EQ(l[2], linea("Importar Tabla  (0)Familias", " ERROR: Invalid column name 'Extra'. La tabla conserva sus filas."));
-    EXPECT_EQ(l[3], linea("Familias", "0  Registros importados"));
+    EXPECT_EQ(l[3], linea("Familias", "0  Registros importados (ERROR)"));
     EXPECT_EQ(l[4], largo.left(50) + "1  Registros importados");
     EXPECT_EQ(l.back(), "Errores:           1");
     EXPECT_EQ(l[l.size() - 2], "Tablas Importadas: 3");

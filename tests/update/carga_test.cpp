@@ -3,6 +3,8 @@
 
 #include "ventana_fixture.h"
 
+#include "support/ventanas_prueba.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -67,8 +69,14 @@ TEST_F(updateCarga, ControlsCarryTheirNamesAndCaptions)
     EXPECT_LT(arriba, texto(w, "txtDBOrigen")->y());
     EXPECT_LT(texto(w, "txtDBOrigen")->y(), texto(w, "txtDBDestino")->y());
 
-    for (const char* nombre : {"cboCajaOrigen", "cboCajaDestino", "txtResult"})
-        EXPECT_TRUE(QFontInfo(control<QWidget>(w, nombre)->font()).fixedPitch()) << nombre;
+    // The lists stand in columns wherever a fixed-width family is installed.
+    for (const char* nombre : {"cboCajaOrigen", "cboCajaDestino", "txtResult"}) {
+        const QFont letra = control<QWidget>(w, nombre)->font();
+        if (testsupport::hayLetraFija()) {
+            EXPECT_TRUE(QFontInfo(letra).fixedPitch()) << nombre;
+            EXPECT_TRUE(testsupport::columnasAlineadas(letra)) << nombre;
+        }
+    }
     // The result box takes the growth of the window.
     auto* resultado = control<QPlainTextEdit>(w, "txtResult");
     const QSize antes = resultado->size();

@@ -90,7 +90,7 @@ TEST_F(updatePuente, ATableWhoseReadFailedKeepsTheTillsRows)
         linea("Importar Tabla  (0)Articulos",
               " ERROR: Transaction (Process ID 53) was deadlocked on lock resources with another process and has been "
               "chosen as the deadlock victim. Rerun the transaction. La tabla conserva sus filas."),
-        linea("Articulos", "0  Registros leidos"),
+        linea("Articulos", "0  Registros leidos (ERROR)"),
         linea("Familias", "2  Registros leidos"),
         "",
         "Exportar datos a " + destino + ".VexaDis_TPV",

@@ -13,6 +13,7 @@
 #include "platform/sistema/sistema.h"
 #include "platform/ui/ui.h"
 #include "startup/modprincipal.h"
+#include "windows/registro.h"
 #include "support/sim_fixture.h"
 
 #include <QCheckBox>
@@ -135,8 +136,9 @@ class VentanaFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(ajustes.isValid() && programa.isValid() && tds.isValid());
+        ASSERT_TRUE(ajustes.isValid() && programa.isValid() && tds.isValid() && ejecuciones.isValid());
         platform::empresa::settings::useFolder(ajustes.path());
+        ventanas::setCarpetaEjecuciones(ejecuciones.path());
         platform::sistema::setProgramFolder(programa.path());
         platform::ui::install(&ui);
         platform::red::instalarFabrica([this](const QString& progId) -> std::unique_ptr<platform::red::clsSock> {
@@ -176,6 +178,7 @@ protected:
         platform::ui::install(nullptr);
         platform::sistema::setProgramFolder(std::nullopt);
         platform::empresa::settings::useFolder(std::nullopt);
+        ventanas::setCarpetaEjecuciones(std::nullopt);
         modPrincipal::bEsVexaMODA = false;
     }
 
@@ -249,7 +252,7 @@ protected:
     }
 
     testsupport::SimFixture f;
-    QTemporaryDir ajustes, programa, tds;
+    QTemporaryDir ajustes, programa, tds, ejecuciones;
     UiPrueba ui;
     Red red;
     std::shared_ptr<platform::db::Connection> central;

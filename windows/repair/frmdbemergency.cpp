@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/ui/ui.h"
 #include "windows/empresa.h"
+#include "windows/fuentes.h"
 #include "windows/resultado.h"
 #include "startup/modprincipal.h"
 
@@ -23,11 +24,10 @@ using platform::ui::vbCritical;
 frmDBEmergency::frmDBEmergency(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::frmDBEmergency>())
 {
     m_ui->setupUi(this);
-    for (QWidget* control : {static_cast<QWidget*>(m_ui->cboCajaOrigen), static_cast<QWidget*>(m_ui->txtResult)}) {
-        QFont letra = control->font();
-        letra.setPointSizeF(8.25);
-        control->setFont(letra);
-    }
+    ventanas::aplicarLetras(*this, {m_ui->cboCajaOrigen});
+    ventanas::prepararCaja(*m_ui->txtResult);
+    // Room for its longest answer, so that a ping's answer never moves the controls beside it.
+    m_ui->lblPingOrigen->setMinimumWidth(m_ui->lblPingOrigen->fontMetrics().horizontalAdvance(QStringLiteral("No Conectada")) + 4);
     ventanas::ponerColor(*m_ui->lblPingOrigen, ventanas::kVerde);
     m_ui->txtHost->installEventFilter(this);
 
@@ -35,6 +35,7 @@ frmDBEmergency::frmDBEmergency(QWidget* parent) : QWidget(parent), m_ui(std::mak
     connect(m_ui->cboCajaOrigen, &QComboBox::currentIndexChanged, this, &frmDBEmergency::cboCajaOrigen_Click);
     connect(m_ui->cmdActualizar, &QPushButton::clicked, this, &frmDBEmergency::cmdActualizar_Click);
     connect(m_ui->cmdCerrar, &QPushButton::clicked, this, &frmDBEmergency::cmdCerrar_Click);
+    connect(m_ui->cmdGuardar, &QPushButton::clicked, this, &frmDBEmergency::cmdGuardar_Click);
 }
 
 frmDBEmergency::~frmDBEmergency() = default;
@@ -54,6 +55,7 @@ void frmDBEmergency::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!mbCargado) {
         mbCargado = true;
+        const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
         Form_Load();
     }
 }

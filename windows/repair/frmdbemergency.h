@@ -2,6 +2,7 @@
 
 #include "util/clstpv.h"
 #include "util/clsutil.h"
+#include "windows/registro.h"
 
 #include <QString>
 #include <QWidget>
@@ -56,6 +57,7 @@ private:
     void txtHost_KeyPress();
     void cmdActualizar_Click();
     void cmdCerrar_Click();
+    void cmdGuardar_Click();
     void mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected);
     void mclsImportar_Error(const QString& table_name, const QString& ErrorDescription);
 
@@ -63,6 +65,9 @@ private:
     void CrearEmpresa();
     void EscribirResultado(const QString& strNombre, const QString& strDetalle);
     void Reparar();
+    // When and where the repair about to start goes, for its record.
+    ventanas::Ejecucion EjecucionActual() const;
+    void GuardarEjecucion();
     void ContadoresTPV(const QString& strServidor);
     // The record of the till selected in cboCajaOrigen, if any.
     std::optional<clsTPV> TPVSeleccionada() const;
@@ -79,6 +84,8 @@ private:
     int16_t mintErrores = 0;
     QString mstrSNP;
     QString mstrResultado;
+    ventanas::Ejecucion mEjecucion;
+    qsizetype mintInicioEjecucion = 0;  // where the last repair's lines start in mstrResultado
     bool mbCargado = false;
     bool mbReparando = false;
 };

@@ -8,8 +8,11 @@
 #include "platform/db/connection.h"
 #include "platform/empresa/cempresa.h"
 #include "platform/error.h"
+#include "platform/sistema/sistema.h"
 #include "platform/ui/ui.h"
 #include "startup/modprincipal.h"
+#include "windows/resultado.h"
+
 
 using platform::ui::current;
 using platform::ui::vbCritical;
@@ -18,8 +21,43 @@ void frmDBEmergency::cmdActualizar_Click()
 {
     // The buttons stay enabled during a repair, and the line writer lets clicks through.
     if (mbReparando) return;
+    const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
     mstrSNP = m_ui->txtSNP->text();
+    m_ui->cmdGuardar->setEnabled(false);
+    // Each repair's lines stand apart from what the box held before.
+    if (!mstrResultado.isEmpty()) EscribirResultado(QString(), QString());
+    mintInicioEjecucion = mstrResultado.size();
+    mEjecucion = EjecucionActual();
     Reparar();
+    GuardarEjecucion();
+    m_ui->cmdGuardar->setEnabled(true);
+}
+
+ventanas::Ejecucion frmDBEmergency::EjecucionActual() const
+{
+    ventanas::Ejecucion e;
+    e.ventana = windowTitle();
+    e.prefijo = QStringLiteral("reparar");
+    e.inicio = platform::sistema::Now();
+    const QString central = ventanas::nombreServidor(ConexionServidor.get());
+    e.ruta << QStringLiteral("Servidor central: ") + central << QStringLiteral("Servidor: ") + m_ui->txtHost->text()
+           << QStringLiteral("Base de datos: ") + m_ui->txtDBOrigen->text()
+           << QStringLiteral("Aplicación: ") + m_ui->cboAplicacion->currentText();
+    return e;
+}
+
+void frmDBEmergency::GuardarEjecucion()
+{
+    const QString lineas = mstrResultado.mid(mintInicioEjecucion);
+    if (lineas.isEmpty()) return;
+    if (ventanas::guardarEjecucion(mEjecucion, lineas).isEmpty())
+        EscribirResultado(ventanas::avisoNoGuardada(), QString());
+}
+
+void frmDBEmergency::cmdGuardar_Click()
+{
+    const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
+    ventanas::guardarDondeElija(mEjecucion.inicio.isValid() ? mEjecucion : EjecucionActual(), mstrResultado);
 }
 
 void frmDBEmergency::Reparar()
@@ -98,7 +136,8 @@ void frmDBEmergency::ContadoresTPV(const QString& strServidor)
 
 void frmDBEmergency::mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected)
 {
-    EscribirResultado(table_name, QString::number(RecordsAffected) + QStringLiteral("  Registros") + mstrSufijo);
+    const bool fallida = mclsImportar && mclsImportar->TablasFallidas().contains(table_name);
+    EscribirResultado(table_name, ventanas::detalleRegistros(RecordsAffected, mstrSufijo, fallida));
     ++mintTablas;
 }
 

@@ -134,7 +134,7 @@ void frmActualizarCaja::cboCajaDestino_Click()
     if (indice < 0 || size_t(indice) >= mTPVs.size()) return;
     current().setHourglass(true);
     const clsTPV& tpv = mTPVs[size_t(indice)];
-    m_ui->chkOpciones_2->setText(QStringLiteral("Recuperar Tickets desde el servidor Caja:") + QString::number(tpv.Codigo()));
+    m_ui->chkOpciones_2->ponerTexto(QStringLiteral("Recuperar Tickets desde el servidor Caja:") + QString::number(tpv.Codigo()));
     MostrarPing(Ping(platform::Variant(tpv.Host())), true);
     current().setHourglass(false);
 }

@@ -7,19 +7,15 @@
 #include "platform/empresa/cempresa.h"
 #include "platform/error.h"
 
+#include "platform/ui/ui.h"
+#include "windows/fuentes.h"
+#include "windows/resultado.h"
+
 #include <QCloseEvent>
-#include <QFontDatabase>
 
 namespace {
 
-QFont letraFija()
-{
-    QFont letra = QFontDatabase::families().contains(QStringLiteral("Courier New"))
-                      ? QFont(QStringLiteral("Courier New"))
-                      : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    letra.setPointSizeF(8.25);
-    return letra;
-}
+const QString kTextoTickets = QStringLiteral("Recuperar Tickets desde el servidor");
 
 platform::Error fueraDeIntervalo()
 {
@@ -32,10 +28,11 @@ frmActualizarCaja::frmActualizarCaja(QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::frmActualizarCaja>())
 {
     m_ui->setupUi(this);
-    const QFont letra = letraFija();
-    m_ui->cboCajaOrigen->setFont(letra);
-    m_ui->cboCajaDestino->setFont(letra);
-    m_ui->txtResult->setFont(letra);
+    ventanas::aplicarLetras(*this, {m_ui->cboCajaOrigen, m_ui->cboCajaDestino});
+    ventanas::prepararCaja(*m_ui->txtResult);
+    // The options keep their width up to a three-digit till; a longer caption is cut, whole in its tooltip.
+    m_ui->chkOpciones_2->setTextoReferencia(kTextoTickets + QStringLiteral(" Caja:999"));
+    m_ui->chkOpciones_2->ponerTexto(m_ui->chkOpciones_2->text());
     MostrarPing(true, false);
     MostrarPing(false, true);
     m_ui->lblPingOrigen->setText(QStringLiteral("Ping"));
@@ -46,8 +43,12 @@ frmActualizarCaja::frmActualizarCaja(QWidget* parent)
     connect(m_ui->cboCajaDestino, &QComboBox::currentIndexChanged, this, &frmActualizarCaja::cboCajaDestino_Click);
     // Like a check box's Click, a change made by the option rules runs the rules again.
     for (int i = 0; i <= 6; ++i)
-        connect(chkOpciones(i), &QCheckBox::toggled, this, [this, i] { chkOpciones_Click(i); });
+        connect(chkOpciones(i), &QCheckBox::toggled, this, [this, i] {
+            const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
+            chkOpciones_Click(i);
+        });
     connect(m_ui->cmdActualizar, &QPushButton::clicked, this, &frmActualizarCaja::cmdActualizar_Click);
+    connect(m_ui->cmdGuardar, &QPushButton::clicked, this, &frmActualizarCaja::cmdGuardar_Click);
     connect(m_ui->cmdCerrar, &QPushButton::clicked, this, &frmActualizarCaja::cmdCerrar_Click);
 }
 
@@ -68,6 +69,7 @@ void frmActualizarCaja::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!mbCargado) {
         mbCargado = true;
+        const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
         Form_Load();
     }
 }

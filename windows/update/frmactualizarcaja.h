@@ -2,6 +2,7 @@
 
 #include "platform/variant.h"
 #include "util/clstpv.h"
+#include "windows/registro.h"
 
 #include <QString>
 #include <QWidget>
@@ -84,6 +85,10 @@ private:
 
     // Starting a run, the result log, the engine's events, the queue reset (resultado.cpp).
     void cmdActualizar_Click();
+    void cmdGuardar_Click();
+    // When and where the run about to start goes, for its record.
+    ventanas::Ejecucion EjecucionActual() const;
+    void GuardarEjecucion();
     void EscribirResultado(const QString& strNombre, const QString& strDetalle);
     void EscribirResumen();
     void mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected);
@@ -103,6 +108,7 @@ private:
     QString mstrPathVexaDBUPDATE;
     QString mstrSNP;
     QString mstrResultado;
+    ventanas::Ejecucion mEjecucion;
     bool mbCargado = false;
     bool mbActualizando = false;
 };

@@ -4,8 +4,10 @@
 
 #include "ui_frmactualizarcaja.h"
 
+#include "engine/clsdbvexamoda.h"
 #include "platform/db/connection.h"
 #include "platform/error.h"
+#include "platform/sistema/sistema.h"
 #include "platform/ui/ui.h"
 #include "windows/resultado.h"
 
@@ -18,10 +20,13 @@ using platform::ui::vbCritical;
 
 void frmActualizarCaja::cmdActualizar_Click()
 {
+    const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
     current().setHourglass(true);
     m_ui->cmdActualizar->setEnabled(false);
     m_ui->cmdCerrar->setEnabled(false);
+    m_ui->cmdGuardar->setEnabled(false);
     mbActualizando = true;
+    bool bEjecutada = false;
     try {
         if (m_ui->cboCajaDestino->currentIndex() < 0) {
             current().MsgBox(QStringLiteral("Debe establecer servidor destino."), vbCritical, QStringLiteral("ERROR"));
@@ -29,6 +34,8 @@ void frmActualizarCaja::cmdActualizar_Click()
         } else {
             m_ui->txtResult->clear();
             mstrResultado.clear();
+            mEjecucion = EjecucionActual();
+            bEjecutada = true;
             if (Opcion(0)) {
                 ImportacionDirecta();
                 LimpiarCola();
@@ -41,9 +48,43 @@ void frmActualizarCaja::cmdActualizar_Click()
         EscribirResultado(QStringLiteral("ERROR[Actualizar]:") + e.description(), QString());
     }
     mbActualizando = false;
+    if (bEjecutada) GuardarEjecucion();
     current().setHourglass(false);
     m_ui->cmdActualizar->setEnabled(true);
     m_ui->cmdCerrar->setEnabled(true);
+    m_ui->cmdGuardar->setEnabled(true);
+}
+
+ventanas::Ejecucion frmActualizarCaja::EjecucionActual() const
+{
+    ventanas::Ejecucion e;
+    e.ventana = windowTitle();
+    e.prefijo = QStringLiteral("actualizar");
+    e.inicio = platform::sistema::Now();
+    const auto host = [this](const QComboBox* lista) {
+        const int indice = lista->currentIndex();
+        return indice >= 0 && size_t(indice) < mTPVs.size() ? mTPVs[size_t(indice)].Host() : QString();
+    };
+    const QString central = ventanas::nombreServidor(ConexionServidor.get());
+    e.ruta << QStringLiteral("Servidor central: ") + central
+           << QStringLiteral("Origen: ") + host(m_ui->cboCajaOrigen) + QLatin1Char('.') + m_ui->txtDBOrigen->text();
+    if (Opcion(6)) e.ruta << QStringLiteral("Puente: ") + central + QStringLiteral(".TPV_Brige");
+    e.ruta << QStringLiteral("Destino: ") + host(m_ui->cboCajaDestino) + QLatin1Char('.') + m_ui->txtDBDestino->text();
+    return e;
+}
+
+void frmActualizarCaja::GuardarEjecucion()
+{
+    // Written after the run's last line; a record that cannot be written says so in the box alone.
+    if (mstrResultado.isEmpty()) return;
+    if (ventanas::guardarEjecucion(mEjecucion, mstrResultado).isEmpty())
+        EscribirResultado(ventanas::avisoNoGuardada(), QString());
+}
+
+void frmActualizarCaja::cmdGuardar_Click()
+{
+    const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
+    ventanas::guardarDondeElija(mEjecucion.inicio.isValid() ? mEjecucion : EjecucionActual(), mstrResultado);
 }
 
 void frmActualizarCaja::EscribirResultado(const QString& strNombre, const QString& strDetalle)
@@ -62,7 +103,8 @@ void frmActualizarCaja::EscribirResumen()
 
 void frmActualizarCaja::mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected)
 {
-    EscribirResultado(table_name, QString::number(RecordsAffected) + QStringLiteral("  Registros") + mstrSufijo);
+    const bool fallida = mclsImportar && mclsImportar->TablasFallidas().contains(table_name);
+    EscribirResultado(table_name, ventanas::detalleRegistros(RecordsAffected, mstrSufijo, fallida));
     ++mintTablas;
 }
 

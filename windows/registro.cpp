@@ -1,0 +1,82 @@
+#include "registro.h"
+
+#include "platform/ui/ui.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace ventanas {
+
+namespace {
+
+std::optional<QString> g_carpeta;
+
+} // namespace
+
+QString sinSecretos(QString texto)
+{
+    static const QRegularExpression clave(QStringLiteral("\\b(password|pwd|clave)(\\s*=\\s*)(\\{[^}]*\\}|[^;\\r\\n]*)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return texto.replace(clave, QStringLiteral("\\1\\2***"));
+}
+
+QString textoRegistro(const Ejecucion& ejecucion, const QString& caja)
+{
+    QString texto = ejecucion.ventana + QStringLiteral("\r\n") + QStringLiteral("Fecha: ") +
+                    ejecucion.inicio.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral("\r\n");
+    for (const QString& linea : ejecucion.ruta) texto += linea + QStringLiteral("\r\n");
+    texto += QStringLiteral("\r\n") + caja;
+    return sinSecretos(texto);
+}
+
+QString carpetaEjecuciones()
+{
+    if (g_carpeta) return *g_carpeta;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("ejecuciones"));
+}
+
+void setCarpetaEjecuciones(std::optional<QString> carpeta)
+{
+    g_carpeta = std::move(carpeta);
+}
+
+bool guardarRegistro(const QString& ruta, const Ejecucion& ejecucion, const QString& caja)
+{
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly)) return false;
+    const QByteArray texto = textoRegistro(ejecucion, caja).toUtf8();
+    return archivo.write(texto) == texto.size() && archivo.commit();
+}
+
+QString avisoNoGuardada()
+{
+    return QStringLiteral("ADVERTENCIA [Guardar]: no se ha podido guardar el resultado en ") +
+           QDir::toNativeSeparators(carpetaEjecuciones());
+}
+
+void guardarDondeElija(const Ejecucion& ejecucion, const QString& caja)
+{
+    using namespace platform::ui;
+    const QString propuesta = QDir(carpetaEjecuciones())
+                                  .filePath(ejecucion.prefijo + QLatin1Char('_') +
+                                            ejecucion.inicio.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".txt"));
+    const QString ruta = current().GetSaveFileName(QStringLiteral("Guardar resultado"), propuesta);
+    if (ruta.isEmpty()) return;
+    if (!guardarRegistro(ruta, ejecucion, caja))
+        current().MsgBox(QStringLiteral("No se ha podido guardar el resultado en ") + QDir::toNativeSeparators(ruta), vbCritical,
+                         QStringLiteral("Guardar"));
+}
+
+QString guardarEjecucion(const Ejecucion& ejecucion, const QString& caja)
+{
+    const QDir carpeta(carpetaEjecuciones());
+    if (!carpeta.mkpath(QStringLiteral("."))) return {};
+    const QString base = ejecucion.prefijo + QLatin1Char('_') + ejecucion.inicio.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    QString ruta = carpeta.filePath(base + QStringLiteral(".txt"));
+    for (int n = 2; QFileInfo::exists(ruta); ++n) ruta = carpeta.filePath(base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".txt"));
+    return guardarRegistro(ruta, ejecucion, caja) ? ruta : QString();
+}
+
+} // namespace ventanas
