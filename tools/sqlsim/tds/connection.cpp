@@ -38,6 +38,7 @@ SqlMessage internalError(const std::string& what)
 Connection::Connection(int fd, ServerEndpoint& endpoint, uint16_t spid)
     : fd_(fd), endpoint_(endpoint), reader_(fd), writer_(fd, spid)
 {
+    writer_.onLatency([this] { endpoint_.lineDelayed(1); });
 }
 
 Connection::~Connection() = default;
@@ -57,6 +58,12 @@ void Connection::run()
     }
 }
 
+void Connection::lineBegin()
+{
+    LineSpeed line = endpoint_.line();
+    writer_.setLine(line.latency, line.bytesPerSecond);
+}
+
 void Connection::sendLoginError(TokenWriter& tokens, const std::vector<SqlMessage>& messages)
 {
     writer_.begin();
@@ -71,6 +78,7 @@ bool Connection::login()
     Message m;
     if (!reader_.readMessage(m))
         return false;
+    lineBegin();
     if (m.type == packet::kPrelogin) {
         parsePrelogin(m.payload);
         writer_.begin();
@@ -81,6 +89,7 @@ bool Connection::login()
     }
     if (m.type != packet::kLogin7)
         return false;
+    lineBegin();
 
     LoginRequest request = parseLogin7(m.payload);
     uint32_t version = negotiateTdsVersion(request.tdsVersion, identity_.maxTdsVersion);
@@ -155,6 +164,7 @@ void Connection::serve()
     Message m;
     while (reader_.readMessage(m)) {
         bool keepOpen = true;
+        lineBegin();
         if (m.type == packet::kSqlBatch || m.type == packet::kRpc || m.type == packet::kTransactionManager)
             session_->requestTransaction(requestTransaction(m.payload));
         switch (m.type) {

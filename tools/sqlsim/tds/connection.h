@@ -30,6 +30,8 @@ private:
     // connection must close afterwards.
     bool respond(bool procedure, const std::function<void(ResponseSink&)>& work);
     void sendLoginError(TokenWriter& tokens, const std::vector<SqlMessage>& messages);
+    // Before each response: the line's current speed.
+    void lineBegin();
 
     int fd_;
     ServerEndpoint& endpoint_;
