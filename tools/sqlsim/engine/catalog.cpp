@@ -1,6 +1,37 @@
 #include "catalog.h"
 
+#include "row_keys.h"
+
+#include <atomic>
+
 namespace sqlsim {
+
+void Table::rowsReplaced()
+{
+    // Drawn from one counter, so that a table put back as a whole copy (an
+    // altered table rolled back) never meets a version its indexes knew.
+    static std::atomic<uint64_t> versions{0};
+    rowsVersion = ++versions;
+}
+
+const std::unordered_set<std::string>& Table::keysOf(const std::vector<int>& cols) const
+{
+    KeyIndex* index = nullptr;
+    for (auto& k : keyIndexes)
+        if (k.columns == cols) index = &k;
+    if (!index) {
+        index = &keyIndexes.emplace_back();
+        index->columns = cols;
+        index->version = rowsVersion;
+    }
+    if (index->version != rowsVersion || index->rows > rows.size()) {
+        index->keys.clear();
+        index->rows = 0;
+        index->version = rowsVersion;
+    }
+    for (; index->rows < rows.size(); ++index->rows) index->keys.insert(keyOf(rows[index->rows], cols));
+    return index->keys;
+}
 
 int Table::findColumn(std::string_view columnName, CollationId c) const
 {
@@ -23,11 +54,44 @@ int64_t Table::nextIdentity(const std::optional<int64_t>& last) const
     return identityReseed.value_or(c.seed);
 }
 
+namespace {
+
+std::string nameKey(std::string_view schema, std::string_view name, CollationId c)
+{
+    std::string k = collationKey(schema, c);
+    k += '\0';
+    k += collationKey(name, c);
+    return k;
+}
+
+} // namespace
+
 Table* Database::find(std::string_view schema, std::string_view tableName) const
 {
-    for (const auto& t : objects)
-        if (equalStrings(t->name, tableName, collation) && equalStrings(t->schema, schema, collation)) return t.get();
-    return nullptr;
+    if (!m_names.valid || m_names.collation != collation) {
+        m_names.tables.clear();
+        for (const auto& t : objects) m_names.tables.emplace(nameKey(t->schema, t->name, collation), t.get());
+        m_names.collation = collation;
+        m_names.valid = true;
+    }
+    auto it = m_names.tables.find(nameKey(schema, tableName, collation));
+    return it == m_names.tables.end() ? nullptr : it->second;
+}
+
+void Database::removing(const Table& table) const
+{
+    if (!m_names.valid || m_names.collation != collation) return;
+    auto it = m_names.tables.find(nameKey(table.schema, table.name, collation));
+    if (it != m_names.tables.end() && it->second == &table) m_names.tables.erase(it);
+}
+
+Table& Database::add(std::unique_ptr<Table> table)
+{
+    Table& t = *table;
+    objects.push_back(std::move(table));
+    if (m_names.valid && m_names.collation == collation)
+        m_names.tables.emplace(nameKey(t.schema, t.name, collation), &t);
+    return t;
 }
 
 bool Database::hasSchema(std::string_view schema) const

@@ -163,12 +163,16 @@ public:
     int64_t insertRows(Database& db, Table& table, const std::vector<int>& columns,
                        const std::vector<Row>& values, bool explicitIdentity,
                        const std::vector<std::vector<bool>>* defaults = nullptr);
-    void checkKeys(Database& db, const Table& table, const std::vector<Row>& rows, size_t firstNew, const char* verb);
+    // Rows about to be appended: their primary key against the table's key
+    // index and each other, their foreign keys against their parents.
+    void checkAddedKeys(Database& db, const Table& table, const std::vector<Row>& added);
+    SqlError duplicateKey(const Table& table, const Row& row, const std::vector<int>& pk);
     void checkPrimaryKey(const Database& db, const Table& table, const std::vector<Row>& rows, size_t firstNew);
 
     // Foreign keys (constraints.cpp). rows[i] for i in which must find their parent row.
     void checkForeignKey(const Database& db, const Table& child, const ForeignKey& fk, const std::vector<Row>& rows,
                          const std::vector<size_t>& which, const char* verb);
+    void checkAddedReferences(const Database& db, const Table& child, const ForeignKey& fk, const std::vector<Row>& added);
     // After UPDATE: the table's keys over its new rows, and the rows of other tables that referenced changed keys.
     void checkUpdatedKeys(Database& db, Table& table, const std::vector<Row>& rows, const std::vector<size_t>& changed,
                           const std::vector<int>& setColumns);
