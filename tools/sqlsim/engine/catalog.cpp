@@ -2,6 +2,7 @@
 
 #include "row_keys.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace sqlsim {
@@ -54,43 +55,52 @@ int64_t Table::nextIdentity(const std::optional<int64_t>& last) const
     return identityReseed.value_or(c.seed);
 }
 
-namespace {
-
-std::string nameKey(std::string_view schema, std::string_view name, CollationId c)
+void Database::indexNames() const
 {
-    std::string k = collationKey(schema, c);
-    k += '\0';
-    k += collationKey(name, c);
-    return k;
+    if (m_names.valid && m_names.collation == collation) return;
+    m_names.tables.clear();
+    for (const auto& t : objects) m_names.tables.emplace(collationKey(t->name, collation), t.get());
+    m_names.collation = collation;
+    m_names.valid = true;
 }
-
-} // namespace
 
 Table* Database::find(std::string_view schema, std::string_view tableName) const
 {
-    if (!m_names.valid || m_names.collation != collation) {
-        m_names.tables.clear();
-        for (const auto& t : objects) m_names.tables.emplace(nameKey(t->schema, t->name, collation), t.get());
-        m_names.collation = collation;
-        m_names.valid = true;
-    }
-    auto it = m_names.tables.find(nameKey(schema, tableName, collation));
-    return it == m_names.tables.end() ? nullptr : it->second;
+    indexNames();
+    Table* found = nullptr;
+    auto [from, to] = m_names.tables.equal_range(collationKey(tableName, collation));
+    for (auto it = from; it != to; ++it)
+        if (equalStrings(it->second->schema, schema, collation) && (!found || found->objectId > it->second->objectId))
+            found = it->second;
+    return found;
+}
+
+std::vector<Table*> Database::findAll(std::string_view tableName) const
+{
+    indexNames();
+    std::vector<Table*> out;
+    auto [from, to] = m_names.tables.equal_range(collationKey(tableName, collation));
+    for (auto it = from; it != to; ++it) out.push_back(it->second);
+    std::sort(out.begin(), out.end(), [](const Table* a, const Table* b) { return a->objectId < b->objectId; });
+    return out;
 }
 
 void Database::removing(const Table& table) const
 {
     if (!m_names.valid || m_names.collation != collation) return;
-    auto it = m_names.tables.find(nameKey(table.schema, table.name, collation));
-    if (it != m_names.tables.end() && it->second == &table) m_names.tables.erase(it);
+    auto [from, to] = m_names.tables.equal_range(collationKey(table.name, collation));
+    for (auto it = from; it != to; ++it)
+        if (it->second == &table) {
+            m_names.tables.erase(it);
+            return;
+        }
 }
 
 Table& Database::add(std::unique_ptr<Table> table)
 {
     Table& t = *table;
     objects.push_back(std::move(table));
-    if (m_names.valid && m_names.collation == collation)
-        m_names.tables.emplace(nameKey(t.schema, t.name, collation), &t);
+    if (m_names.valid && m_names.collation == collation) m_names.tables.emplace(collationKey(t.name, collation), &t);
     return t;
 }
 

@@ -101,6 +101,8 @@ struct Database {
 
     // By name under the database's collation, through an index of names.
     Table* find(std::string_view schema, std::string_view name) const;
+    // Every object of that name, whatever its schema, in the order they were made.
+    std::vector<Table*> findAll(std::string_view name) const;
     // Appends an object and indexes its name.
     Table& add(std::unique_ptr<Table> table);
     // After objects lost one, or were put back in another order: the name
@@ -116,9 +118,10 @@ struct Database {
     struct NameIndex {
         bool valid = false;
         CollationId collation = 0;
-        std::unordered_map<std::string, Table*> tables;
+        std::unordered_multimap<std::string, Table*> tables;  // by collationKey of the name
     };
     mutable NameIndex m_names;  // kept by find and add
+    void indexNames() const;
 };
 
 struct LinkedServer {

@@ -197,8 +197,26 @@ public:
     Value now() const;
 
 private:
-    std::optional<Relation> systemView(Database& db, const std::string& schema, const std::string& name);
-    std::optional<Relation> keyView(Database& db, const std::string& schema, const std::string& name);
+    // What a query's WHERE asks of a catalog view's columns (TABLE_NAME =
+    // 'x', TABLE_SCHEMA = @s, ...) at its top level: a view builds the rows of
+    // the tables asked for only. The WHERE still runs over the rows built.
+    struct CatalogFilter {
+        std::vector<std::pair<std::string, std::string>> equals;  // column, value
+        const std::string* value(std::string_view column, CollationId c) const;
+    };
+    std::optional<CatalogFilter> catalogFilter(const ast::SelectStmt& sel, const Scope* outer);
+    // The tables whose rows a catalog view builds, in the database's order.
+    std::vector<const Table*> catalogTables(const Database& db, const CatalogFilter* filter, std::string_view schemaColumn,
+                                            std::string_view nameColumn) const;
+    // Resolves the columns an expression compares, outside subqueries and
+    // function calls, so that a name the query misspells is refused even when
+    // no row is tested.
+    void bindColumns(const ast::Expr& e, const Scope& scope);
+
+    std::optional<Relation> systemView(Database& db, const std::string& schema, const std::string& name,
+                                       const CatalogFilter* filter = nullptr);
+    std::optional<Relation> keyView(Database& db, const std::string& schema, const std::string& name,
+                                    const CatalogFilter* filter);
     void sendError(const SqlError& e);  // an error that does not end the statement by itself
     // OBJECTPROPERTY of a key's object id; NULL when no key has that id.
     Value constraintProperty(const Database& db, int64_t objectId, const std::string& property);
@@ -234,6 +252,7 @@ private:
     };
     std::unordered_map<ColumnKey, std::pair<int, int>, ColumnKeyHash> m_columnCache;
     std::unordered_map<const ast::SelectStmt*, std::optional<Relation>> m_subqueryCache;  // nullopt: correlated
+    std::optional<CatalogFilter> m_catalogFilter;  // for the catalog view the next readNamed reads
 
 public:
     int statementLine() const { return m_statementLine; }
