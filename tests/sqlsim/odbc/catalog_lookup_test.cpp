@@ -128,12 +128,16 @@ TEST(CatalogLookupErrors, AMisspeltColumnIsRefusedEvenWhenNoTableMatches)
         EXPECT_FALSE(r.ok);
         ASSERT_TRUE(r.hasDiag(207)) << describe(r.diags);
         for (const auto& d : r.diags) {
-            if (d.nativeError == 207) EXPECT_EQ(serverMessage(d), "Invalid column name 'TABLA'.");
+            if (d.nativeError == 207) {
+                EXPECT_EQ(serverMessage(d), "Invalid column name 'TABLA'.");
+            }
         }
     }
     auto journal = f.journal("CENTRAL");
     ASSERT_EQ(journal.size(), 2u);
     for (const auto& e : f.sim->server("CENTRAL").journal().entries()) {
-        if (e.kind == sqlsim::JournalEntry::Kind::Batch) EXPECT_EQ(e.errorNumber, 207);
+        if (e.kind == sqlsim::JournalEntry::Kind::Batch) {
+            EXPECT_EQ(e.errorNumber, 207);
+        }
     }
 }
