@@ -88,6 +88,9 @@ public:
     // Statement execution.
     void run(const ast::Statement& st);
     void runSelectStatement(const ast::SelectStatement& st);
+    // Under SET FMTONLY ON: a SELECT sends its columns and no rows, DML and
+    // DDL only resolve their table; false for statements that run as always.
+    bool describeOnly(const ast::Statement& st);
     void runInsert(const ast::InsertStatement& st);
     void runUpdate(const ast::UpdateStatement& st);
     void runDelete(const ast::DeleteStatement& st);

@@ -33,6 +33,7 @@ public:
 
     // SET options and per-session state the executor keeps.
     bool nocount = false;
+    bool fmtOnly = false;  // SET FMTONLY ON: statements describe their results and change nothing
     DateFormat dateFormat = DateFormat::MDY;
     struct IdentityInsert { std::string database, schema, table; };
     std::optional<IdentityInsert> identityInsert;
