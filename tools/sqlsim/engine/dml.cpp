@@ -10,16 +10,12 @@
 
 namespace sqlsim {
 
-namespace {
-
 bool identityInsertOn(const Session& s, const Database& db, const Table& t, CollationId serverCollation)
 {
     const auto& ii = s.identityInsert;
     return ii && equalStrings(ii->database, db.name, serverCollation) && equalStrings(ii->table, t.name, db.collation) &&
            equalStrings(ii->schema, t.schema, db.collation);
 }
-
-} // namespace
 
 Value Executor::nextRowversion()
 {
@@ -84,6 +80,7 @@ void Executor::checkAddedKeys(Database& db, const Table& table, const std::vecto
             throw duplicateKey(table, r, pk);
         }
     }
+    if (m_foreignKeysUnchecked) return;
     for (const auto& fk : table.foreignKeys)
         if (!fk.disabled) checkAddedReferences(db, table, fk, added);
 }
@@ -180,6 +177,7 @@ int64_t Executor::insertRows(Database& db, Table& table, const std::vector<int>&
 
 void Executor::runInsert(const ast::InsertStatement& st)
 {
+    if (st.bulk) return runInsertBulk(st);
     ResolvedTable rt = resolveTable(st.table, true);
     Database& db = *rt.database;
     Table& t = *rt.table;

@@ -74,6 +74,9 @@ public:
 
     // Parses and runs a batch. Errors are sent to the sink; returns false when one occurred.
     bool runBatch(const std::string& text);
+    // The rows of a bulk load message go into the table the session's last
+    // INSERT BULK named, as one statement.
+    void runBulkLoad(const BulkLoadData& data);
     // Runs a procedure call (RPC or EXEC).
     void runProcedure(const std::string& name, const std::vector<RpcParam>& params, bool inBatch);
 
@@ -88,6 +91,8 @@ public:
     // Statement execution.
     void run(const ast::Statement& st);
     void runSelectStatement(const ast::SelectStatement& st);
+    // INSERT BULK names the table and columns the session's next bulk load fills.
+    void runInsertBulk(const ast::InsertStatement& st);
     // Under SET FMTONLY ON: a SELECT sends its columns and no rows, DML and
     // DDL only resolve their table; false for statements that run as always.
     bool describeOnly(const ast::Statement& st);
@@ -255,11 +260,15 @@ private:
     };
     std::unordered_map<ColumnKey, std::pair<int, int>, ColumnKeyHash> m_columnCache;
     std::unordered_map<const ast::SelectStmt*, std::optional<Relation>> m_subqueryCache;  // nullopt: correlated
-    std::optional<CatalogFilter> m_catalogFilter;  // for the catalog view the next readNamed reads
+    std::optional<CatalogFilter> m_catalogFilter;
+    bool m_foreignKeysUnchecked = false;  // a bulk load without CHECK_CONSTRAINTS  // for the catalog view the next readNamed reads
 
 public:
     int statementLine() const { return m_statementLine; }
 };
+
+// Whether SET IDENTITY_INSERT is ON for the table in this session.
+bool identityInsertOn(const Session& s, const Database& db, const Table& t, CollationId serverCollation);
 
 // A value in the given column type (results carry their column's type exactly).
 Value coerce(const Value& v, const SqlType& t, DateFormat df = DateFormat::MDY);

@@ -156,10 +156,18 @@ void Session::batch(const std::string& utf8Text, ResultSink& sink) { runRequest(
 
 void Session::rpc(const RpcRequest& request, ResultSink& sink) { runRequest(1, rpcText(request), sink, &request); }
 
-void Session::runRequest(int kind, const std::string& text, ResultSink& client, const RpcRequest* rpc)
+void Session::bulkLoad(const BulkLoadData& data, ResultSink& sink)
+{
+    std::string text = "(bulk load of " + std::to_string(data.rows.size()) + " rows";
+    if (bulkTarget) text += " into " + bulkTarget->database + "." + bulkTarget->schema + "." + bulkTarget->table;
+    runRequest(2, text + ")", sink, nullptr, &data);
+}
+
+void Session::runRequest(int kind, const std::string& text, ResultSink& client, const RpcRequest* rpc,
+                         const BulkLoadData* bulk)
 {
     JournalEntry entry;
-    entry.kind = kind == 0 ? JournalEntry::Kind::Batch : JournalEntry::Kind::Rpc;
+    entry.kind = kind == 0 ? JournalEntry::Kind::Batch : kind == 1 ? JournalEntry::Kind::Rpc : JournalEntry::Kind::BulkLoad;
     entry.login = m_user;
     entry.database = m_database;
     entry.text = text;
@@ -181,7 +189,7 @@ void Session::runRequest(int kind, const std::string& text, ResultSink& client, 
     if (auto failure = m_server.takeFailure(text)) {
         SqlMessage m = failure->msg;
         sink.message(m, true);
-        sink.done(kind == 0 ? ResultSink::DoneKind::Done : ResultSink::DoneKind::DoneProc, ResultSink::kDoneError, 0,
+        sink.done(kind != 1 ? ResultSink::DoneKind::Done : ResultSink::DoneKind::DoneProc, ResultSink::kDoneError, 0,
                   std::nullopt);
     } else {
         // Nothing reaches the socket while the engine is locked; the output
@@ -190,6 +198,7 @@ void Session::runRequest(int kind, const std::string& text, ResultSink& client, 
         EngineGuard lock(m_server.directory()->engineLock());
         Executor ex(*this, sink);
         if (rpc) ex.runProcedure(rpc->procName, rpc->params, false);
+        else if (bulk) ex.runBulkLoad(*bulk);
         else ex.runBatch(text);
     }
     if (sink.errorNumber == 0 && sink.cancelRequested())

@@ -5,6 +5,7 @@
 #include "request_reader.h"
 #include "response_sink.h"
 #include "collation_wire.h"
+#include "bulk_load.h"
 
 #include <string>
 
@@ -195,6 +196,11 @@ void Connection::serve()
         case packet::kTransactionManager: {
             std::string text = decodeTransactionRequest(m.payload);
             keepOpen = respond(false, [&](ResponseSink& sink) { session_->batch(text, sink); });
+            break;
+        }
+        case packet::kBulkLoad: {
+            BulkLoadData data = decodeBulkLoad(m.payload, tokens_->version(), identity_.collation);
+            keepOpen = respond(false, [&](ResponseSink& sink) { session_->bulkLoad(data, sink); });
             break;
         }
         case packet::kAttention:

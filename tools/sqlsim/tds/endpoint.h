@@ -85,6 +85,13 @@ struct RpcRequest {
     std::vector<RpcParam> params;
 };
 
+// The rows of a bulk load message (packet type 7) that follows an INSERT
+// BULK statement, named and typed as its COLMETADATA gives them.
+struct BulkLoadData {
+    std::vector<ColumnInfo> columns;
+    std::vector<std::vector<Value>> rows;
+};
+
 // One logged-in connection.
 class SessionHandler {
 public:
@@ -94,6 +101,14 @@ public:
     // The transaction descriptor the next request's headers carry (TDS 7.2 on).
     virtual void requestTransaction(uint64_t /*descriptor*/) {}
     virtual void rpc(const RpcRequest& request, ResultSink& sink) = 0;
+    virtual void bulkLoad(const BulkLoadData& /*data*/, ResultSink& sink)
+    {
+        SqlMessage m;
+        m.number = 50000;
+        m.severity = 16;
+        m.text = "sqlsim internal error: this server takes no bulk load";
+        sink.message(m, true);
+    }
 };
 
 struct ServerIdentity {
