@@ -206,6 +206,16 @@ TEST_F(NameLookup, CreatedDroppedAndRolledBackObjectsAreFoundAsTheyAreNow)
     ASSERT_EQ(answer(c, "SELECT Nombre INTO Copia FROM Articulos SELECT 0"), "0");
     EXPECT_EQ(answer(c, "SELECT Nombre FROM COPIA"), "nuevo");
 
+    // By object id too: a dropped table's id names nothing; a rolled-back drop's names it again.
+    std::string id = answer(c, "SELECT OBJECT_ID('Copia')");
+    EXPECT_EQ(answer(c, "SELECT OBJECT_NAME(" + id + ")"), "Copia");
+    EXPECT_EQ(answer(c, "SELECT COLUMNPROPERTY(" + id + ", 'Nombre', 'AllowsNull')"), "1");
+    ASSERT_EQ(answer(c, "BEGIN TRAN DROP TABLE Copia ROLLBACK SELECT 0"), "0");
+    EXPECT_EQ(answer(c, "SELECT OBJECT_NAME(" + id + ")"), "Copia");
+    ASSERT_EQ(answer(c, "DROP TABLE Copia SELECT 0"), "0");
+    EXPECT_EQ(answer(c, "SELECT OBJECT_NAME(" + id + ")"), "NULL");
+    EXPECT_EQ(answer(c, "SELECT COLUMNPROPERTY(" + id + ", 'Nombre', 'AllowsNull')"), "NULL");
+
     {
         auto other = f.connect("CENTRAL", "Ci");
         ASSERT_EQ(answer(other, "CREATE TABLE #Temporal (a int) INSERT INTO #Temporal VALUES (5) SELECT a FROM #temporal"), "5");

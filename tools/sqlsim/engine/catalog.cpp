@@ -59,7 +59,11 @@ void Database::indexNames() const
 {
     if (m_names.valid && m_names.collation == collation) return;
     m_names.tables.clear();
-    for (const auto& t : objects) m_names.tables.emplace(collationKey(t->name, collation), t.get());
+    m_names.ids.clear();
+    for (const auto& t : objects) {
+        m_names.tables.emplace(collationKey(t->name, collation), t.get());
+        m_names.ids.emplace(t->objectId, t.get());
+    }
     m_names.collation = collation;
     m_names.valid = true;
 }
@@ -75,6 +79,13 @@ Table* Database::find(std::string_view schema, std::string_view tableName) const
     return found;
 }
 
+Table* Database::findById(int64_t objectId) const
+{
+    indexNames();
+    auto it = m_names.ids.find(objectId);
+    return it == m_names.ids.end() ? nullptr : it->second;
+}
+
 std::vector<Table*> Database::findAll(std::string_view tableName) const
 {
     indexNames();
@@ -88,6 +99,8 @@ std::vector<Table*> Database::findAll(std::string_view tableName) const
 void Database::removing(const Table& table) const
 {
     if (!m_names.valid || m_names.collation != collation) return;
+    auto id = m_names.ids.find(table.objectId);
+    if (id != m_names.ids.end() && id->second == &table) m_names.ids.erase(id);
     auto [from, to] = m_names.tables.equal_range(collationKey(table.name, collation));
     for (auto it = from; it != to; ++it)
         if (it->second == &table) {
@@ -100,7 +113,10 @@ Table& Database::add(std::unique_ptr<Table> table)
 {
     Table& t = *table;
     objects.push_back(std::move(table));
-    if (m_names.valid && m_names.collation == collation) m_names.tables.emplace(collationKey(t.name, collation), &t);
+    if (m_names.valid && m_names.collation == collation) {
+        m_names.tables.emplace(collationKey(t.name, collation), &t);
+        m_names.ids.emplace(t.objectId, &t);
+    }
     return t;
 }
 

@@ -101,6 +101,8 @@ struct Database {
 
     // By name under the database's collation, through an index of names.
     Table* find(std::string_view schema, std::string_view name) const;
+    // The table or view with that object id; nullptr when none has it.
+    Table* findById(int64_t objectId) const;
     // Every object of that name, whatever its schema, in the order they were made.
     std::vector<Table*> findAll(std::string_view name) const;
     // Appends an object and indexes its name.
@@ -119,6 +121,7 @@ struct Database {
         bool valid = false;
         CollationId collation = 0;
         std::unordered_multimap<std::string, Table*> tables;  // by collationKey of the name
+        std::unordered_map<int64_t, Table*> ids;
     };
     mutable NameIndex m_names;  // kept by find and add
     void indexNames() const;
