@@ -5,16 +5,19 @@
 // catalog queries the tool makes per table on a database of 100 tables and
 // on one of 2,000, and round trips over a slow line.
 //
-// Catalog costs are given twice: wall time through the ODBC driver, and the
-// engine alone (a session run in-process, no protocol), which is steadier.
+// Catalog costs are given twice, each the best of three passes: wall time through the ODBC driver, and the
+// engine alone (a session run in-process, no protocol) in CPU time of the
+// calling thread, which other work on the machine does not disturb.
 
 #include "support/sim_fixture.h"
 
 #include "engine/collecting_sink.h"
 #include "engine/session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 using namespace testsupport;
 using Clock = std::chrono::steady_clock;
@@ -22,6 +25,15 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// CPU time of the calling thread: an in-process session runs on it, and other
+// processes on the machine do not count.
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
 
 std::string catalogSeed(const std::string& db, int tables)
 {
@@ -47,23 +59,26 @@ struct CatalogCost {
     double odbcMs = 0, engineUs = 0;  // per table
 };
 
+// The best of three passes over the same tables, each way.
 CatalogCost catalogCost(SimFixture& f, const std::string& db, int tables, int sampled)
 {
-    CatalogCost cost;
+    CatalogCost cost{1e300, 1e300};
     auto c = f.connect("BENCH", db);
-    auto t0 = Clock::now();
-    for (int i = 0; i < sampled; ++i)
-        for (const auto& q : catalogQueries("Tabla" + std::to_string(i * tables / sampled))) c.exec(q);
-    cost.odbcMs = seconds(t0) * 1000 / sampled;
-
     auto session = f.sim->server("BENCH").openSession("sa", db);
-    auto t1 = Clock::now();
-    for (int i = 0; i < sampled; ++i)
-        for (const auto& q : catalogQueries("Tabla" + std::to_string(i * tables / sampled))) {
-            sqlsim::CollectingSink sink;
-            session->batch(q, sink);
-        }
-    cost.engineUs = seconds(t1) * 1e6 / sampled;
+    for (int pass = 0; pass < 3; ++pass) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < sampled; ++i)
+            for (const auto& q : catalogQueries("Tabla" + std::to_string(i * tables / sampled))) c.exec(q);
+        cost.odbcMs = std::min(cost.odbcMs, seconds(t0) * 1000 / sampled);
+
+        double cpu = threadCpuSeconds();
+        for (int i = 0; i < sampled; ++i)
+            for (const auto& q : catalogQueries("Tabla" + std::to_string(i * tables / sampled))) {
+                sqlsim::CollectingSink sink;
+                session->batch(q, sink);
+            }
+        cost.engineUs = std::min(cost.engineUs, (threadCpuSeconds() - cpu) * 1e6 / sampled);
+    }
     return cost;
 }
 
@@ -132,7 +147,7 @@ int main()
     CatalogCost large = catalogCost(f, "Cat2000", 2000, sampled);
     std::printf("catalog queries per table (existence + columns), ODBC wall: %.3f ms with 100 tables, %.3f ms with 2,000 "
                 "(x%.2f)\n", small.odbcMs, large.odbcMs, large.odbcMs / small.odbcMs);
-    std::printf("catalog queries per table, engine alone: %.1f us with 100 tables, %.1f us with 2,000 (x%.2f)\n",
+    std::printf("catalog queries per table, engine alone (thread CPU time): %.1f us with 100 tables, %.1f us with 2,000 (x%.2f)\n",
                 small.engineUs, large.engineUs, large.engineUs / small.engineUs);
 
     // What a shop's line adds: every round trip waits the line's latency.
