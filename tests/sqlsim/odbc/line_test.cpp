@@ -142,3 +142,26 @@ TEST(SlowLineConfig, LatencyAndBandwidthComeFromTheServersJsonEntry)
     ASSERT_TRUE(quick.exec("SELECT 1").ok);
     EXPECT_EQ(sim->server("RAPIDO").delayedResponses(), 0u);
 }
+
+TEST_F(SlowLine, ALoginsOwnLineSlowsOnlyItsConnections)
+{
+    const auto latency = milliseconds(20);
+    const int statements = 5;
+    server().setLine(latency, 0, "vexa");
+    auto quick = f.connect("TPV07", "Tienda");
+    ASSERT_TRUE(quick.connected()) << describe(quick.diags());
+    for (int i = 0; i < statements; ++i) ASSERT_TRUE(quick.exec("SELECT COUNT(*) FROM Articulos").ok);
+    EXPECT_EQ(server().delayedResponses(), 0u);
+
+    auto start = steady_clock::now();
+    auto slow = f.connect("TPV07", "Tienda", "vexa");
+    ASSERT_TRUE(slow.connected()) << describe(slow.diags());
+    for (int i = 0; i < statements; ++i) ASSERT_TRUE(slow.exec("SELECT COUNT(*) FROM Articulos").ok);
+    EXPECT_GE(steady_clock::now() - start, latency * (statements + 1));
+    // Its login answer and each statement's; the prelogin came before the login was known.
+    EXPECT_GE(server().delayedResponses(), uint64_t(statements + 1));
+
+    uint64_t before = server().delayedResponses();
+    ASSERT_TRUE(quick.exec("SELECT 1").ok);
+    EXPECT_EQ(server().delayedResponses(), before);
+}

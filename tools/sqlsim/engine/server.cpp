@@ -278,15 +278,20 @@ void VirtualServer::failNext(const std::string& pattern, int32_t number, const s
     m_failures.push_back({std::regex(pattern, std::regex::icase), SqlError(number, message, severity)});
 }
 
-void VirtualServer::setLine(std::chrono::microseconds latency, uint64_t bytesPerSecond)
+void VirtualServer::setLine(std::chrono::microseconds latency, uint64_t bytesPerSecond, const std::string& login)
 {
     std::lock_guard lock(m_faultMutex);
-    m_line = {latency, bytesPerSecond};
+    if (login.empty()) m_line = {latency, bytesPerSecond};
+    else m_loginLines[collationKey(login, m_config.collation)] = {latency, bytesPerSecond};
 }
 
-LineSpeed VirtualServer::line() const
+LineSpeed VirtualServer::line(const std::string& login) const
 {
     std::lock_guard lock(m_faultMutex);
+    if (!login.empty() && !m_loginLines.empty()) {
+        auto it = m_loginLines.find(collationKey(login, m_config.collation));
+        if (it != m_loginLines.end()) return it->second;
+    }
     return m_line;
 }
 

@@ -50,7 +50,7 @@ public:
 
     ServerIdentity identity() const override;
     std::unique_ptr<SessionHandler> login(const LoginRequest& request, std::vector<SqlMessage>& infos) override;
-    LineSpeed line() const override;
+    LineSpeed line(const std::string& login) const override;
     void lineDelayed(uint64_t responses) override { m_delayedResponses += responses; }
 
     // A session opened in-process (seed scripts, tests), as the given login.
@@ -105,8 +105,11 @@ public:
     void markSuspect(const std::string& database, bool suspect = true);
     void holdInUse(const std::string& database, bool held = true);
     // A slow line: every response from now on waits latency before it is
-    // sent; bytesPerSecond (0 = none) caps the rate it is sent at.
-    void setLine(std::chrono::microseconds latency, uint64_t bytesPerSecond = 0);
+    // sent; bytesPerSecond (0 = none) caps the rate it is sent at. Given a
+    // login, only that login's connections (from their login answer on) take
+    // this line instead of the server's.
+    void setLine(std::chrono::microseconds latency, uint64_t bytesPerSecond = 0, const std::string& login = {});
+    LineSpeed line() const { return line({}); }
     // Responses that have waited for the line's latency.
     uint64_t delayedResponses() const { return m_delayedResponses; }
 
@@ -139,6 +142,7 @@ private:
     std::vector<Delay> m_delays;
     std::vector<Failure> m_failures;
     LineSpeed m_line;
+    std::map<std::string, LineSpeed> m_loginLines;  // by collation key of the login name
     std::atomic<uint64_t> m_delayedResponses{0};
 };
 

@@ -61,7 +61,7 @@ void Connection::run()
 
 void Connection::lineBegin()
 {
-    LineSpeed line = endpoint_.line();
+    LineSpeed line = endpoint_.line(login_);
     writer_.setLine(line.latency, line.bytesPerSecond);
 }
 
@@ -90,9 +90,10 @@ bool Connection::login()
     }
     if (m.type != packet::kLogin7)
         return false;
-    lineBegin();
 
     LoginRequest request = parseLogin7(m.payload);
+    login_ = request.user;
+    lineBegin();
     uint32_t version = negotiateTdsVersion(request.tdsVersion, identity_.maxTdsVersion);
     if (version == 0)
         return false;

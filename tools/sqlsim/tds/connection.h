@@ -40,6 +40,7 @@ private:
     PacketWriter writer_;
     std::unique_ptr<TokenWriter> tokens_;
     std::unique_ptr<SessionHandler> session_;
+    std::string login_;
 };
 
 } // namespace sqlsim::tds

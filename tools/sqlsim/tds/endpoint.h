@@ -142,8 +142,9 @@ class ServerEndpoint {
 public:
     virtual ~ServerEndpoint() = default;
     virtual ServerIdentity identity() const = 0;
-    // Read before each response.
-    virtual LineSpeed line() const { return {}; }
+    // Read before each response; login is the connection's login name once
+    // its LOGIN7 has arrived, empty before.
+    virtual LineSpeed line(const std::string& /*login*/) const { return {}; }
     // Counts responses that waited for the line's latency.
     virtual void lineDelayed(uint64_t /*responses*/) {}
     // Checks the login and opens a session in the requested (or default)
