@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks: sqlsim's round trips per second and the time to
-# fetch 100,000 rows of 5 columns through the FreeTDS ODBC driver; then an
+# fetch 100,000 rows of 5 columns through the FreeTDS ODBC driver, single-row
+# inserts into a 100,000-row keyed table, the tool's two catalog queries per
+# table on a database of 100 tables against one of 2,000 (ODBC wall time, and
+# the engine alone in-process), and round trips over a 2 ms and a 10 ms line; then an
 # import of 500 small tables by the engine (statements and CPU time per table);
 # then a table refresh against the refresh it replaced, on 500 small tables and
 # on one table of 1,048,576 rows (time per table and per row, statements);

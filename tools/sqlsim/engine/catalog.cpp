@@ -1,6 +1,38 @@
 #include "catalog.h"
 
+#include "row_keys.h"
+
+#include <algorithm>
+#include <atomic>
+
 namespace sqlsim {
+
+void Table::rowsReplaced()
+{
+    // Drawn from one counter, so that a table put back as a whole copy (an
+    // altered table rolled back) never meets a version its indexes knew.
+    static std::atomic<uint64_t> versions{0};
+    rowsVersion = ++versions;
+}
+
+const std::unordered_set<std::string>& Table::keysOf(const std::vector<int>& cols) const
+{
+    KeyIndex* index = nullptr;
+    for (auto& k : keyIndexes)
+        if (k.columns == cols) index = &k;
+    if (!index) {
+        index = &keyIndexes.emplace_back();
+        index->columns = cols;
+        index->version = rowsVersion;
+    }
+    if (index->version != rowsVersion || index->rows > rows.size()) {
+        index->keys.clear();
+        index->rows = 0;
+        index->version = rowsVersion;
+    }
+    for (; index->rows < rows.size(); ++index->rows) index->keys.insert(keyOf(rows[index->rows], cols));
+    return index->keys;
+}
 
 int Table::findColumn(std::string_view columnName, CollationId c) const
 {
@@ -23,11 +55,69 @@ int64_t Table::nextIdentity(const std::optional<int64_t>& last) const
     return identityReseed.value_or(c.seed);
 }
 
+void Database::indexNames() const
+{
+    if (m_names.valid && m_names.collation == collation) return;
+    m_names.tables.clear();
+    m_names.ids.clear();
+    for (const auto& t : objects) {
+        m_names.tables.emplace(collationKey(t->name, collation), t.get());
+        m_names.ids.emplace(t->objectId, t.get());
+    }
+    m_names.collation = collation;
+    m_names.valid = true;
+}
+
 Table* Database::find(std::string_view schema, std::string_view tableName) const
 {
-    for (const auto& t : objects)
-        if (equalStrings(t->name, tableName, collation) && equalStrings(t->schema, schema, collation)) return t.get();
-    return nullptr;
+    indexNames();
+    Table* found = nullptr;
+    auto [from, to] = m_names.tables.equal_range(collationKey(tableName, collation));
+    for (auto it = from; it != to; ++it)
+        if (equalStrings(it->second->schema, schema, collation) && (!found || found->objectId > it->second->objectId))
+            found = it->second;
+    return found;
+}
+
+Table* Database::findById(int64_t objectId) const
+{
+    indexNames();
+    auto it = m_names.ids.find(objectId);
+    return it == m_names.ids.end() ? nullptr : it->second;
+}
+
+std::vector<Table*> Database::findAll(std::string_view tableName) const
+{
+    indexNames();
+    std::vector<Table*> out;
+    auto [from, to] = m_names.tables.equal_range(collationKey(tableName, collation));
+    for (auto it = from; it != to; ++it) out.push_back(it->second);
+    std::sort(out.begin(), out.end(), [](const Table* a, const Table* b) { return a->objectId < b->objectId; });
+    return out;
+}
+
+void Database::removing(const Table& table) const
+{
+    if (!m_names.valid || m_names.collation != collation) return;
+    auto id = m_names.ids.find(table.objectId);
+    if (id != m_names.ids.end() && id->second == &table) m_names.ids.erase(id);
+    auto [from, to] = m_names.tables.equal_range(collationKey(table.name, collation));
+    for (auto it = from; it != to; ++it)
+        if (it->second == &table) {
+            m_names.tables.erase(it);
+            return;
+        }
+}
+
+Table& Database::add(std::unique_ptr<Table> table)
+{
+    Table& t = *table;
+    objects.push_back(std::move(table));
+    if (m_names.valid && m_names.collation == collation) {
+        m_names.tables.emplace(collationKey(t.name, collation), &t);
+        m_names.ids.emplace(t.objectId, &t);
+    }
+    return t;
 }
 
 bool Database::hasSchema(std::string_view schema) const

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace sqlsim {
@@ -40,6 +42,16 @@ struct ForeignKey {
     int64_t created = 0;        // datetime ticks
 };
 
+// The keys (row_keys.h keyOf) of some columns over a table's first `rows`
+// rows; it stays good while rows are only appended, and is caught up with
+// the rows added since on its next use.
+struct KeyIndex {
+    std::vector<int> columns;
+    uint64_t version = 0;
+    size_t rows = 0;
+    std::unordered_set<std::string> keys;
+};
+
 // A table or a view of one database.
 struct Table {
     int32_t objectId = 0;
@@ -60,10 +72,20 @@ struct Table {
     ast::SelectPtr viewSelect;
     std::string viewDefinition;
 
+    // Changes with every write to rows other than an append (UPDATE, DELETE,
+    // TRUNCATE, a column added or dropped, a rollback), so that key indexes
+    // built over the old rows are built again.
+    uint64_t rowsVersion = 0;
+    void rowsReplaced();
+    // The keys of those columns over every row, brought up to date.
+    const std::unordered_set<std::string>& keysOf(const std::vector<int>& columns) const;
+
     int findColumn(std::string_view columnName, CollationId c) const;  // -1 when missing
     int identityColumn() const;                                         // -1 when none
     // The identity value the next generated row takes, after `last` was given.
     int64_t nextIdentity(const std::optional<int64_t>& last) const;
+
+    mutable std::vector<KeyIndex> keyIndexes;  // kept by keysOf
 };
 
 struct Database {
@@ -77,11 +99,32 @@ struct Database {
     std::vector<std::unique_ptr<Table>> objects;
     std::vector<std::string> schemas;  // made by CREATE SCHEMA; the fixed ones are not listed
 
+    // By name under the database's collation, through an index of names.
     Table* find(std::string_view schema, std::string_view name) const;
+    // The table or view with that object id; nullptr when none has it.
+    Table* findById(int64_t objectId) const;
+    // Every object of that name, whatever its schema, in the order they were made.
+    std::vector<Table*> findAll(std::string_view name) const;
+    // Appends an object and indexes its name.
+    Table& add(std::unique_ptr<Table> table);
+    // After objects lost one, or were put back in another order: the name
+    // index is built again on the next find.
+    void objectsChanged() const { m_names.valid = false; }
+    // Before an object is taken out of objects.
+    void removing(const Table& table) const;
     bool hasSchema(std::string_view schema) const;
     bool readable() const { return state == State::Online || state == State::Emergency || emergencyBit(); }
     bool emergencyBit() const { return (status & 32768) != 0; }
     bool readOnly() const { return state == State::Emergency || (state == State::Suspect && emergencyBit()); }
+
+    struct NameIndex {
+        bool valid = false;
+        CollationId collation = 0;
+        std::unordered_multimap<std::string, Table*> tables;  // by collationKey of the name
+        std::unordered_map<int64_t, Table*> ids;
+    };
+    mutable NameIndex m_names;  // kept by find and add
+    void indexNames() const;
 };
 
 struct LinkedServer {

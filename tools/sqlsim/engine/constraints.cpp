@@ -127,6 +127,27 @@ void Executor::checkForeignKey(const Database& db, const Table& child, const For
     }
 }
 
+void Executor::checkAddedReferences(const Database& db, const Table& child, const ForeignKey& fk,
+                                    const std::vector<Row>& added)
+{
+    bool self = references(fk, child, db.collation);
+    const Table* parent = self ? &child : db.find(fk.refSchema, fk.refTable);
+    if (!parent) return;
+    auto childCols = indexes(child, fk.columns, db.collation);
+    auto parentCols = indexes(*parent, fk.refColumns, db.collation);
+    const auto& keys = parent->keysOf(parentCols);
+    std::unordered_set<std::string> addedKeys;
+    if (self)
+        for (const auto& r : added)
+            if (!anyNull(r, parentCols)) addedKeys.insert(keyOf(r, parentCols));
+    for (const auto& r : added) {
+        if (anyNull(r, childCols)) continue;
+        std::string k = keyOf(r, childCols);
+        if (keys.count(k) || addedKeys.count(k)) continue;
+        throw conflict(server(), "INSERT", false, fk, db, *parent, fk.refColumns);
+    }
+}
+
 void Executor::checkReferences(const Database& db, const Table& parent, const std::vector<Row>& oldRows,
                                const std::vector<Row>& newRows, const char* verb)
 {

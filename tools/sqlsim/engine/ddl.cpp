@@ -134,7 +134,7 @@ void Executor::runCreateTable(const ast::CreateTableStatement& st)
                 throw SqlError(1911, "Column name '" + c + "' does not exist in the target table or view.", 16, 1);
     }
     Table* created = t.get();
-    db.objects.push_back(std::move(t));
+    db.add(std::move(t));
     undo().created(db, created);
     touch(db, *created, true);
     if (isTempName(st.table)) m_session.madeTempTables = true;
@@ -158,7 +158,7 @@ void Executor::runCreateView(const ast::CreateViewStatement& st)
     t->viewSelect = st.select;
     t->viewDefinition = st.definition;
     Table* created = t.get();
-    db.objects.push_back(std::move(t));
+    db.add(std::move(t));
     undo().created(db, created);
     touch(db, *created, true);
     sendDone(0, std::nullopt);
@@ -320,6 +320,7 @@ void Executor::runAlterTable(const ast::AlterTableStatement& st)
                 r.push_back(v);
                 computeColumns(t, r);
             }
+            t.rowsReplaced();
         }
     } else if (st.action == A::DropColumn) {
         for (const auto& n : st.names) {
@@ -329,6 +330,7 @@ void Executor::runAlterTable(const ast::AlterTableStatement& st)
                                          "' does not exist in table '" + t.name + "'.", 16, 1);
             t.columns.erase(t.columns.begin() + i);
             for (auto& r : t.rows) r.erase(r.begin() + i);
+            t.rowsReplaced();
         }
     } else if (st.action == A::AddConstraint) {
         for (const auto& tc : st.constraints) {

@@ -10,16 +10,12 @@
 
 namespace sqlsim {
 
-namespace {
-
 bool identityInsertOn(const Session& s, const Database& db, const Table& t, CollationId serverCollation)
 {
     const auto& ii = s.identityInsert;
     return ii && equalStrings(ii->database, db.name, serverCollation) && equalStrings(ii->table, t.name, db.collation) &&
            equalStrings(ii->schema, t.schema, db.collation);
 }
-
-} // namespace
 
 Value Executor::nextRowversion()
 {
@@ -72,13 +68,30 @@ void Executor::computeColumns(const Table& table, Row& row)
     }
 }
 
-void Executor::checkKeys(Database& db, const Table& table, const std::vector<Row>& rows, size_t firstNew, const char* verb)
+void Executor::checkAddedKeys(Database& db, const Table& table, const std::vector<Row>& added)
 {
-    checkPrimaryKey(db, table, rows, firstNew);
-    std::vector<size_t> added;
-    for (size_t i = firstNew; i < rows.size(); ++i) added.push_back(i);
+    if (!table.primaryKey.empty()) {
+        auto pk = indexes(table, table.primaryKey, db.collation);
+        const auto& present = table.keysOf(pk);
+        std::unordered_set<std::string> fresh;
+        for (const Row& r : added) {
+            std::string k = keyOf(r, pk);
+            if (!present.count(k) && fresh.insert(std::move(k)).second) continue;
+            throw duplicateKey(table, r, pk);
+        }
+    }
+    if (m_foreignKeysUnchecked) return;
     for (const auto& fk : table.foreignKeys)
-        if (!fk.disabled) checkForeignKey(db, table, fk, rows, added, verb);
+        if (!fk.disabled) checkAddedReferences(db, table, fk, added);
+}
+
+SqlError Executor::duplicateKey(const Table& table, const Row& row, const std::vector<int>& pk)
+{
+    std::string msg = "Violation of PRIMARY KEY constraint '" + table.primaryKeyName +
+                      "'. Cannot insert duplicate key in object '" + table.schema + "." + table.name + "'.";
+    if (server().majorVersion() > 10 || (server().majorVersion() == 10 && server().config().version.find("R2") != std::string::npos))
+        msg += " The duplicate key value is (" + keyText(row, pk) + ").";
+    return SqlError(2627, msg, 14, 1);
 }
 
 void Executor::checkPrimaryKey(const Database& db, const Table& table, const std::vector<Row>& rows, size_t firstNew)
@@ -88,11 +101,7 @@ void Executor::checkPrimaryKey(const Database& db, const Table& table, const std
         std::unordered_set<std::string> seen;
         for (size_t i = 0; i < rows.size(); ++i) {
             if (seen.insert(keyOf(rows[i], pk)).second || i < firstNew) continue;
-            std::string msg = "Violation of PRIMARY KEY constraint '" + table.primaryKeyName +
-                              "'. Cannot insert duplicate key in object '" + table.schema + "." + table.name + "'.";
-            if (server().majorVersion() > 10 || (server().majorVersion() == 10 && server().config().version.find("R2") != std::string::npos))
-                msg += " The duplicate key value is (" + keyText(rows[i], pk) + ").";
-            throw SqlError(2627, msg, 14, 1);
+            throw duplicateKey(table, rows[i], pk);
         }
     }
 }
@@ -158,12 +167,7 @@ int64_t Executor::insertRows(Database& db, Table& table, const std::vector<int>&
         added.push_back(std::move(row));
     }
     if (lastIdentity) table.identityReseed.reset();
-    if (!table.primaryKey.empty() || !table.foreignKeys.empty()) {
-        std::vector<Row> all = table.rows;
-        size_t first = all.size();
-        all.insert(all.end(), added.begin(), added.end());
-        checkKeys(db, table, all, first, "INSERT");
-    }
+    checkAddedKeys(db, table, added);
     if (identity >= 0 && !added.empty()) m_session.lastIdentity = table.identityLast;
     int64_t n = int64_t(added.size());
     undo().appended(table);
@@ -173,6 +177,7 @@ int64_t Executor::insertRows(Database& db, Table& table, const std::vector<int>&
 
 void Executor::runInsert(const ast::InsertStatement& st)
 {
+    if (st.bulk) return runInsertBulk(st);
     ResolvedTable rt = resolveTable(st.table, true);
     Database& db = *rt.database;
     Table& t = *rt.table;
@@ -335,7 +340,7 @@ void Executor::runSelectInto(const ast::SelectStmt& sel)
     int64_t n = int64_t(rel.rows.size());
     table->rows = std::move(rel.rows);
     Table* created = table.get();
-    target->objects.push_back(std::move(table));
+    target->add(std::move(table));
     undo().created(*target, created);
     touch(*target, *created, true);
     if (isTempName(into)) m_session.madeTempTables = true;
@@ -437,6 +442,7 @@ void Executor::runUpdate(const ast::UpdateStatement& st)
         checkUpdatedKeys(db, t, rows, changed, setColumns);
     }
     std::swap(t.rows, rows);
+    t.rowsReplaced();
     undo().replacedRows(t, std::move(rows));
     sendDone(0xC5, n);
 }
@@ -457,6 +463,7 @@ void Executor::runDelete(const ast::DeleteStatement& st)
     // Rows that other tables still reference cannot go.
     checkReferences(db, t, removed, kept, "DELETE");
     std::swap(t.rows, kept);
+    t.rowsReplaced();
     undo().replacedRows(t, std::move(kept));
     sendDone(0xC4, int64_t(removed.size()));
 }
@@ -467,6 +474,7 @@ void Executor::runTruncate(const ast::TruncateStatement& st)
     Table& t = *rt.table;
     undo().truncated(t, std::move(t.rows));
     t.rows.clear();
+    t.rowsReplaced();
     t.identityLast.reset();
     t.identityReseed.reset();
     sendDone(0, std::nullopt);

@@ -158,6 +158,12 @@ void Executor::run(const ast::Statement& st)
         return;
     case K::If: {
         const auto& is = static_cast<const ast::IfStatement&>(st);
+        // Under FMTONLY both branches describe their results, whatever the condition.
+        if (m_session.fmtOnly) {
+            run(*is.then);
+            if (is.otherwise) run(*is.otherwise);
+            return;
+        }
         bool holds = false;
         atomically([&] {
             m_columnCache.clear();
@@ -180,6 +186,7 @@ void Executor::dispatch(const ast::Statement& st)
     m_leafKind = st.kind;
     m_columnCache.clear();
     m_subqueryCache.clear();
+    if (m_session.fmtOnly && describeOnly(st)) return;
     switch (st.kind) {
     case K::Select: return runSelectStatement(static_cast<const ast::SelectStatement&>(st));
     case K::Insert: return runInsert(static_cast<const ast::InsertStatement&>(st));
@@ -284,6 +291,7 @@ void Executor::runSetOption(const ast::SetOptionStatement& st)
 {
     for (const auto& opt : st.options) {
         if (opt == "NOCOUNT") m_session.nocount = st.value == "ON";
+        else if (opt == "FMTONLY") m_session.fmtOnly = st.value == "ON";
         else if (opt == "XACT_ABORT") m_session.xactAbort = st.value == "ON";
         else if (opt == "LOCK_TIMEOUT") {
             const std::string& v = st.value;

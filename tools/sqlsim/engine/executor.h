@@ -74,6 +74,9 @@ public:
 
     // Parses and runs a batch. Errors are sent to the sink; returns false when one occurred.
     bool runBatch(const std::string& text);
+    // The rows of a bulk load message go into the table the session's last
+    // INSERT BULK named, as one statement.
+    void runBulkLoad(const BulkLoadData& data);
     // Runs a procedure call (RPC or EXEC).
     void runProcedure(const std::string& name, const std::vector<RpcParam>& params, bool inBatch);
 
@@ -88,6 +91,11 @@ public:
     // Statement execution.
     void run(const ast::Statement& st);
     void runSelectStatement(const ast::SelectStatement& st);
+    // INSERT BULK names the table and columns the session's next bulk load fills.
+    void runInsertBulk(const ast::InsertStatement& st);
+    // Under SET FMTONLY ON: a SELECT sends its columns and no rows, DML and
+    // DDL only resolve their table; false for statements that run as always.
+    bool describeOnly(const ast::Statement& st);
     void runInsert(const ast::InsertStatement& st);
     void runUpdate(const ast::UpdateStatement& st);
     void runDelete(const ast::DeleteStatement& st);
@@ -163,12 +171,16 @@ public:
     int64_t insertRows(Database& db, Table& table, const std::vector<int>& columns,
                        const std::vector<Row>& values, bool explicitIdentity,
                        const std::vector<std::vector<bool>>* defaults = nullptr);
-    void checkKeys(Database& db, const Table& table, const std::vector<Row>& rows, size_t firstNew, const char* verb);
+    // Rows about to be appended: their primary key against the table's key
+    // index and each other, their foreign keys against their parents.
+    void checkAddedKeys(Database& db, const Table& table, const std::vector<Row>& added);
+    SqlError duplicateKey(const Table& table, const Row& row, const std::vector<int>& pk);
     void checkPrimaryKey(const Database& db, const Table& table, const std::vector<Row>& rows, size_t firstNew);
 
     // Foreign keys (constraints.cpp). rows[i] for i in which must find their parent row.
     void checkForeignKey(const Database& db, const Table& child, const ForeignKey& fk, const std::vector<Row>& rows,
                          const std::vector<size_t>& which, const char* verb);
+    void checkAddedReferences(const Database& db, const Table& child, const ForeignKey& fk, const std::vector<Row>& added);
     // After UPDATE: the table's keys over its new rows, and the rows of other tables that referenced changed keys.
     void checkUpdatedKeys(Database& db, Table& table, const std::vector<Row>& rows, const std::vector<size_t>& changed,
                           const std::vector<int>& setColumns);
@@ -194,8 +206,26 @@ public:
     Value now() const;
 
 private:
-    std::optional<Relation> systemView(Database& db, const std::string& schema, const std::string& name);
-    std::optional<Relation> keyView(Database& db, const std::string& schema, const std::string& name);
+    // What a query's WHERE asks of a catalog view's columns (TABLE_NAME =
+    // 'x', TABLE_SCHEMA = @s, ...) at its top level: a view builds the rows of
+    // the tables asked for only. The WHERE still runs over the rows built.
+    struct CatalogFilter {
+        std::vector<std::pair<std::string, std::string>> equals;  // column, value
+        const std::string* value(std::string_view column, CollationId c) const;
+    };
+    std::optional<CatalogFilter> catalogFilter(const ast::SelectStmt& sel, const Scope* outer);
+    // The tables whose rows a catalog view builds, in the database's order.
+    std::vector<const Table*> catalogTables(const Database& db, const CatalogFilter* filter, std::string_view schemaColumn,
+                                            std::string_view nameColumn) const;
+    // Resolves the columns an expression compares, outside subqueries and
+    // function calls, so that a name the query misspells is refused even when
+    // no row is tested.
+    void bindColumns(const ast::Expr& e, const Scope& scope);
+
+    std::optional<Relation> systemView(Database& db, const std::string& schema, const std::string& name,
+                                       const CatalogFilter* filter = nullptr);
+    std::optional<Relation> keyView(Database& db, const std::string& schema, const std::string& name,
+                                    const CatalogFilter* filter);
     void sendError(const SqlError& e);  // an error that does not end the statement by itself
     // OBJECTPROPERTY of a key's object id; NULL when no key has that id.
     Value constraintProperty(const Database& db, int64_t objectId, const std::string& property);
@@ -231,10 +261,15 @@ private:
     };
     std::unordered_map<ColumnKey, std::pair<int, int>, ColumnKeyHash> m_columnCache;
     std::unordered_map<const ast::SelectStmt*, std::optional<Relation>> m_subqueryCache;  // nullopt: correlated
+    std::optional<CatalogFilter> m_catalogFilter;
+    bool m_foreignKeysUnchecked = false;  // a bulk load without CHECK_CONSTRAINTS  // for the catalog view the next readNamed reads
 
 public:
     int statementLine() const { return m_statementLine; }
 };
+
+// Whether SET IDENTITY_INSERT is ON for the table in this session.
+bool identityInsertOn(const Session& s, const Database& db, const Table& t, CollationId serverCollation);
 
 // A value in the given column type (results carry their column's type exactly).
 Value coerce(const Value& v, const SqlType& t, DateFormat df = DateFormat::MDY);

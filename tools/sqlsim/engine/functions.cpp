@@ -408,10 +408,8 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         if (id.isNull() || prop.isNull() || (n == "COLUMNPROPERTY" && col.isNull()))
             return Value::null(SqlType::of(TypeKind::Int));
         int64_t objectId = integer(id);
-        const Table* table = nullptr;
         Database& db = currentDatabase();
-        for (const auto& t : db.objects)
-            if (t->objectId == objectId) table = t.get();
+        const Table* table = db.findById(objectId);
         std::string p = asciiLower(text(prop));
         if (!table && n == "OBJECTPROPERTY") return constraintProperty(db, objectId, p);
         if (!table) return Value::null(SqlType::of(TypeKind::Int));
@@ -467,8 +465,8 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         }
         if (id.isNull() || !db) return Value::null(t);
         int64_t objectId = integer(id);
+        if (const Table* o = db->findById(objectId)) return Value::string(o->name, TypeKind::NVarChar, currentCollation());
         for (const auto& o : db->objects) {
-            if (o->objectId == objectId) return Value::string(o->name, TypeKind::NVarChar, currentCollation());
             if (!o->primaryKey.empty() && o->primaryKeyObjectId == objectId)
                 return Value::string(o->primaryKeyName, TypeKind::NVarChar, currentCollation());
             for (const auto& fk : o->foreignKeys)

@@ -10,12 +10,13 @@ namespace sqlsim {
 
 // What one request did to a virtual server, as tests read it.
 struct JournalEntry {
-    enum class Kind { Login, Batch, Rpc, Linked };
+    enum class Kind { Login, Batch, Rpc, Linked, BulkLoad };
     uint64_t seq = 0;
     Kind kind = Kind::Batch;
     std::string login;
     std::string database;       // current database when the request arrived
-    std::string text;           // batch text as received; RPC as "EXEC proc @p=value, ..."; passwords masked
+    std::string text;           // batch text as received; RPC as "EXEC proc @p=value, ..."; passwords masked;
+                                // a bulk load as "(bulk load of N rows into db.schema.table)"
     bool ok = true;
     std::optional<int64_t> rowCount;  // last row count the request reported
     int32_t errorNumber = 0;    // first error

@@ -52,7 +52,8 @@ int columnId(const Table& t, const std::string& name, CollationId c) { return t.
 
 } // namespace
 
-std::optional<Relation> Executor::keyView(Database& db, const std::string& schema, const std::string& name)
+std::optional<Relation> Executor::keyView(Database& db, const std::string& schema, const std::string& name,
+                                          const CatalogFilter* filter)
 {
     CollationId c = db.collation;
     bool is2000 = server().is2000();
@@ -82,7 +83,7 @@ std::optional<Relation> Executor::keyView(Database& db, const std::string& schem
                                   v.str(type, TypeKind::VarChar), v.str("NO", TypeKind::VarChar),
                                   v.str("NO", TypeKind::VarChar)});
         };
-        for (const auto& t : db.objects) {
+        for (const Table* t : catalogTables(db, filter, "TABLE_SCHEMA", "TABLE_NAME")) {
             if (!t->primaryKey.empty()) add(*t, t->primaryKeyName, "PRIMARY KEY");
             for (const auto& fk : t->foreignKeys) add(*t, fk.name, "FOREIGN KEY");
         }
@@ -139,7 +140,7 @@ std::optional<Relation> Executor::keyView(Database& db, const std::string& schem
                                           v.str(t.schema), v.str(cn)});
             }
         };
-        for (const auto& t : db.objects) {
+        for (const Table* t : catalogTables(db, filter, "TABLE_SCHEMA", "TABLE_NAME")) {
             if (!t->primaryKey.empty()) add(*t, t->primaryKeyName, t->primaryKey);
             for (const auto& fk : t->foreignKeys) add(*t, fk.name, fk.columns);
         }
@@ -300,8 +301,10 @@ std::optional<Relation> Executor::keyView(Database& db, const std::string& schem
         v.col("seltrig", integer());
         v.col("category", integer());
         v.col("cache", small());
+        const std::string* wantedName = filter ? filter->value("name", c) : nullptr;
         auto add = [&](const std::string& n, int32_t id, const char* xtype, const char* type, const std::string& schema,
                        int32_t status, int32_t parent, int64_t created, int sysstat) {
+            if (wantedName && !equalStrings(n, *wantedName, c)) return;
             v.rel.rows.push_back({v.str(n), Value::integer(id), Value::string(xtype, TypeKind::Char, c),
                                   i16(schemaId(db, schema)), i16(0), Value::integer(status), Value::integer(0),
                                   Value::integer(0), Value::integer(parent), Value::dateTime(created), i16(0),

@@ -135,7 +135,9 @@ Relation Executor::readNamed(const ast::ObjectName& name, const std::string& ali
     if (name.server) return remoteSource(name, alias);
     Database& db = databaseFor(name, false);
     std::string schema = schemaOf(name);
-    if (auto sys = systemView(db, schema, name.object.text)) {
+    std::optional<CatalogFilter> filter;
+    filter.swap(m_catalogFilter);
+    if (auto sys = systemView(db, schema, name.object.text, filter ? &*filter : nullptr)) {
         for (auto& c : sys->columns) c.alias = alias.empty() ? name.object.text : alias;
         return std::move(*sys);
     }
@@ -237,7 +239,15 @@ Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, boo
         src.nameCollation = currentCollation();
         src.rows.emplace_back();
     } else {
+        m_catalogFilter = catalogFilter(sel, outer);
+        bool filtered = m_catalogFilter.has_value();
         src = readSource(*sel.from[0], outer);
+        m_catalogFilter.reset();
+        // With no row to test, the WHERE's names are still checked.
+        if (filtered && src.rows.empty()) {
+            Scope s{&src, nullptr, nullptr, outer};
+            bindColumns(*sel.where, s);
+        }
         for (size_t i = 1; i < sel.from.size(); ++i) {
             Relation next = readSource(*sel.from[i], outer);
             Relation crossed;

@@ -35,6 +35,7 @@ VirtualServer::VirtualServer(ServerConfig config, ServerDirectory* directory)
     : m_config(std::move(config)), m_directory(directory)
 {
     m_major = parseMajor(m_config.version);
+    m_line = m_config.line;
     if (m_config.collation == 0) m_config.collation = defaultCollation();
     for (const char* name : {"master", "tempdb", "model", "msdb"}) {
         auto& db = createDatabase(name, m_config.collation);
@@ -275,6 +276,23 @@ void VirtualServer::failNext(const std::string& pattern, int32_t number, const s
 {
     std::lock_guard lock(m_faultMutex);
     m_failures.push_back({std::regex(pattern, std::regex::icase), SqlError(number, message, severity)});
+}
+
+void VirtualServer::setLine(std::chrono::microseconds latency, uint64_t bytesPerSecond, const std::string& login)
+{
+    std::lock_guard lock(m_faultMutex);
+    if (login.empty()) m_line = {latency, bytesPerSecond};
+    else m_loginLines[collationKey(login, m_config.collation)] = {latency, bytesPerSecond};
+}
+
+LineSpeed VirtualServer::line(const std::string& login) const
+{
+    std::lock_guard lock(m_faultMutex);
+    if (!login.empty() && !m_loginLines.empty()) {
+        auto it = m_loginLines.find(collationKey(login, m_config.collation));
+        if (it != m_loginLines.end()) return it->second;
+    }
+    return m_line;
 }
 
 void VirtualServer::markSuspect(const std::string& database, bool suspect)

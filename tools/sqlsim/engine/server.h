@@ -4,6 +4,7 @@
 #include "catalog.h"
 #include "journal.h"
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -38,6 +39,8 @@ struct ServerConfig {
     // Whether a distributed transaction coordinator answers on this server;
     // a till has none, so a linked server read inside a transaction fails.
     bool distributedTransactions = false;
+    // The line clients reach this server over (no delay, no cap by default).
+    LineSpeed line;
 };
 
 class VirtualServer : public ServerEndpoint {
@@ -47,6 +50,8 @@ public:
 
     ServerIdentity identity() const override;
     std::unique_ptr<SessionHandler> login(const LoginRequest& request, std::vector<SqlMessage>& infos) override;
+    LineSpeed line(const std::string& login) const override;
+    void lineDelayed(uint64_t responses) override { m_delayedResponses += responses; }
 
     // A session opened in-process (seed scripts, tests), as the given login.
     std::unique_ptr<Session> openSession(const std::string& user, const std::string& database = "master");
@@ -99,6 +104,14 @@ public:
     void failNext(const std::string& pattern, int32_t number, const std::string& message, uint8_t severity = 16);
     void markSuspect(const std::string& database, bool suspect = true);
     void holdInUse(const std::string& database, bool held = true);
+    // A slow line: every response from now on waits latency before it is
+    // sent; bytesPerSecond (0 = none) caps the rate it is sent at. Given a
+    // login, only that login's connections (from their login answer on) take
+    // this line instead of the server's.
+    void setLine(std::chrono::microseconds latency, uint64_t bytesPerSecond = 0, const std::string& login = {});
+    LineSpeed line() const { return line({}); }
+    // Responses that have waited for the line's latency.
+    uint64_t delayedResponses() const { return m_delayedResponses; }
 
     // Fault checks made for each incoming request.
     std::chrono::milliseconds delayFor(const std::string& text);
@@ -125,9 +138,12 @@ private:
 
     struct Delay { std::regex pattern; std::chrono::milliseconds delay; };
     struct Failure { std::regex pattern; SqlError error; };
-    std::mutex m_faultMutex;
+    mutable std::mutex m_faultMutex;
     std::vector<Delay> m_delays;
     std::vector<Failure> m_failures;
+    LineSpeed m_line;
+    std::map<std::string, LineSpeed> m_loginLines;  // by collation key of the login name
+    std::atomic<uint64_t> m_delayedResponses{0};
 };
 
 } // namespace sqlsim

@@ -12,6 +12,18 @@ namespace sqlsim {
 
 namespace {
 
+// Keeps the client's output in memory for a scope.
+class HeldOutput {
+public:
+    explicit HeldOutput(ResultSink& sink) : m_sink(sink) { m_sink.holdOutput(true); }
+    ~HeldOutput() { m_sink.holdOutput(false); }
+    HeldOutput(const HeldOutput&) = delete;
+    HeldOutput& operator=(const HeldOutput&) = delete;
+
+private:
+    ResultSink& m_sink;
+};
+
 // Forwards to the client's sink and remembers the outcome for the journal.
 class OutcomeSink : public ResultSink {
 public:
@@ -36,6 +48,7 @@ public:
     }
     bool cancelRequested() override { return m_inner.cancelRequested(); }
     void transactionChanged(TransactionChange c, uint64_t d) override { m_inner.transactionChanged(c, d); }
+    void holdOutput(bool held) override { m_inner.holdOutput(held); }
 
     int32_t errorNumber = 0;
     std::string errorMessage;
@@ -99,6 +112,7 @@ void Session::leave()
         auto& objects = tempdb->objects;
         for (auto it = objects.begin(); it != objects.end();)
             it = isOwnTempName((*it)->name) ? objects.erase(it) : std::next(it);
+        tempdb->objectsChanged();
     }
 }
 
@@ -142,10 +156,18 @@ void Session::batch(const std::string& utf8Text, ResultSink& sink) { runRequest(
 
 void Session::rpc(const RpcRequest& request, ResultSink& sink) { runRequest(1, rpcText(request), sink, &request); }
 
-void Session::runRequest(int kind, const std::string& text, ResultSink& client, const RpcRequest* rpc)
+void Session::bulkLoad(const BulkLoadData& data, ResultSink& sink)
+{
+    std::string text = "(bulk load of " + std::to_string(data.rows.size()) + " rows";
+    if (bulkTarget) text += " into " + bulkTarget->database + "." + bulkTarget->schema + "." + bulkTarget->table;
+    runRequest(2, text + ")", sink, nullptr, &data);
+}
+
+void Session::runRequest(int kind, const std::string& text, ResultSink& client, const RpcRequest* rpc,
+                         const BulkLoadData* bulk)
 {
     JournalEntry entry;
-    entry.kind = kind == 0 ? JournalEntry::Kind::Batch : JournalEntry::Kind::Rpc;
+    entry.kind = kind == 0 ? JournalEntry::Kind::Batch : kind == 1 ? JournalEntry::Kind::Rpc : JournalEntry::Kind::BulkLoad;
     entry.login = m_user;
     entry.database = m_database;
     entry.text = text;
@@ -168,12 +190,16 @@ void Session::runRequest(int kind, const std::string& text, ResultSink& client, 
     if (auto failure = rpc ? m_server.takeFailure(text) : std::nullopt) {
         SqlMessage m = failure->msg;
         sink.message(m, true);
-        sink.done(kind == 0 ? ResultSink::DoneKind::Done : ResultSink::DoneKind::DoneProc, ResultSink::kDoneError, 0,
+        sink.done(kind != 1 ? ResultSink::DoneKind::Done : ResultSink::DoneKind::DoneProc, ResultSink::kDoneError, 0,
                   std::nullopt);
     } else {
+        // Nothing reaches the socket while the engine is locked; the output
+        // goes out once the lock is let go (HeldOutput ends after the guard).
+        HeldOutput held(sink);
         EngineGuard lock(m_server.directory()->engineLock());
         Executor ex(*this, sink);
         if (rpc) ex.runProcedure(rpc->procName, rpc->params, false);
+        else if (bulk) ex.runBulkLoad(*bulk);
         else ex.runBatch(text);
     }
     if (sink.errorNumber == 0 && sink.cancelRequested())

@@ -25,6 +25,7 @@ public:
     void batch(const std::string& utf8Text, ResultSink& sink) override;
     void requestTransaction(uint64_t descriptor) override { requestedTransaction = descriptor; }
     void rpc(const RpcRequest& request, ResultSink& sink) override;
+    void bulkLoad(const BulkLoadData& data, ResultSink& sink) override;
 
     VirtualServer& server() { return m_server; }
     const std::string& user() const { return m_user; }
@@ -33,6 +34,7 @@ public:
 
     // SET options and per-session state the executor keeps.
     bool nocount = false;
+    bool fmtOnly = false;  // SET FMTONLY ON: statements describe their results and change nothing
     DateFormat dateFormat = DateFormat::MDY;
     struct IdentityInsert { std::string database, schema, table; };
     std::optional<IdentityInsert> identityInsert;
@@ -41,6 +43,13 @@ public:
     int32_t lastError = 0;
     std::map<std::string, Value> variables;  // keys upper-cased, with the @
     bool xactAbort = false;
+    // What the last INSERT BULK named, for the bulk load that follows it.
+    struct BulkTarget {
+        std::string database, schema, table;
+        std::vector<std::string> columns;
+        bool keepNulls = false, checkConstraints = false, keepIdentity = false;
+    };
+    std::optional<BulkTarget> bulkTarget;
     int64_t lockTimeoutMs = -1;              // -1 waits for ever
 
     // The open transaction: nesting count, the outermost's name, the
@@ -67,7 +76,8 @@ public:
 
 private:
     void leave();
-    void runRequest(int kind, const std::string& text, ResultSink& sink, const RpcRequest* rpc);
+    void runRequest(int kind, const std::string& text, ResultSink& sink, const RpcRequest* rpc,
+                    const BulkLoadData* bulk = nullptr);
 
     VirtualServer& m_server;
     std::string m_user, m_password, m_database;

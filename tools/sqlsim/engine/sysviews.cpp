@@ -9,9 +9,10 @@
 
 namespace sqlsim {
 
-std::optional<Relation> Executor::systemView(Database& db, const std::string& schema, const std::string& name)
+std::optional<Relation> Executor::systemView(Database& db, const std::string& schema, const std::string& name,
+                                             const CatalogFilter* filter)
 {
-    if (auto keys = keyView(db, schema, name)) return keys;
+    if (auto keys = keyView(db, schema, name, filter)) return keys;
     CollationId c = db.collation;
     bool is2000 = server().is2000();
     auto named = [&](const char* s, const char* n) { return equalStrings(schema, s, c) && equalStrings(name, n, c); };
@@ -23,7 +24,7 @@ std::optional<Relation> Executor::systemView(Database& db, const std::string& sc
         v.col("TABLE_SCHEMA", sysname(c));
         v.col("TABLE_NAME", sysname(c), false);
         v.col("TABLE_TYPE", SqlType::varchar(10, c));
-        for (const auto& t : db.objects)
+        for (const Table* t : catalogTables(db, filter, "TABLE_SCHEMA", "TABLE_NAME"))
             v.rel.rows.push_back({v.str(db.name), v.str(t->schema), v.str(t->name),
                                   v.str(t->isView ? "VIEW" : "BASE TABLE", TypeKind::VarChar)});
         return std::move(v.rel);
@@ -46,7 +47,7 @@ std::optional<Relation> Executor::systemView(Database& db, const std::string& sc
         v.col("DATETIME_PRECISION", SqlType::of(TypeKind::SmallInt));
         v.col("CHARACTER_SET_NAME", sysname(c));
         v.col("COLLATION_NAME", sysname(c));
-        for (const auto& t : db.objects) {
+        for (const Table* t : catalogTables(db, filter, "TABLE_SCHEMA", "TABLE_NAME")) {
             std::vector<std::pair<std::string, ExprType>> cols;
             if (t->isView) {
                 Relation r = readNamed(qualifiedName(db.name, t->schema, t->name), "");

@@ -8,14 +8,22 @@ struct Appended : UndoLog::Entry {
     Table* table;
     size_t size;
     Appended(Table* t, size_t n) : table(t), size(n) {}
-    void undo() override { table->rows.resize(size); }
+    void undo() override
+    {
+        table->rows.resize(size);
+        table->rowsReplaced();
+    }
 };
 
 struct ReplacedRows : UndoLog::Entry {
     Table* table;
     std::vector<Row> rows;
     ReplacedRows(Table* t, std::vector<Row> r) : table(t), rows(std::move(r)) {}
-    void undo() override { table->rows = std::move(rows); }
+    void undo() override
+    {
+        table->rows = std::move(rows);
+        table->rowsReplaced();
+    }
 };
 
 struct Truncated : UndoLog::Entry {
@@ -27,6 +35,7 @@ struct Truncated : UndoLog::Entry {
     void undo() override
     {
         table->rows = std::move(rows);
+        table->rowsReplaced();
         table->identityLast = identity;
         table->identityReseed = reseed;
     }
@@ -63,6 +72,7 @@ struct Dropped : UndoLog::Entry {
     {
         size_t at = std::min(position, db->objects.size());
         db->objects.insert(db->objects.begin() + std::ptrdiff_t(at), std::move(table));
+        db->objectsChanged();
     }
 };
 
@@ -72,6 +82,7 @@ std::pair<std::unique_ptr<Table>, size_t> detachObject(Database& db, const Table
 {
     for (size_t i = 0; i < db.objects.size(); ++i)
         if (db.objects[i].get() == table) {
+            db.removing(*table);
             std::unique_ptr<Table> out = std::move(db.objects[i]);
             db.objects.erase(db.objects.begin() + std::ptrdiff_t(i));
             return {std::move(out), i};

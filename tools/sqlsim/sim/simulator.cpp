@@ -47,6 +47,9 @@ std::unique_ptr<Simulator> Simulator::fromConfigFile(const std::string& path)
         setup.port = s.value("port", 0);
         if (s.contains("version")) setup.config.version = s["version"].get<std::string>();
         setup.config.distributedTransactions = s.value("distributedTransactions", false);
+        // A slow line: "latencyMs" more on every round trip, "bytesPerSecond" at most.
+        setup.config.line.latency = std::chrono::microseconds(int64_t(s.value("latencyMs", 0.0) * 1000));
+        setup.config.line.bytesPerSecond = s.value("bytesPerSecond", uint64_t(0));
         if (s.contains("collation")) {
             auto c = findCollation(s["collation"].get<std::string>());
             if (!c) throw std::runtime_error("unknown collation " + s["collation"].get<std::string>());

@@ -156,6 +156,11 @@ struct InsertStatement : Statement {
     std::vector<std::vector<ExprPtr>> rows;   // Values; an element may be null for DEFAULT
     SelectPtr select;                // Select
     StatementPtr exec;               // Exec
+    // INSERT BULK: the columns the bulk load message that follows fills, in
+    // its order, with their types; the WITH options' names upper-cased.
+    bool bulk = false;
+    std::vector<SqlType> bulkTypes;
+    std::vector<std::string> bulkOptions;
 };
 
 struct Assignment {

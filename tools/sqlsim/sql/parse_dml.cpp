@@ -18,10 +18,52 @@ SqlError valuesMismatch(int number, const char* more, int line)
 
 } // namespace
 
+// INSERT BULK table (column type [COLLATE c] [NULL | NOT NULL], ...) [WITH (option [= value], ...)]:
+// what bulk-copy clients send before the rows.
+StatementPtr Parser::parseInsertBulk(std::shared_ptr<InsertStatement> s)
+{
+    s->bulk = true;
+    s->table = parseObjectName();
+    expectOp("(");
+    do {
+        s->columns.push_back(parseIdent());
+        s->bulkTypes.push_back(parseType(TypeContext::Column, int(s->columns.size()), s->table.object.text).type);
+        if (acceptKw("COLLATE"))
+            parseIdent();
+        if (acceptKw("NOT"))
+            expectKw("NULL");
+        else
+            acceptKw("NULL");
+    } while (acceptOp(","));
+    expectOp(")");
+    if (acceptKw("WITH")) {
+        expectOp("(");
+        int depth = 1;
+        bool optionStart = true;
+        while (!atEnd() && depth > 0) {
+            if (isOp("(")) ++depth;
+            else if (isOp(")")) --depth;
+            else if (depth == 1 && isOp(",")) optionStart = true;
+            else if (optionStart && depth == 1) {
+                std::string name = tok().text;
+                for (char& c : name)
+                    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+                s->bulkOptions.push_back(name);
+                optionStart = false;
+            }
+            if (depth > 0) advance();
+        }
+        expectOp(")");
+    }
+    return s;
+}
+
 StatementPtr Parser::parseInsert()
 {
     auto s = std::make_shared<InsertStatement>();
     expectKw("INSERT");
+    if (acceptKw("BULK"))
+        return parseInsertBulk(s);
     acceptKw("INTO");
     s->table = parseObjectName();
     if (isOp("(") && !isKw("SELECT", 1))

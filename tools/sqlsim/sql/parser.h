@@ -61,6 +61,7 @@ public:
     // Statements (parser.cpp, parse_control.cpp, parse_dml.cpp, parse_ddl.cpp).
     StatementPtr parseStatement();
     StatementPtr parseSelectStatement();
+    StatementPtr parseInsertBulk(std::shared_ptr<InsertStatement> s);
     StatementPtr parseInsert();
     StatementPtr parseUpdate();
     StatementPtr parseDelete();

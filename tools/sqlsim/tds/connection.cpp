@@ -5,6 +5,7 @@
 #include "request_reader.h"
 #include "response_sink.h"
 #include "collation_wire.h"
+#include "bulk_load.h"
 
 #include <string>
 
@@ -38,6 +39,7 @@ SqlMessage internalError(const std::string& what)
 Connection::Connection(int fd, ServerEndpoint& endpoint, uint16_t spid)
     : fd_(fd), endpoint_(endpoint), reader_(fd), writer_(fd, spid)
 {
+    writer_.onLatency([this] { endpoint_.lineDelayed(1); });
 }
 
 Connection::~Connection() = default;
@@ -57,6 +59,12 @@ void Connection::run()
     }
 }
 
+void Connection::lineBegin()
+{
+    LineSpeed line = endpoint_.line(login_);
+    writer_.setLine(line.latency, line.bytesPerSecond);
+}
+
 void Connection::sendLoginError(TokenWriter& tokens, const std::vector<SqlMessage>& messages)
 {
     writer_.begin();
@@ -71,6 +79,7 @@ bool Connection::login()
     Message m;
     if (!reader_.readMessage(m))
         return false;
+    lineBegin();
     if (m.type == packet::kPrelogin) {
         parsePrelogin(m.payload);
         writer_.begin();
@@ -83,6 +92,8 @@ bool Connection::login()
         return false;
 
     LoginRequest request = parseLogin7(m.payload);
+    login_ = request.user;
+    lineBegin();
     uint32_t version = negotiateTdsVersion(request.tdsVersion, identity_.maxTdsVersion);
     if (version == 0)
         return false;
@@ -155,6 +166,7 @@ void Connection::serve()
     Message m;
     while (reader_.readMessage(m)) {
         bool keepOpen = true;
+        lineBegin();
         if (m.type == packet::kSqlBatch || m.type == packet::kRpc || m.type == packet::kTransactionManager)
             session_->requestTransaction(requestTransaction(m.payload));
         switch (m.type) {
@@ -185,6 +197,11 @@ void Connection::serve()
         case packet::kTransactionManager: {
             std::string text = decodeTransactionRequest(m.payload);
             keepOpen = respond(false, [&](ResponseSink& sink) { session_->batch(text, sink); });
+            break;
+        }
+        case packet::kBulkLoad: {
+            BulkLoadData data = decodeBulkLoad(m.payload, tokens_->version(), identity_.collation);
+            keepOpen = respond(false, [&](ResponseSink& sink) { session_->bulkLoad(data, sink); });
             break;
         }
         case packet::kAttention:

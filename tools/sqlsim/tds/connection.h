@@ -30,6 +30,8 @@ private:
     // connection must close afterwards.
     bool respond(bool procedure, const std::function<void(ResponseSink&)>& work);
     void sendLoginError(TokenWriter& tokens, const std::vector<SqlMessage>& messages);
+    // Before each response: the line's current speed.
+    void lineBegin();
 
     int fd_;
     ServerEndpoint& endpoint_;
@@ -38,6 +40,7 @@ private:
     PacketWriter writer_;
     std::unique_ptr<TokenWriter> tokens_;
     std::unique_ptr<SessionHandler> session_;
+    std::string login_;
 };
 
 } // namespace sqlsim::tds

@@ -7,6 +7,7 @@
 #include "../core/error.h"
 #include "../core/value.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -60,6 +61,11 @@ public:
     // True once the client has sent an attention (cancel). The engine stops
     // at the next convenient point; the protocol layer then answers with DONE_ATTN.
     virtual bool cancelRequested() = 0;
+
+    // While held, the protocol layer keeps the response in memory instead of
+    // sending it: the engine holds output while it holds its lock, so that a
+    // client that does not read cannot stop other sessions.
+    virtual void holdOutput(bool /*held*/) {}
 };
 
 struct LoginRequest {
@@ -79,6 +85,13 @@ struct RpcRequest {
     std::vector<RpcParam> params;
 };
 
+// The rows of a bulk load message (packet type 7) that follows an INSERT
+// BULK statement, named and typed as its COLMETADATA gives them.
+struct BulkLoadData {
+    std::vector<ColumnInfo> columns;
+    std::vector<std::vector<Value>> rows;
+};
+
 // One logged-in connection.
 class SessionHandler {
 public:
@@ -88,6 +101,14 @@ public:
     // The transaction descriptor the next request's headers carry (TDS 7.2 on).
     virtual void requestTransaction(uint64_t /*descriptor*/) {}
     virtual void rpc(const RpcRequest& request, ResultSink& sink) = 0;
+    virtual void bulkLoad(const BulkLoadData& /*data*/, ResultSink& sink)
+    {
+        SqlMessage m;
+        m.number = 50000;
+        m.severity = 16;
+        m.text = "sqlsim internal error: this server takes no bulk load";
+        sink.message(m, true);
+    }
 };
 
 struct ServerIdentity {
@@ -107,11 +128,25 @@ struct LoginRefused : std::exception {
     std::vector<SqlMessage> messages;
 };
 
+// The network line between a server and its clients, as a fault slows it:
+// every response message waits latency before its first byte is sent, so a
+// client sees latency more on each round trip (login steps and attentions
+// included); bytesPerSecond (0 = no cap) then paces what is sent.
+struct LineSpeed {
+    std::chrono::microseconds latency{0};
+    uint64_t bytesPerSecond = 0;
+};
+
 // One virtual server as the listener sees it.
 class ServerEndpoint {
 public:
     virtual ~ServerEndpoint() = default;
     virtual ServerIdentity identity() const = 0;
+    // Read before each response; login is the connection's login name once
+    // its LOGIN7 has arrived, empty before.
+    virtual LineSpeed line(const std::string& /*login*/) const { return {}; }
+    // Counts responses that waited for the line's latency.
+    virtual void lineDelayed(uint64_t /*responses*/) {}
     // Checks the login and opens a session in the requested (or default)
     // database. Throws SqlError when refused (18456 wrong login, 926 suspect
     // database), or LoginRefused for several errors (4060 then 18456). infos receives INFO messages to

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 
 namespace sqlsim::tds {
 
@@ -148,6 +149,23 @@ void PacketWriter::begin(uint8_t type)
     pos_ = packet::kHeaderSize;
     limit_ = messagePacketSize_;
     inMessage_ = true;
+    latencyDue_ = latency_.count() > 0;
+}
+
+void PacketWriter::setLine(std::chrono::microseconds latency, uint64_t bytesPerSecond)
+{
+    latency_ = latency;
+    bytesPerSecond_ = bytesPerSecond;
+}
+
+void PacketWriter::hold(bool held)
+{
+    held_ = held;
+    if (held || heldBytes_.empty())
+        return;
+    std::vector<uint8_t> bytes;
+    bytes.swap(heldBytes_);
+    sendBytes(bytes.data(), bytes.size());
 }
 
 void PacketWriter::writeHeader(size_t start, size_t length, bool eom)
@@ -201,9 +219,28 @@ void PacketWriter::end()
 
 void PacketWriter::sendBuffered(size_t upto)
 {
+    if (held_) {
+        heldBytes_.insert(heldBytes_.end(), buf_.begin(), buf_.begin() + std::ptrdiff_t(upto));
+        return;
+    }
+    sendBytes(buf_.data(), upto);
+}
+
+void PacketWriter::sendBytes(const uint8_t* data, size_t size)
+{
+    if (failed_ || size == 0)
+        return;
+    if (latencyDue_) {
+        latencyDue_ = false;
+        std::this_thread::sleep_for(latency_);
+        if (waited_)
+            waited_();
+    }
+    if (bytesPerSecond_ > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(size * 1000000 / bytesPerSecond_));
     size_t off = 0;
-    while (!failed_ && off < upto) {
-        ssize_t n = send(fd_, buf_.data() + off, upto - off, MSG_NOSIGNAL);
+    while (!failed_ && off < size) {
+        ssize_t n = send(fd_, data + off, size - off, MSG_NOSIGNAL);
         if (n > 0)
             off += size_t(n);
         else if (n < 0 && errno == EINTR)

@@ -6,8 +6,10 @@
 
 #include "wire.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace sqlsim::tds {
@@ -103,10 +105,21 @@ public:
     // True once a send failed; everything written after that is dropped.
     bool failed() const { return failed_; }
 
+    // A slow line, applied from the next message on: each message waits
+    // latency before its first byte leaves, and every send then waits as long
+    // as bytesPerSecond (0 = unlimited) needs to carry it.
+    void setLine(std::chrono::microseconds latency, uint64_t bytesPerSecond);
+    // Called each time a message has waited for the latency, before it is sent.
+    void onLatency(std::function<void()> waited) { waited_ = std::move(waited); }
+
+    // While held, finished packets stay in memory; hold(false) sends them.
+    void hold(bool held);
+
 private:
     void nextPacket();
     void writeHeader(size_t start, size_t length, bool eom);
     void sendBuffered(size_t upto);
+    void sendBytes(const uint8_t* data, size_t size);
 
     int fd_;
     uint16_t spid_;
@@ -115,6 +128,12 @@ private:
     size_t packetStart_ = 0, pos_ = 0, limit_ = 0;
     uint8_t type_ = 0, packetId_ = 1;
     bool inMessage_ = false, failed_ = false;
+    std::chrono::microseconds latency_{0};
+    uint64_t bytesPerSecond_ = 0;
+    bool latencyDue_ = false;
+    std::function<void()> waited_;
+    bool held_ = false;
+    std::vector<uint8_t> heldBytes_;
 };
 
 } // namespace sqlsim::tds

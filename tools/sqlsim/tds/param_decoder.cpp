@@ -161,9 +161,83 @@ Value stringValue(TypeKind kind, int32_t length, CollationId collation, bool isN
 
 } // namespace
 
-Value readParamValue(ByteReader& r, CollationId collation)
+TypeInfo readTypeInfo(ByteReader& r)
 {
-    uint8_t typeByte = r.u8();
+    TypeInfo t;
+    t.type = r.u8();
+    switch (t.type) {
+    case type::kNull:
+    case type::kInt1:
+    case type::kInt2:
+    case type::kInt4:
+    case type::kInt8:
+    case type::kBit:
+    case type::kFlt4:
+    case type::kFlt8:
+    case type::kMoney:
+    case type::kMoney4:
+    case type::kDateTime:
+    case type::kDateTim4:
+    case type::kDateN: return t;
+
+    case type::kIntN:
+    case type::kBitN:
+    case type::kFltN:
+    case type::kMoneyN:
+    case type::kDateTimeN:
+    case type::kGuid:
+    case type::kChar:
+    case type::kVarChar:
+    case type::kBinary:
+    case type::kVarBinary: t.maxLength = r.u8(); return t;
+
+    case type::kDecimal:
+    case type::kNumeric:
+    case type::kDecimalN:
+    case type::kNumericN:
+        t.maxLength = r.u8();
+        t.precision = r.u8();
+        t.scale = r.u8();
+        return t;
+
+    case type::kTimeN:
+    case type::kDateTime2N:
+    case type::kDateTimeOffsetN:
+        t.scale = r.u8();
+        if (t.scale > 7)
+            throw ProtocolError("bad time scale");
+        return t;
+
+    case type::kBigVarChar:
+    case type::kBigChar:
+    case type::kNVarChar:
+    case type::kNChar:
+    case type::kBigVarBinary:
+    case type::kBigBinary:
+        t.maxLength = r.u16();
+        if (t.type != type::kBigVarBinary && t.type != type::kBigBinary)
+            r.skip(5);  // collation; the value takes the server's
+        return t;
+
+    case type::kText:
+    case type::kNText:
+    case type::kImage:
+        t.maxLength = r.u32();
+        if (t.type != type::kImage)
+            r.skip(5);
+        return t;
+    }
+    throw ProtocolError("unsupported parameter type");
+}
+
+bool isTextType(const TypeInfo& t)
+{
+    return t.type == type::kText || t.type == type::kNText || t.type == type::kImage;
+}
+
+Value readValue(ByteReader& r, const TypeInfo& info, CollationId collation, ValueForm form)
+{
+    const uint8_t typeByte = info.type;
     switch (typeByte) {
     case type::kNull: return Value::null(makeType(TypeKind::Int));
     case type::kInt1: return readInt(r, 1, false);
@@ -185,7 +259,7 @@ Value readParamValue(ByteReader& r, CollationId collation)
     case type::kDateTimeN: {
         // The declared length picks the type (a NULL has no data to tell);
         // a value carries the same length.
-        uint8_t maxLength = r.u8();
+        size_t maxLength = info.maxLength;
         uint8_t size = r.u8();
         bool isNull = size == 0;
         if (!isNull && size != maxLength)
@@ -209,15 +283,11 @@ Value readParamValue(ByteReader& r, CollationId collation)
     case type::kNumeric:
     case type::kDecimalN:
     case type::kNumericN: {
-        r.u8();  // maximum length
-        uint8_t precision = r.u8();
-        uint8_t scale = r.u8();
         uint8_t size = r.u8();
-        return readDecimal(r, precision, scale, size, size == 0);
+        return readDecimal(r, info.precision, info.scale, size, size == 0);
     }
 
     case type::kGuid: {
-        r.u8();
         uint8_t size = r.u8();
         SqlType t = makeType(TypeKind::UniqueIdentifier, 16);
         if (size == 0)
@@ -237,9 +307,7 @@ Value readParamValue(ByteReader& r, CollationId collation)
     case type::kTimeN:
     case type::kDateTime2N:
     case type::kDateTimeOffsetN: {
-        uint8_t scale = r.u8();
-        if (scale > 7)
-            throw ProtocolError("bad time scale");
+        uint8_t scale = info.scale;
         uint8_t size = r.u8();
         SqlType t = makeType(typeByte == type::kTimeN        ? TypeKind::Time
                              : typeByte == type::kDateTime2N ? TypeKind::DateTime2
@@ -265,7 +333,7 @@ Value readParamValue(ByteReader& r, CollationId collation)
     case type::kVarChar:
     case type::kBinary:
     case type::kVarBinary: {
-        uint8_t maxLength = r.u8();
+        int32_t maxLength = int32_t(info.maxLength);
         uint8_t size = r.u8();
         bool isNull = size == 0;  // these old types cannot carry an empty value
         std::string_view raw = r.view(size);
@@ -283,11 +351,9 @@ Value readParamValue(ByteReader& r, CollationId collation)
     case type::kNChar:
     case type::kBigVarBinary:
     case type::kBigBinary: {
-        uint16_t maxLength = r.u16();
+        uint32_t maxLength = info.maxLength;
         bool unicode = typeByte == type::kNVarChar || typeByte == type::kNChar;
         bool binary = typeByte == type::kBigVarBinary || typeByte == type::kBigBinary;
-        if (!binary)
-            r.skip(5);  // collation; the value takes the server's
         bool plp = maxLength == 0xFFFF;
         bool isNull = false;
         std::string raw;
@@ -300,7 +366,7 @@ Value readParamValue(ByteReader& r, CollationId collation)
                 raw = std::string(r.view(size));
         }
         bool fixed = typeByte == type::kBigChar || typeByte == type::kNChar || typeByte == type::kBigBinary;
-        int32_t length = plp ? -1 : unicode ? maxLength / 2 : maxLength;
+        int32_t length = plp ? -1 : unicode ? int32_t(maxLength / 2) : int32_t(maxLength);
         if (binary) {
             SqlType t = makeType(fixed ? TypeKind::Binary : TypeKind::VarBinary, length);
             return nullOr(t, isNull, std::move(raw));
@@ -313,12 +379,21 @@ Value readParamValue(ByteReader& r, CollationId collation)
     case type::kText:
     case type::kNText:
     case type::kImage: {
-        r.u32();  // maximum length
-        if (typeByte != type::kImage)
-            r.skip(5);
-        uint32_t size = r.u32();
-        bool isNull = size == 0xFFFFFFFF;
-        std::string_view raw = isNull ? std::string_view() : r.view(size);
+        bool isNull = false;
+        if (form == ValueForm::Row) {
+            // In a row the data follows a text pointer and a timestamp; no pointer is a NULL.
+            uint8_t pointer = r.u8();
+            isNull = pointer == 0;
+            if (!isNull)
+                r.skip(size_t(pointer) + 8);
+        }
+        std::string_view raw;
+        if (!isNull) {
+            uint32_t size = r.u32();
+            isNull = form == ValueForm::Parameter && size == 0xFFFFFFFF;
+            if (!isNull)
+                raw = r.view(size);
+        }
         if (typeByte == type::kImage)
             return nullOr(makeType(TypeKind::Image, 2147483647), isNull, std::string(raw));
         bool unicode = typeByte == type::kNText;
@@ -326,6 +401,12 @@ Value readParamValue(ByteReader& r, CollationId collation)
     }
     }
     throw ProtocolError("unsupported parameter type");
+}
+
+Value readParamValue(ByteReader& r, CollationId collation)
+{
+    TypeInfo info = readTypeInfo(r);
+    return readValue(r, info, collation, ValueForm::Parameter);
 }
 
 } // namespace sqlsim::tds

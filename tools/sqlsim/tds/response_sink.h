@@ -28,6 +28,7 @@ public:
     void done(DoneKind kind, uint16_t status, uint16_t curCmd, std::optional<uint64_t> rowCount) override;
     bool cancelRequested() override;
     void transactionChanged(TransactionChange change, uint64_t descriptor) override;
+    void holdOutput(bool held) override { out_.hold(held); }
 
     void returnValue(uint16_t ordinal, const std::string& name, const Value& value) override
     {
