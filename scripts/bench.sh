@@ -7,8 +7,9 @@
 # import of 500 small tables by the engine (statements and CPU time per table);
 # then a table refresh against the refresh it replaced, on 500 small tables and
 # on one table of 1,048,576 rows (time per table and per row, statements);
+# then the import over lines of 0, 2, 10 and 30 ms a round trip;
 # then 10,000 result lines appended to a window's result box against the same
-# lines written by setting its whole text each time (takes about four minutes).
+# lines written by setting its whole text each time (takes about eight minutes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -19,5 +20,7 @@ cmake --build build --target engine_bench -j"$(nproc)" >/dev/null
 build/tests/engine_bench
 cmake --build build --target refresco_bench -j"$(nproc)" >/dev/null
 build/tests/refresco_bench
+cmake --build build --target latencia_bench -j"$(nproc)" >/dev/null
+build/tests/latencia_bench
 cmake --build build --target resultado_bench -j"$(nproc)" >/dev/null
 QT_QPA_PLATFORM=offscreen build/tests/resultado_bench
