@@ -4,6 +4,8 @@
 #include "view_builder.h"
 #include "../core/text.h"
 
+#include <map>
+
 namespace sqlsim {
 
 namespace {
@@ -50,6 +52,23 @@ std::vector<KeyRef> foreignKeys(const Database& db)
 
 int columnId(const Table& t, const std::string& name, CollationId c) { return t.findColumn(name, c) + 1; }
 
+// schemaId for every row of one view: each schema's id is looked for once.
+class SchemaIds {
+public:
+    explicit SchemaIds(const Database& db) : m_db(db) {}
+    int32_t operator()(const std::string& schema)
+    {
+        std::string key = collationKey(schema, m_db.collation);
+        auto it = m_ids.find(key);
+        if (it == m_ids.end()) it = m_ids.emplace(key, schemaId(m_db, schema)).first;
+        return it->second;
+    }
+
+private:
+    const Database& m_db;
+    std::map<std::string, int32_t> m_ids;
+};
+
 } // namespace
 
 std::optional<Relation> Executor::keyView(Database& db, const std::string& schema, const std::string& name,
@@ -67,6 +86,7 @@ std::optional<Relation> Executor::keyView(Database& db, const std::string& schem
     if (!known) return std::nullopt;
     ViewBuilder v(c);
     auto keys = foreignKeys(db);
+    SchemaIds schemaIds(db);
 
     if (named("INFORMATION_SCHEMA", "TABLE_CONSTRAINTS")) {
         v.col("CONSTRAINT_CATALOG", sysname(c));
@@ -173,7 +193,7 @@ std::optional<Relation> Executor::keyView(Database& db, const std::string& schem
         for (const auto& k : keys) {
             const ForeignKey& fk = *k.fk;
             v.rel.rows.push_back({v.str(fk.name), Value::integer(fk.objectId), Value::null(integer()),
-                                  Value::integer(schemaId(db, k.child->schema)), Value::integer(k.child->objectId),
+                                  Value::integer(schemaIds(k.child->schema)), Value::integer(k.child->objectId),
                                   Value::string("F ", TypeKind::Char, c), v.str("FOREIGN_KEY_CONSTRAINT"),
                                   Value::dateTime(fk.created), Value::dateTime(fk.created), Value::bit(false),
                                   Value::bit(false), Value::bit(false), intOrNull(k.parent ? std::optional<int64_t>(k.parent->objectId) : std::nullopt),
@@ -306,7 +326,7 @@ std::optional<Relation> Executor::keyView(Database& db, const std::string& schem
                        int32_t status, int32_t parent, int64_t created, int sysstat) {
             if (wantedName && !equalStrings(n, *wantedName, c)) return;
             v.rel.rows.push_back({v.str(n), Value::integer(id), Value::string(xtype, TypeKind::Char, c),
-                                  i16(schemaId(db, schema)), i16(0), Value::integer(status), Value::integer(0),
+                                  i16(schemaIds(schema)), i16(0), Value::integer(status), Value::integer(0),
                                   Value::integer(0), Value::integer(parent), Value::dateTime(created), i16(0),
                                   Value::integer(0), Value::integer(0), Value::string(type, TypeKind::Char, c),
                                   i16(xtype[0] == 'U' ? 1 : 0), i16(sysstat), i16(0), Value::dateTime(created),
