@@ -68,7 +68,10 @@ Variant dateTime(SQLHSTMT stmt, SQLUSMALLINT column, bool timeOnly)
     // A time of day alone is VB's day zero with that time.
     QDate date = timeOnly ? QDate(1899, 12, 30) : QDate(ts.year, ts.month, ts.day);
     QTime time(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000));
-    return Variant(QVariant(QDateTime(date, time)));
+    // The server's values carry no time zone. Held as local times they would
+    // cost a look at the system's zone for every value, and a time that a
+    // change to summer time skips would be moved an hour.
+    return Variant(QVariant(QDateTime(date, time, Qt::UTC)));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 
 using namespace dbtest;
@@ -104,8 +105,9 @@ TEST_F(Statements, ValuesKeepTheirTypesAndNullIsNotEmpty)
     EXPECT_EQ(rs->Fields(2).Value.toLong(), 12);  // 12.5 rounds to even
     EXPECT_EQ(rs->Fields(3).Value.toString(), QStringLiteral("1.250"));
     EXPECT_EQ(rs->Fields(4).Value, platform::Variant(true));
-    EXPECT_EQ(rs->Fields(5).Value.value().toDateTime(),
-              QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 123)));
+    EXPECT_EQ(rs->Fields(5).Value.value().toDateTime().date(), QDate(2026, 3, 4));
+    EXPECT_EQ(rs->Fields(5).Value.value().toDateTime().time(), QTime(5, 6, 7, 123));
+    EXPECT_EQ(rs->Fields(5).Value.toString(), QStringLiteral("04/03/2026 5:06:07"));
     EXPECT_EQ(rs->Fields(6).Value, platform::Variant(int32_t(-7)));
     EXPECT_EQ(rs->Fields(7).Value, platform::Variant(int64_t(9000000000)));
     EXPECT_EQ(rs->Fields(7).Value.value().typeId(), QMetaType::LongLong);
@@ -127,6 +129,25 @@ TEST_F(Statements, ValuesKeepTheirTypesAndNullIsNotEmpty)
 
     rs->MoveNext();
     EXPECT_TRUE(rs->Eof());
+}
+
+// A datetime is the server's wall-clock value, whatever the workstation's zone:
+// the hour a change to summer time skips in Madrid is read as a valid time.
+TEST_F(Statements, DatetimesAreReadAsTheServerHoldsThem)
+{
+    const QByteArray antes = qgetenv("TZ");
+    qputenv("TZ", "Europe/Madrid");
+    tzset();
+    auto rs = c->Execute(QStringLiteral("SELECT CONVERT(datetime, '2026-03-29 02:30:00'), CONVERT(datetime, '2026-10-25 02:30:00')"));
+    const QString salto = rs->Fields(0).Value.toString();
+    const bool valida = rs->Fields(0).Value.value().toDateTime().isValid();
+    const QString repetida = rs->Fields(1).Value.toString();
+    if (antes.isNull()) qunsetenv("TZ");
+    else qputenv("TZ", antes);
+    tzset();
+    EXPECT_EQ(salto, QStringLiteral("29/03/2026 2:30:00"));
+    EXPECT_TRUE(valida);
+    EXPECT_EQ(repetida, QStringLiteral("25/10/2026 2:30:00"));
 }
 
 TEST_F(Statements, FieldsByNameWithoutRegardToCaseAndNavigationErrors)
