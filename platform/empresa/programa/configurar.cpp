@@ -1,6 +1,7 @@
 // soporte-config: writes the settings store that the tool reads. Secrets come
 // from standard input (or a prompt without echo on a terminal), never from the
 // command line, and are never printed.
+#include "consola.h"
 #include "platform/empresa/cdescifrador.h"
 #include "platform/empresa/settings.h"
 #include "platform/error.h"
@@ -87,7 +88,7 @@ struct Orden {
 
 void escribir(std::ostream& salida, const QString& texto)
 {
-    salida << texto.toLocal8Bit().constData() << '\n';
+    salida << consola::paraSalida(texto).constData() << '\n';
 }
 
 // A name that becomes one level of the store, never a path inside it.
@@ -164,7 +165,7 @@ QString leerSecreto(const QString& pregunta)
 {
     std::string linea;
     if (entradaEsTerminal()) {
-        std::cerr << pregunta.toLocal8Bit().constData() << ": " << std::flush;
+        std::cerr << consola::paraSalida(pregunta).constData() << ": " << std::flush;
         SinEco sinEco;
         std::getline(std::cin, linea);
         std::cerr << '\n';
@@ -172,7 +173,7 @@ QString leerSecreto(const QString& pregunta)
         std::getline(std::cin, linea);
     }
     if (!linea.empty() && linea.back() == '\r') linea.pop_back();
-    const QString secreto = QString::fromLocal8Bit(linea);
+    const QString secreto = consola::deEntrada(linea);
     std::fill(linea.begin(), linea.end(), '\0');
     if (secreto.isEmpty())
         throw platform::Error(platform::errors::kInvalidCall,
@@ -363,20 +364,21 @@ int main(int argc, char* argv[])
     try {
         const Linea linea = analizar(app.arguments().mid(1));
         if (linea.ayuda) {
-            std::cout << kAyuda;
+            std::cout << consola::paraSalida(QString::fromUtf8(kAyuda)).constData();
             return 0;
         }
         if (linea.carpeta) settings::useFolder(*linea.carpeta);
         linea.orden->ejecutar(linea.argumentos);
         return 0;
     } catch (const ErrorDeUso& e) {
-        std::cerr << "soporte-config: " << e.what() << " (soporte-config --ayuda muestra el uso)\n";
+        escribir(std::cerr, QStringLiteral("soporte-config: %1 (soporte-config --ayuda muestra el uso)")
+                                .arg(QString::fromUtf8(e.what())));
         return 2;
     } catch (const platform::Error& e) {
         escribir(std::cerr, QStringLiteral("soporte-config: ") + e.description());
         return 1;
     } catch (const std::exception& e) {
-        std::cerr << "soporte-config: " << e.what() << '\n';
+        escribir(std::cerr, QStringLiteral("soporte-config: ") + QString::fromUtf8(e.what()));
         return 1;
     }
 }
