@@ -10,7 +10,8 @@
 #
 # The static Qt and libsodium built for MinGW are kept in SOPORTE_WIN_CACHE
 # (default ${XDG_CACHE_HOME:-$HOME/.cache}/soporte-win) and rebuilt only when
-# missing. SOPORTE_WIN_JOBS sets the build's parallelism (default: all cores, at most 6).
+# missing. SOPORTE_WIN_JOBS sets the build's parallelism (default: all cores, at most 6);
+# SOPORTE_WIN_BUILD the cross-build's folder (default build-win).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
@@ -20,7 +21,7 @@ cache=${SOPORTE_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/soporte-win}
 jobs=${SOPORTE_WIN_JOBS:-$(( $(nproc) < 6 ? $(nproc) : 6 ))}
 qt_version=6.4.2
 prefix=$cache/mingw64
-build=$root/build-win
+build=${SOPORTE_WIN_BUILD:-$root/build-win}
 mingw=x86_64-w64-mingw32
 
 say() { echo "windows.sh: $*"; }
