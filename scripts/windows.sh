@@ -43,9 +43,15 @@ install_packages() {
   done
   (( ${#missing[@]} == 0 )) && return 0
   say "installing ${missing[*]}"
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  local log
+  log=$(mktemp)
+  if ! { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+         "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+           apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    exit 1
+  fi
+  rm -f "$log"
 }
 
 # apt-get source needs the source lists; Debian's images ship binary ones only.
@@ -72,7 +78,10 @@ source_package() {
   dir=$(find "$cache/src" -maxdepth 1 -type d -name "$2" | head -n1)
   if [[ -z $dir ]]; then
     enable_sources >&2
-    (cd "$cache/src" && apt-get source -qq "$name") >&2
+    if ! (cd "$cache/src" && apt-get source -qq "$name") >"$cache/src/$name.log" 2>&1; then
+      cat "$cache/src/$name.log" >&2
+      exit 1
+    fi
     dir=$(find "$cache/src" -maxdepth 1 -type d -name "$2" | head -n1)
   fi
   echo "$dir"

@@ -28,7 +28,6 @@ bool esBlanco(QChar c)
 
 struct Division {
     QStringList argumentos;
-    qsizetype finPrograma = 0;  // where the program's name ends in the line
 };
 
 Division dividir(const QString& linea)
@@ -48,7 +47,6 @@ Division dividir(const QString& linea)
         while (i < n && !esBlanco(linea[i])) ++i;
         d.argumentos << linea.left(i);
     }
-    d.finPrograma = i;
 
     while (true) {
         while (i < n && esBlanco(linea[i])) ++i;
