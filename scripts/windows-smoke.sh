@@ -45,6 +45,8 @@ fi
 stdbuf -oL "$sqlsim" tests/wine/sqlsim.json >"$work/servers.txt" 2>"$work/sqlsim.log" &
 sqlsim_pid=$!
 stop() {
+  # No wine server outlives the test holding its output open.
+  wineserver -k 2>/dev/null || true
   kill -TERM "$sqlsim_pid" 2>/dev/null || true
   wait "$sqlsim_pid" 2>/dev/null || true
   rm -f "$WINEPREFIX/dosdevices/u:"
