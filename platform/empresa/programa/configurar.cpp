@@ -2,6 +2,7 @@
 // from standard input (or a prompt without echo on a terminal), never from the
 // command line, and are never printed.
 #include "consola.h"
+#include "platform/db/driver.h"
 #include "platform/empresa/cdescifrador.h"
 #include "platform/empresa/settings.h"
 #include "platform/error.h"
@@ -48,6 +49,10 @@ la variable SOPORTE_SETTINGS_DIR).
   parametro COD_EMPRESA NOMBRE VALOR
       Parámetro de una empresa (por ejemplo: parametro 1 EsVexaMODA True).
       Un VALOR que empiece por "--" va detrás de "--".
+  controlador NOMBRE
+      En Windows, el controlador ODBC con que se conecta a SQL Server (por
+      ejemplo: controlador "ODBC Driver 17 for SQL Server"). Sin él, el más
+      nuevo de los de Microsoft instalados, o "SQL Server".
   unidades CARPETA
       Carpeta donde están las unidades C: a F: (fuera de Windows; por
       omisión /mnt): C:\ es CARPETA/c, D:\ es CARPETA/d...
@@ -243,6 +248,13 @@ void ordenParametro(const Argumentos& a)
                             .arg(settings::location()));
 }
 
+void ordenControlador(const Argumentos& a)
+{
+    const QString nombre = noVacio(a.posicionales[0].trimmed(), QStringLiteral("NOMBRE"));
+    settings::setValue(QLatin1String(platform::db::kDriverSetting), nombre);
+    escribir(std::cout, QStringLiteral("Guardado el controlador ODBC (%1) en %2.").arg(nombre, settings::location()));
+}
+
 void ordenUnidades(const Argumentos& a)
 {
     // Where the drive letters C: to F: of Windows paths live on this system.
@@ -288,6 +300,7 @@ const std::vector<Orden>& ordenes()
         {QStringLiteral("login"), 1, {{QStringLiteral("usuario"), true}, {QStringLiteral("clave-stdin"), false}},
          ordenLogin},
         {QStringLiteral("parametro"), 3, {}, ordenParametro},
+        {QStringLiteral("controlador"), 1, {}, ordenControlador},
         {QStringLiteral("unidades"), 1, {}, ordenUnidades},
         {QStringLiteral("mostrar"), 0, {}, ordenMostrar},
     };
