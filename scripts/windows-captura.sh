@@ -5,6 +5,9 @@
 # build-win/ (SOPORTE_WIN_BUILD) and the native build's sqlsim.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+# The cache lives under the home folder, which a bare environment may not name.
+: "${HOME:=$(getent passwd "$(id -u)" | cut -d: -f6)}"
+export HOME
 build=$(cd "${SOPORTE_WIN_BUILD:-build-win}" && pwd)
 export WINEPREFIX=${SOPORTE_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/soporte-win}/wine
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8 TDSVER=7.4

@@ -15,6 +15,9 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
+# The cache lives under the home folder, which a bare environment may not name.
+: "${HOME:=$(getent passwd "$(id -u)" | cut -d: -f6)}"
+export HOME
 
 step=${1:-build}
 cache=${SOPORTE_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/soporte-win}
