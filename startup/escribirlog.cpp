@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QStringEncoder>
 
 namespace modPrincipal {
@@ -17,15 +18,31 @@ platform::Error errorDeArchivo()
     return platform::Error(platform::errors::kFileError, QStringLiteral("Error de acceso a la ruta o el archivo"));
 }
 
+const QString kNombreLog = QStringLiteral("VoruzurizuDozod.Log");
+
+// On Windows a program installed under Program Files may not write beside
+// itself: its log then goes to the user's local application data
+// (%LOCALAPPDATA%\SoporteTPV).
+bool abrirEnCarpetaDelUsuario([[maybe_unused]] QFile& archivo)
+{
+#ifdef Q_OS_WIN
+    const QString carpeta = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (carpeta.isEmpty() || !QDir().mkpath(carpeta)) return false;
+    archivo.setFileName(QDir::toNativeSeparators(QDir(carpeta).filePath(kNombreLog)));
+    return archivo.open(QIODevice::WriteOnly | QIODevice::Append);
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 // No handle stays open between calls. The text goes out in the system's 8-bit
 // encoding: the ANSI code page on Windows, the locale's (UTF-8) elsewhere.
 void EscribirLog(const QString& strTexto)
 {
-    QFile archivo(QDir::toNativeSeparators(QDir(platform::sistema::programFolder())
-                                               .filePath(QStringLiteral("VoruzurizuDozod.Log"))));
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Append))
+    QFile archivo(QDir::toNativeSeparators(QDir(platform::sistema::programFolder()).filePath(kNombreLog)));
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Append) && !abrirEnCarpetaDelUsuario(archivo))
         throw errorDeArchivo();
 
     QStringEncoder ansi(QStringConverter::System);

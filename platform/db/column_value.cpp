@@ -1,4 +1,5 @@
 #include "odbc_diagnostics.h"
+#include "odbc_text.h"
 #include "statement.h"
 
 #include <QByteArray>
@@ -33,10 +34,11 @@ std::optional<T> fixed(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType)
     return value;
 }
 
-// Character or binary data of any length, read piece by piece.
+// Character or binary data of any length, read piece by piece; a text's
+// bytes are in the driver's text encoding (odbc_text.h).
 std::optional<QByteArray> pieces(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType)
 {
-    const bool text = cType == SQL_C_CHAR;
+    const qsizetype terminator = cType == SQL_C_CHAR ? 1 : cType == SQL_C_WCHAR ? qsizetype(sizeof(SQLWCHAR)) : 0;
     QByteArray data;
     char buffer[8192];
     for (;;) {
@@ -47,13 +49,14 @@ std::optional<QByteArray> pieces(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT
         check(stmt, rc);
         if (indicator == SQL_NULL_DATA)
             return std::nullopt;
-        const SQLLEN room = SQLLEN(sizeof buffer) - (text ? 1 : 0);
+        const SQLLEN room = SQLLEN(sizeof buffer) - terminator;
         if (rc == SQL_SUCCESS || (indicator != SQL_NO_TOTAL && indicator <= room)) {
             data.append(buffer, qsizetype(indicator));
             return data;
         }
-        // Truncated: the buffer is full, less the terminator of a text.
-        data.append(buffer, text ? qsizetype(strnlen(buffer, size_t(room))) : qsizetype(room));
+        // Truncated: the buffer is full, less the terminator of a text. A
+        // narrow text may stop short of it, at a whole character.
+        data.append(buffer, cType == SQL_C_CHAR ? qsizetype(strnlen(buffer, size_t(room))) : qsizetype(room));
     }
 }
 
@@ -113,14 +116,11 @@ Variant readColumnValue(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT sqlType)
     }
     default: {
         // Texts, and decimal and money as their exact digits.
-        auto data = pieces(stmt, column, SQL_C_CHAR);
+        auto data = pieces(stmt, column, kOdbcCText);
         if (!data)
             return Variant::null();
-#ifdef _WIN32
-        return Variant(QString::fromLocal8Bit(*data));
-#else
-        return Variant(QString::fromUtf8(*data));
-#endif
+        return Variant(fromOdbc(reinterpret_cast<const OdbcChar*>(data->constData()),
+                                data->size() / qsizetype(sizeof(OdbcChar))));
     }
     }
 }

@@ -2,10 +2,14 @@
 
 #include "ado_errors.h"
 #include "connection_string.h"
+#include "driver.h"
 #include "odbc_diagnostics.h"
 #include "odbc_handles.h"
+#include "odbc_text.h"
 #include "recordset.h"
 #include "statement.h"
+
+#include "../empresa/settings.h"
 
 #include <algorithm>
 
@@ -21,28 +25,34 @@ bool isSettable(const QString& key)
            key == QLatin1String("user id") || key == QLatin1String("password");
 }
 
-// Overwrites a string that held the password before its memory is given back.
-void wipe(std::string& s)
-{
-    volatile char* p = s.data();
-    for (size_t i = 0; i < s.size(); ++i)
-        p[i] = 0;
-    s.clear();
-}
-
 QString serverNameOf(OdbcHandles& handles, int32_t commandTimeout)
 {
-    SQLCHAR name[512] = {};
-    SQLSMALLINT length = 0;
-    if (succeeded(SQLGetInfo(handles.dbc.get(), SQL_SERVER_NAME, name, sizeof name, &length)) && length > 0) {
-        length = std::min<SQLSMALLINT>(length, SQLSMALLINT(sizeof name - 1));
-        return QString::fromUtf8(reinterpret_cast<const char*>(name), length);
+    OdbcChar name[512] = {};
+    SQLSMALLINT bytes = 0;
+    if (succeeded(odbcGetInfo(handles.dbc.get(), SQL_SERVER_NAME, name, sizeof name, &bytes)) && bytes > 0) {
+        bytes = std::min<SQLSMALLINT>(bytes, SQLSMALLINT(sizeof name - sizeof(OdbcChar)));
+        return fromOdbc(name, bytes / qsizetype(sizeof(OdbcChar)));
     }
     StatementResult r = runStatement(handles, commandTimeout, QStringLiteral("SELECT @@SERVERNAME"));
     if (r.rows.empty() || r.rows.front().empty() || r.rows.front().front().isNull())
         return QString();
     return r.rows.front().front().toString();
 }
+
+#ifdef _WIN32
+// The names of the ODBC drivers installed.
+QStringList installedDrivers(SQLHENV env)
+{
+    QStringList names;
+    OdbcChar name[256];
+    SQLSMALLINT length = 0;
+    for (SQLUSMALLINT direction = SQL_FETCH_FIRST;
+         succeeded(odbcDrivers(env, direction, name, SQLSMALLINT(std::size(name)), &length));
+         direction = SQL_FETCH_NEXT)
+        names << fromOdbc(name, std::clamp<qsizetype>(length, 0, qsizetype(std::size(name)) - 1));
+    return names;
+}
+#endif
 
 } // namespace
 
@@ -108,17 +118,25 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     SQLULEN loginTimeout = SQLULEN(std::max(ConnectionTimeout, 0));
     SQLSetConnectAttr(handles->dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(loginTimeout), 0);
 
+    QString driver;
+#ifdef _WIN32
+    driver = chooseDriver(empresa::settings::value(QLatin1String(kDriverSetting)).toString(),
+                          installedDrivers(handles->env.get()));
+#endif
     std::string text;
     try {
-        text = odbcConnectionString(settings);
+        text = odbcConnectionString(settings, driver);
     } catch (const UnrepresentableValue& bad) {
         throw Error(errors::kProvider, QStringLiteral("Cannot connect to SQL Server '%1': the %2 value holds "
                                                       "characters the driver cannot be given.")
                                            .arg(settings.dataSource, QString::fromStdString(bad.key)));
     }
-    SQLRETURN rc = SQLDriverConnect(handles->dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
-                                    SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    QString unicode = QString::fromStdString(text);
     wipe(text);
+    OdbcString odbcText = toOdbc(unicode);
+    std::fill(unicode.begin(), unicode.end(), QChar());
+    SQLRETURN rc = odbcDriverConnect(handles->dbc.get(), odbcText);
+    wipe(odbcText);
     if (!succeeded(rc))
         throw connectionError(readDiagnostics(SQL_HANDLE_DBC, handles->dbc.get()), settings.dataSource,
                               settings.password);

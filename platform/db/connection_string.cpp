@@ -1,5 +1,6 @@
 #include "connection_string.h"
 
+#include "driver.h"
 #include "freetds_conf.h"
 
 #include <optional>
@@ -122,7 +123,7 @@ std::map<QString, QString> parseAdoConnectionString(const QString& text)
 std::string odbcAttribute(const std::string& key, const QString& value)
 {
 #ifdef _WIN32
-    std::string v = value.toLocal8Bit().toStdString();
+    std::string v = value.toStdString();
     bool braced = v.find_first_of(";{}") != std::string::npos ||
                   (!v.empty() && (v.front() == ' ' || v.back() == ' '));
     if (!braced)
@@ -148,15 +149,17 @@ std::string odbcAttribute(const std::string& key, const QString& value)
 #endif
 }
 
-std::string odbcConnectionString(const ConnectionSettings& s)
+std::string odbcConnectionString(const ConnectionSettings& s, [[maybe_unused]] const QString& driver)
 {
     std::string out;
 #ifdef _WIN32
-    out = "DRIVER={SQL Server};";
+    // Driver names hold no braces.
+    out = "DRIVER={" + (driver.isEmpty() ? std::string("SQL Server") : driver.toStdString()) + "};";
     out += odbcAttribute("SERVER", s.dataSource.trimmed());
+    out += encryptionAttributes(driver);
 #else
-    const std::string driver = FREETDS_ODBC_DRIVER;
-    out = driver.empty() ? std::string("DRIVER={FreeTDS};") : odbcAttribute("DRIVER", QString::fromStdString(driver));
+    const std::string freetds = FREETDS_ODBC_DRIVER;
+    out = freetds.empty() ? std::string("DRIVER={FreeTDS};") : odbcAttribute("DRIVER", QString::fromStdString(freetds));
     ServerAddress address = parseDataSource(s.dataSource);
     bool askVersion = true;
     std::optional<FreeTdsSection> section;

@@ -33,12 +33,13 @@ struct UnrepresentableValue {
     std::string key;
 };
 
-// "key=value;" with the value braced when the driver would misread it.
-// Throws UnrepresentableValue.
+// "key=value;" in UTF-8, with the value braced when the driver would misread
+// it. Throws UnrepresentableValue.
 std::string odbcAttribute(const std::string& key, const QString& value);
 
-// The string for SQLDriverConnect. It holds the password: never log it.
-// Throws UnrepresentableValue.
-std::string odbcConnectionString(const ConnectionSettings& settings);
+// The string for SQLDriverConnect, in UTF-8. It holds the password: never log it.
+// On Windows, driver names the ODBC driver (see driver.h; empty: "SQL Server");
+// elsewhere FreeTDS is always the driver. Throws UnrepresentableValue.
+std::string odbcConnectionString(const ConnectionSettings& settings, const QString& driver = {});
 
 } // namespace platform::db

@@ -1,23 +1,49 @@
 #include "odbc_diagnostics.h"
 
+#include "odbc_text.h"
+
+#include <algorithm>
+
 namespace platform::db {
 
 namespace {
 
-QString fromDriver(const SQLCHAR* text, SQLSMALLINT length)
+// What the drivers say of themselves, as against what the server says:
+//   FreeTDS numbers its own messages 20000 to 20999 (20009: no server there,
+//   20013: unknown host), under SQLSTATEs of any class.
+//   Microsoft's drivers ("SQL Server", Native Client 11, ODBC Driver 17 and 18)
+//   give their network layer's failures SQLSTATE 08001 or 08S01 with the system's
+//   error as the native number: 17 ("SQL Server does not exist or access denied",
+//   "SQL Server"), 2 and 53 (named pipes), 10054, 10060, 10061 and 11001 (TCP),
+//   258 (a wait that ran out), and a negative number for a TLS failure.
+//   08004 is the server's refusal of a connection, with the server's number.
+bool isFreeTdsMessage(const DiagRecord& d) { return d.nativeError >= 20000 && d.nativeError < 21000; }
+
+bool isDriverNetworkFailure(const DiagRecord& d)
 {
-    auto bytes = reinterpret_cast<const char*>(text);
-#ifdef _WIN32
-    return QString::fromLocal8Bit(bytes, length);
-#else
-    return QString::fromUtf8(bytes, length);
-#endif
+    return d.sqlState.startsWith(QLatin1String("08")) && d.sqlState != QLatin1String("08004");
 }
 
-// FreeTDS numbers its own messages 20000 to 20999; they are not the server's.
 bool isServerMessage(const DiagRecord& d)
 {
-    return d.nativeError > 0 && (d.nativeError < 20000 || d.nativeError >= 21000);
+    return d.nativeError > 0 && !isFreeTdsMessage(d) && !isDriverNetworkFailure(d) && !isTimeout(d) &&
+           !d.sqlState.startsWith(QLatin1String("IM"));
+}
+
+// Microsoft's drivers report a login past its time as HYT00 with, beside it
+// or alone, the network layer's 258.
+bool isConnectTimeout(const DiagRecord& d)
+{
+    return isTimeout(d) || (isDriverNetworkFailure(d) && d.nativeError == 258);
+}
+
+// No server answers at that address: FreeTDS's 20009 and 20013, or any
+// network failure of Microsoft's drivers but a TLS one (whose text says more).
+bool isServerUnreachable(const DiagRecord& d)
+{
+    if (d.nativeError == 20009 || d.nativeError == 20013)
+        return true;
+    return isDriverNetworkFailure(d) && d.nativeError >= 0;
 }
 
 QString masked(QString text, const QString& password)
@@ -35,22 +61,22 @@ std::vector<DiagRecord> readDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle
     if (!handle)
         return out;
     for (SQLSMALLINT rec = 1;; ++rec) {
-        SQLCHAR state[6] = {};
+        OdbcChar state[6] = {};
         SQLINTEGER native = 0;
-        std::vector<SQLCHAR> text(1024);
+        std::vector<OdbcChar> text(1024);
         SQLSMALLINT length = 0;
-        SQLRETURN rc = SQLGetDiagRec(handleType, handle, rec, state, &native, text.data(),
-                                     SQLSMALLINT(text.size()), &length);
+        SQLRETURN rc = odbcGetDiagRec(handleType, handle, rec, state, &native, text.data(),
+                                      SQLSMALLINT(text.size()), &length);
         if (rc == SQL_SUCCESS_WITH_INFO && length >= SQLSMALLINT(text.size())) {
             text.resize(size_t(length) + 1);
-            rc = SQLGetDiagRec(handleType, handle, rec, state, &native, text.data(), SQLSMALLINT(text.size()),
-                               &length);
+            rc = odbcGetDiagRec(handleType, handle, rec, state, &native, text.data(), SQLSMALLINT(text.size()),
+                                &length);
         }
         if (!succeeded(rc))
             break;
         length = std::min<SQLSMALLINT>(std::max<SQLSMALLINT>(length, 0), SQLSMALLINT(text.size() - 1));
-        out.push_back({QString::fromLatin1(reinterpret_cast<const char*>(state)), int32_t(native),
-                       withoutDriverPrefixes(fromDriver(text.data(), length))});
+        const qsizetype stateLength = std::find(state, state + 5, OdbcChar(0)) - state;
+        out.push_back({fromOdbc(state, stateLength), int32_t(native), withoutDriverPrefixes(fromOdbc(text.data(), length))});
     }
     return out;
 }
@@ -95,7 +121,7 @@ Error statementError(const std::vector<DiagRecord>& diags)
 Error connectionError(const std::vector<DiagRecord>& diags, const QString& dataSource, const QString& password)
 {
     for (const DiagRecord& d : diags)
-        if (isTimeout(d))
+        if (isConnectTimeout(d))
             return Error(errors::kTimeout,
                          QStringLiteral("Timeout expired while connecting to SQL Server '%1'.").arg(dataSource));
     // A refused login or a missing database: the server's own words, which
@@ -108,7 +134,7 @@ Error connectionError(const std::vector<DiagRecord>& diags, const QString& dataS
         if (!isInformational(d) && isServerMessage(d))
             return Error(errors::kProvider, d.message);
     for (const DiagRecord& d : diags)
-        if (isConnectionLoss(d) || d.nativeError == 20009 || d.nativeError == 20013)
+        if (isServerUnreachable(d))
             return Error(errors::kProvider, QString::fromLatin1(kServerUnreachable));
     for (const DiagRecord& d : diags)
         if (!isInformational(d))

@@ -2,6 +2,7 @@
 
 #include "ado_errors.h"
 #include "odbc_diagnostics.h"
+#include "odbc_text.h"
 
 #include <algorithm>
 #include <optional>
@@ -28,18 +29,15 @@ Error failure(SQLSMALLINT handleType, SQLHANDLE handle, bool& lost)
 
 QString columnName(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT& sqlType, bool& lost)
 {
-    SQLCHAR name[1024] = {};
+    OdbcChar name[1024] = {};
     SQLSMALLINT length = 0, digits = 0, nullable = 0;
     SQLULEN size = 0;
-    SQLRETURN rc = SQLDescribeCol(stmt, column, name, sizeof name, &length, &sqlType, &size, &digits, &nullable);
+    SQLRETURN rc = odbcDescribeCol(stmt, column, name, SQLSMALLINT(std::size(name)), &length, &sqlType, &size,
+                                   &digits, &nullable);
     if (!succeeded(rc))
         throw failure(SQL_HANDLE_STMT, stmt, lost);
-    length = std::min<SQLSMALLINT>(std::max<SQLSMALLINT>(length, 0), SQLSMALLINT(sizeof name - 1));
-#ifdef _WIN32
-    return QString::fromLocal8Bit(reinterpret_cast<const char*>(name), length);
-#else
-    return QString::fromUtf8(reinterpret_cast<const char*>(name), length);
-#endif
+    length = std::min<SQLSMALLINT>(std::max<SQLSMALLINT>(length, 0), SQLSMALLINT(std::size(name) - 1));
+    return fromOdbc(name, length);
 }
 
 // Reads the current result: its rows when it has columns (kept for the first
@@ -82,7 +80,7 @@ void readResult(SQLHSTMT stmt, StatementResult& result, bool& lost)
 
 // Parameter buffers stay where they are until the statement has run.
 struct BoundParameters {
-    std::vector<std::string> texts;
+    std::vector<OdbcString> texts;
     std::vector<SQLLEN> indicators;
 };
 
@@ -96,16 +94,13 @@ void bindParameters(SQLHSTMT stmt, const std::vector<Parameter>& parameters, Bou
             throw ado::invalidArgument();
         const bool null = p.Value.isEmpty() || p.Value.isNull();
         QString text = null ? QString() : p.Value.toString();
-#ifdef _WIN32
-        bound.texts[i] = text.toLocal8Bit().toStdString();
-#else
-        bound.texts[i] = text.toStdString();
-#endif
-        bound.indicators[i] = null ? SQL_NULL_DATA : SQLLEN(bound.texts[i].size());
+        bound.texts[i] = toOdbc(text);
+        const SQLLEN bytes = SQLLEN(bound.texts[i].size() * sizeof(OdbcChar));
+        bound.indicators[i] = null ? SQL_NULL_DATA : bytes;
         // A size shorter than the value would cut it; the value decides then.
         SQLULEN columnSize = SQLULEN(std::max<qsizetype>({qsizetype(p.Size), text.size(), 1}));
-        SQLRETURN rc = SQLBindParameter(stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_WVARCHAR,
-                                        columnSize, 0, bound.texts[i].data(), SQLLEN(bound.texts[i].size() + 1),
+        SQLRETURN rc = SQLBindParameter(stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, kOdbcCText, SQL_WVARCHAR,
+                                        columnSize, 0, bound.texts[i].data(), bytes + SQLLEN(sizeof(OdbcChar)),
                                         &bound.indicators[i]);
         if (!succeeded(rc))
             throw failure(SQL_HANDLE_STMT, stmt, lost);
@@ -141,15 +136,11 @@ StatementResult runOnce(OdbcHandles& handles, int32_t commandTimeout, const QStr
     BoundParameters bound;
     bindParameters(stmt.get(), parameters, bound, lost);
 
-#ifdef _WIN32
-    std::string sql = text.toLocal8Bit().toStdString();
-#else
-    std::string sql = text.toStdString();
-#endif
+    OdbcString sql = toOdbc(text);
     StatementResult result;
     std::optional<Error> firstError;
     int32_t results = 0;  // read to their end before the first error
-    SQLRETURN rc = SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR*>(sql.data()), SQLINTEGER(sql.size()));
+    SQLRETURN rc = odbcExecDirect(stmt.get(), sql);
     // A batch goes on after most errors: each result is read, and the first
     // error is raised once the last one has been.
     for (int guard = 0; guard < 100000; ++guard) {

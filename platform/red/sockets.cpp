@@ -32,7 +32,13 @@ constexpr qsizetype kInstanciaMaxima = 31;  // bytes, before the terminating zer
 using Descriptor = SOCKET;
 constexpr Descriptor kSinDescriptor = INVALID_SOCKET;
 void cerrar(Descriptor s) { closesocket(s); }
-bool noBloqueante(Descriptor s) { u_long si = 1; return ioctlsocket(s, FIONBIO, &si) == 0; }
+// Not inherited by a process started meanwhile (the schema updater), as FD_CLOEXEC elsewhere.
+bool noBloqueante(Descriptor s)
+{
+    u_long si = 1;
+    return SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0) &&
+           ioctlsocket(s, FIONBIO, &si) == 0;
+}
 bool enCurso() { return WSAGetLastError() == WSAEWOULDBLOCK; }
 int esperar(pollfd* p, int ms) { return WSAPoll(p, 1, ms); }
 bool interrumpido() { return false; }

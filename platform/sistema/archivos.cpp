@@ -1,5 +1,7 @@
 #include "sistema.h"
 
+#include "sin_dialogos.h"
+
 #include "../empresa/settings.h"
 
 #include <QDir>
@@ -42,6 +44,7 @@ QString rutaLocal(const QString& rutaWindows)
 bool existeArchivo(const QString& rutaWindows)
 {
     if (rutaWindows.isEmpty()) return false;
+    [[maybe_unused]] const SinDialogosDeUnidad sinDialogos;
     const QFileInfo info(QDir::fromNativeSeparators(rutaLocal(rutaWindows)));
 #ifdef Q_OS_WIN
     // Only normal files count, as a plain directory lookup finds them.

@@ -1,10 +1,18 @@
 #include "sistema.h"
 
+#include "sin_dialogos.h"
+
 #include "../error.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <string>
+#endif
 
 namespace platform::sistema {
 
@@ -20,7 +28,6 @@ bool esBlanco(QChar c)
 
 struct Division {
     QStringList argumentos;
-    qsizetype finPrograma = 0;  // where the program's name ends in the line
 };
 
 Division dividir(const QString& linea)
@@ -40,7 +47,6 @@ Division dividir(const QString& linea)
         while (i < n && !esBlanco(linea[i])) ++i;
         d.argumentos << linea.left(i);
     }
-    d.finPrograma = i;
 
     while (true) {
         while (i < n && esBlanco(linea[i])) ++i;
@@ -86,6 +92,7 @@ QStringList dividirLineaComandos(const QString& linea)
 
 void iniciarProceso(const QString& lineaComandos, const QString& carpeta)
 {
+    [[maybe_unused]] const SinDialogosDeUnidad sinDialogos;
     const QString directorio = QDir::fromNativeSeparators(rutaLocal(carpeta));
     if (carpeta.isEmpty() || !QFileInfo(directorio).isDir())
         throw Error(kRutaNoEncontrada, QStringLiteral("No se encuentra la ruta de acceso."));
@@ -102,8 +109,18 @@ void iniciarProceso(const QString& lineaComandos, const QString& carpeta)
     proceso.setProgram(programa);
     proceso.setWorkingDirectory(directorio);
 #ifdef Q_OS_WIN
-    // The program splits its own command line there: hand it the text as it stands.
-    proceso.setNativeArguments(lineaComandos.mid(d.finPrograma));
+    // The program splits its own command line there: it gets the line exactly
+    // as given, where QProcess would quote the program and add a blank of its
+    // own; CreateProcess starts the program found above, never one on the
+    // PATH, and the new process inherits no handle (no socket of this one).
+    const std::wstring aplicacion = QDir::toNativeSeparators(programa).toStdWString();
+    std::wstring linea = lineaComandos.toStdWString();
+    proceso.setCreateProcessArgumentsModifier([&aplicacion, &linea](QProcess::CreateProcessArguments* a) {
+        a->applicationName = aplicacion.c_str();
+        a->arguments = linea.data();
+        a->inheritHandles = FALSE;
+        a->startupInfo->dwFlags &= ~DWORD(STARTF_USESTDHANDLES);
+    });
 #else
     proceso.setArguments(d.argumentos.mid(1));
 #endif

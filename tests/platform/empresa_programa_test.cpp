@@ -3,6 +3,7 @@
 #include "empresa_store.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/driver.h"
 #include "platform/empresa/cconfiguracion.h"
 #include "platform/empresa/cdescifrador.h"
 #include "platform/empresa/cempresa.h"
@@ -135,6 +136,14 @@ TEST_F(Programa, WritesOnlyTheValuesItIsGiven)
     EXPECT_EQ(settings::value(QStringLiteral("empresa1/parametros/esvexamoda")).toString(), QStringLiteral("--raro"));
 }
 
+TEST_F(Programa, NamesTheWindowsOdbcDriverTheDatabaseLayerReads)
+{
+    const auto r = run({"controlador", "ODBC Driver 17 for SQL Server"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(settings::value(QLatin1String(platform::db::kDriverSetting)).toString(),
+              QStringLiteral("ODBC Driver 17 for SQL Server"));
+}
+
 TEST_F(Programa, RefusesABadCommandLineAndWritesNothing)
 {
     const std::vector<QStringList> casos = {
@@ -155,6 +164,8 @@ TEST_F(Programa, RefusesABadCommandLineAndWritesNothing)
         {"parametro", "uno", "EsVexaMODA", "True"},
         {"parametro", "1", "a/b", "True"},
         {"mostrar", "todo"},
+        {"controlador"},
+        {"controlador", " "},
     };
     for (const auto& args : casos) {
         SCOPED_TRACE(args.join(u' ').toStdString());

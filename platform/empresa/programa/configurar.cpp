@@ -1,6 +1,8 @@
 // soporte-config: writes the settings store that the tool reads. Secrets come
 // from standard input (or a prompt without echo on a terminal), never from the
 // command line, and are never printed.
+#include "consola.h"
+#include "platform/db/driver.h"
 #include "platform/empresa/cdescifrador.h"
 #include "platform/empresa/settings.h"
 #include "platform/error.h"
@@ -47,6 +49,10 @@ la variable SOPORTE_SETTINGS_DIR).
   parametro COD_EMPRESA NOMBRE VALOR
       Parámetro de una empresa (por ejemplo: parametro 1 EsVexaMODA True).
       Un VALOR que empiece por "--" va detrás de "--".
+  controlador NOMBRE
+      En Windows, el controlador ODBC con que se conecta a SQL Server (por
+      ejemplo: controlador "ODBC Driver 17 for SQL Server"). Sin él, el más
+      nuevo de los de Microsoft instalados, o "SQL Server".
   unidades CARPETA
       Carpeta donde están las unidades C: a F: (fuera de Windows; por
       omisión /mnt): C:\ es CARPETA/c, D:\ es CARPETA/d...
@@ -87,7 +93,7 @@ struct Orden {
 
 void escribir(std::ostream& salida, const QString& texto)
 {
-    salida << texto.toLocal8Bit().constData() << '\n';
+    salida << consola::paraSalida(texto).constData() << '\n';
 }
 
 // A name that becomes one level of the store, never a path inside it.
@@ -164,7 +170,7 @@ QString leerSecreto(const QString& pregunta)
 {
     std::string linea;
     if (entradaEsTerminal()) {
-        std::cerr << pregunta.toLocal8Bit().constData() << ": " << std::flush;
+        std::cerr << consola::paraSalida(pregunta).constData() << ": " << std::flush;
         SinEco sinEco;
         std::getline(std::cin, linea);
         std::cerr << '\n';
@@ -172,7 +178,7 @@ QString leerSecreto(const QString& pregunta)
         std::getline(std::cin, linea);
     }
     if (!linea.empty() && linea.back() == '\r') linea.pop_back();
-    const QString secreto = QString::fromLocal8Bit(linea);
+    const QString secreto = consola::deEntrada(linea);
     std::fill(linea.begin(), linea.end(), '\0');
     if (secreto.isEmpty())
         throw platform::Error(platform::errors::kInvalidCall,
@@ -242,6 +248,13 @@ void ordenParametro(const Argumentos& a)
                             .arg(settings::location()));
 }
 
+void ordenControlador(const Argumentos& a)
+{
+    const QString nombre = noVacio(a.posicionales[0].trimmed(), QStringLiteral("NOMBRE"));
+    settings::setValue(QLatin1String(platform::db::kDriverSetting), nombre);
+    escribir(std::cout, QStringLiteral("Guardado el controlador ODBC (%1) en %2.").arg(nombre, settings::location()));
+}
+
 void ordenUnidades(const Argumentos& a)
 {
     // Where the drive letters C: to F: of Windows paths live on this system.
@@ -287,6 +300,7 @@ const std::vector<Orden>& ordenes()
         {QStringLiteral("login"), 1, {{QStringLiteral("usuario"), true}, {QStringLiteral("clave-stdin"), false}},
          ordenLogin},
         {QStringLiteral("parametro"), 3, {}, ordenParametro},
+        {QStringLiteral("controlador"), 1, {}, ordenControlador},
         {QStringLiteral("unidades"), 1, {}, ordenUnidades},
         {QStringLiteral("mostrar"), 0, {}, ordenMostrar},
     };
@@ -363,20 +377,21 @@ int main(int argc, char* argv[])
     try {
         const Linea linea = analizar(app.arguments().mid(1));
         if (linea.ayuda) {
-            std::cout << kAyuda;
+            std::cout << consola::paraSalida(QString::fromUtf8(kAyuda)).constData();
             return 0;
         }
         if (linea.carpeta) settings::useFolder(*linea.carpeta);
         linea.orden->ejecutar(linea.argumentos);
         return 0;
     } catch (const ErrorDeUso& e) {
-        std::cerr << "soporte-config: " << e.what() << " (soporte-config --ayuda muestra el uso)\n";
+        escribir(std::cerr, QStringLiteral("soporte-config: %1 (soporte-config --ayuda muestra el uso)")
+                                .arg(QString::fromUtf8(e.what())));
         return 2;
     } catch (const platform::Error& e) {
         escribir(std::cerr, QStringLiteral("soporte-config: ") + e.description());
         return 1;
     } catch (const std::exception& e) {
-        std::cerr << "soporte-config: " << e.what() << '\n';
+        escribir(std::cerr, QStringLiteral("soporte-config: ") + QString::fromUtf8(e.what()));
         return 1;
     }
 }

@@ -1,0 +1,125 @@
+#pragma once
+
+// Text across the ODBC calls. On Windows the wide (W) calls carry UTF-16, so
+// names and data outside the ANSI code page survive the driver manager; on
+// Linux the narrow calls carry UTF-8, which FreeTDS is told to use
+// (ClientCharset=UTF-8). Lengths are in characters of OdbcChar unless a call
+// says bytes. Internal to the database layer.
+
+#include "odbc_handles.h"
+
+#include <QString>
+
+#include <string>
+
+namespace platform::db {
+
+#ifdef _WIN32
+using OdbcChar = SQLWCHAR;
+constexpr SQLSMALLINT kOdbcCText = SQL_C_WCHAR;
+#else
+using OdbcChar = SQLCHAR;
+constexpr SQLSMALLINT kOdbcCText = SQL_C_CHAR;
+#endif
+using OdbcString = std::basic_string<OdbcChar>;
+
+inline OdbcString toOdbc(const QString& text)
+{
+#ifdef _WIN32
+    static_assert(sizeof(OdbcChar) == sizeof(char16_t));
+    return OdbcString(reinterpret_cast<const OdbcChar*>(text.utf16()), size_t(text.size()));
+#else
+    const QByteArray utf8 = text.toUtf8();
+    return OdbcString(reinterpret_cast<const OdbcChar*>(utf8.constData()), size_t(utf8.size()));
+#endif
+}
+
+inline QString fromOdbc(const OdbcChar* text, qsizetype length)
+{
+#ifdef _WIN32
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
+#else
+    return QString::fromUtf8(reinterpret_cast<const char*>(text), length);
+#endif
+}
+
+// Overwrites a buffer that held a secret before its memory is given back.
+template <typename Char>
+void wipe(std::basic_string<Char>& s)
+{
+    volatile Char* p = s.data();
+    for (size_t i = 0; i < s.size(); ++i)
+        p[i] = 0;
+    s.clear();
+}
+
+#ifdef _WIN32
+inline SQLRETURN odbcDriverConnect(SQLHDBC dbc, OdbcString& text)
+{
+    return SQLDriverConnectW(dbc, nullptr, text.data(), SQLSMALLINT(text.size()), nullptr, 0, nullptr,
+                             SQL_DRIVER_NOPROMPT);
+}
+inline SQLRETURN odbcExecDirect(SQLHSTMT stmt, OdbcString& text)
+{
+    return SQLExecDirectW(stmt, text.data(), SQLINTEGER(text.size()));
+}
+inline SQLRETURN odbcGetDiagRec(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT rec, OdbcChar* state,
+                                SQLINTEGER* native, OdbcChar* text, SQLSMALLINT chars, SQLSMALLINT* length)
+{
+    return SQLGetDiagRecW(type, handle, rec, state, native, text, chars, length);
+}
+inline SQLRETURN odbcDescribeCol(SQLHSTMT stmt, SQLUSMALLINT column, OdbcChar* name, SQLSMALLINT chars,
+                                 SQLSMALLINT* length, SQLSMALLINT* type, SQLULEN* size, SQLSMALLINT* digits,
+                                 SQLSMALLINT* nullable)
+{
+    return SQLDescribeColW(stmt, column, name, chars, length, type, size, digits, nullable);
+}
+// Buffer and length in bytes, as the call takes them.
+inline SQLRETURN odbcGetInfo(SQLHDBC dbc, SQLUSMALLINT what, OdbcChar* value, SQLSMALLINT bytes, SQLSMALLINT* length)
+{
+    return SQLGetInfoW(dbc, what, value, bytes, length);
+}
+inline SQLRETURN odbcDrivers(SQLHENV env, SQLUSMALLINT direction, OdbcChar* name, SQLSMALLINT chars,
+                             SQLSMALLINT* length)
+{
+    OdbcChar attributes[1024];
+    SQLSMALLINT attributesLength = 0;
+    return SQLDriversW(env, direction, name, chars, length, attributes, SQLSMALLINT(std::size(attributes)),
+                       &attributesLength);
+}
+#else
+inline SQLRETURN odbcDriverConnect(SQLHDBC dbc, OdbcString& text)
+{
+    return SQLDriverConnect(dbc, nullptr, text.data(), SQLSMALLINT(text.size()), nullptr, 0, nullptr,
+                            SQL_DRIVER_NOPROMPT);
+}
+inline SQLRETURN odbcExecDirect(SQLHSTMT stmt, OdbcString& text)
+{
+    return SQLExecDirect(stmt, text.data(), SQLINTEGER(text.size()));
+}
+inline SQLRETURN odbcGetDiagRec(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT rec, OdbcChar* state,
+                                SQLINTEGER* native, OdbcChar* text, SQLSMALLINT chars, SQLSMALLINT* length)
+{
+    return SQLGetDiagRec(type, handle, rec, state, native, text, chars, length);
+}
+inline SQLRETURN odbcDescribeCol(SQLHSTMT stmt, SQLUSMALLINT column, OdbcChar* name, SQLSMALLINT chars,
+                                 SQLSMALLINT* length, SQLSMALLINT* type, SQLULEN* size, SQLSMALLINT* digits,
+                                 SQLSMALLINT* nullable)
+{
+    return SQLDescribeCol(stmt, column, name, chars, length, type, size, digits, nullable);
+}
+inline SQLRETURN odbcGetInfo(SQLHDBC dbc, SQLUSMALLINT what, OdbcChar* value, SQLSMALLINT bytes, SQLSMALLINT* length)
+{
+    return SQLGetInfo(dbc, what, value, bytes, length);
+}
+inline SQLRETURN odbcDrivers(SQLHENV env, SQLUSMALLINT direction, OdbcChar* name, SQLSMALLINT chars,
+                             SQLSMALLINT* length)
+{
+    OdbcChar attributes[1024];
+    SQLSMALLINT attributesLength = 0;
+    return SQLDrivers(env, direction, name, chars, length, attributes, SQLSMALLINT(sizeof attributes),
+                      &attributesLength);
+}
+#endif
+
+} // namespace platform::db
