@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A picture of soporte.exe's menu under wine and Xvfb, connected to the demo's
+# Pictures of soporte.exe under wine and Xvfb, connected to the demo's
 # servers (sqlsim, native, on the loopback) through wine's ODBC and FreeTDS:
-# writes docs/capturas/menu_windows.png. Needs scripts/windows.sh to have built
+# the menu, then the update window it opens (docs/capturas/menu_windows.png,
+# actualizar_caja_windows.png). Needs scripts/windows.sh to have built
 # build-win/ (SOPORTE_WIN_BUILD) and the native build's sqlsim.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -21,7 +22,7 @@ export ODBCSYSINI=$work ODBCINSTINI=odbcinst.ini ODBCINI=$work/odbc.ini
 stdbuf -oL build/tools/sqlsim/sqlsim tools/sqlsim/demo/demo.json >"$work/servers.txt" 2>"$work/sqlsim.log" &
 sqlsim_pid=$!
 display=:$(( 90 + RANDOM % 9 ))
-Xvfb "$display" -screen 0 640x360x24 >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1024x640x24 >/dev/null 2>&1 &
 xvfb_pid=$!
 program_pid=
 stop() {
@@ -37,6 +38,10 @@ wineserver -k 2>/dev/null || true
 export DISPLAY=$display
 for _ in $(seq 100); do grep -q '^CENTRAL ' "$work/servers.txt" && break; sleep 0.1; done
 central=$(awk '$1 == "CENTRAL" { print $2 }' "$work/servers.txt")
+# The tills by name, as the FreeTDS driver and the tool's reachability check look them up.
+awk 'NF == 2 && $2 ~ /,/ { split($2, a, ","); printf "[%s]\n\thost = 127.0.0.1\n\tport = %s\n", $1, a[2] }' \
+  "$work/servers.txt" >"$work/freetds.conf"
+export FREETDSCONF=$work/freetds.conf
 
 config() { wine "$build/soporte-config.exe" "$@" >>"$work/config.log" 2>&1; }
 wine reg delete 'HKCU\Software\SoporteTPV' /f >/dev/null 2>&1 || true
@@ -46,10 +51,15 @@ printf '%s' '1234abcdefg1234' | config login VexaGest --usuario vexa --clave-std
 config parametro 1 EsVexaMODA False
 
 # wine draws the frame and title bar in a desktop of its own (there is no window manager).
-wine explorer /desktop=SoporteTPV,640x360 "$build/soporte.exe" >"$work/soporte.log" 2>&1 &
+wine explorer /desktop=SoporteTPV,1024x640 "$build/soporte.exe" >"$work/soporte.log" 2>&1 &
 program_pid=$!
 sleep "${CAPTURA_ESPERA:-12}"
 kill -0 "$program_pid" 2>/dev/null || { echo "windows-captura: soporte.exe ended early" >&2; cat "$work/soporte.log" >&2; exit 1; }
 mkdir -p docs/capturas
 import -window root docs/capturas/menu_windows.png
 echo "windows-captura: wrote docs/capturas/menu_windows.png"
+# The menu's first button has the focus: the space bar opens the update window.
+xdotool key space
+sleep "${CAPTURA_ESPERA_VENTANA:-10}"
+import -window root docs/capturas/actualizar_caja_windows.png
+echo "windows-captura: wrote docs/capturas/actualizar_caja_windows.png"

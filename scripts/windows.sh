@@ -37,7 +37,7 @@ fi
 
 install_packages() {
   local packages=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-                  wine wine64 dpkg-dev ninja-build cmake zip xvfb autoconf automake libtool
+                  wine wine64 dpkg-dev ninja-build cmake zip xvfb xdotool imagemagick autoconf automake libtool
                   qt6-base-dev qt6-base-dev-tools tdsodbc unixodbc)
   local missing=() package status
   for package in "${packages[@]}"; do
