@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <iterator>
 #include <string>
 
 namespace platform::db {
@@ -53,73 +54,45 @@ void wipe(std::basic_string<Char>& s)
     s.clear();
 }
 
+// Each call in its wide form on Windows, its narrow one elsewhere.
 #ifdef _WIN32
+#define SOPORTE_ODBC(call) call##W
+#else
+#define SOPORTE_ODBC(call) call
+#endif
 inline SQLRETURN odbcDriverConnect(SQLHDBC dbc, OdbcString& text)
 {
-    return SQLDriverConnectW(dbc, nullptr, text.data(), SQLSMALLINT(text.size()), nullptr, 0, nullptr,
-                             SQL_DRIVER_NOPROMPT);
+    return SOPORTE_ODBC(SQLDriverConnect)(dbc, nullptr, text.data(), SQLSMALLINT(text.size()), nullptr, 0, nullptr,
+                                          SQL_DRIVER_NOPROMPT);
 }
 inline SQLRETURN odbcExecDirect(SQLHSTMT stmt, OdbcString& text)
 {
-    return SQLExecDirectW(stmt, text.data(), SQLINTEGER(text.size()));
+    return SOPORTE_ODBC(SQLExecDirect)(stmt, text.data(), SQLINTEGER(text.size()));
 }
 inline SQLRETURN odbcGetDiagRec(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT rec, OdbcChar* state,
                                 SQLINTEGER* native, OdbcChar* text, SQLSMALLINT chars, SQLSMALLINT* length)
 {
-    return SQLGetDiagRecW(type, handle, rec, state, native, text, chars, length);
+    return SOPORTE_ODBC(SQLGetDiagRec)(type, handle, rec, state, native, text, chars, length);
 }
 inline SQLRETURN odbcDescribeCol(SQLHSTMT stmt, SQLUSMALLINT column, OdbcChar* name, SQLSMALLINT chars,
                                  SQLSMALLINT* length, SQLSMALLINT* type, SQLULEN* size, SQLSMALLINT* digits,
                                  SQLSMALLINT* nullable)
 {
-    return SQLDescribeColW(stmt, column, name, chars, length, type, size, digits, nullable);
+    return SOPORTE_ODBC(SQLDescribeCol)(stmt, column, name, chars, length, type, size, digits, nullable);
 }
 // Buffer and length in bytes, as the call takes them.
 inline SQLRETURN odbcGetInfo(SQLHDBC dbc, SQLUSMALLINT what, OdbcChar* value, SQLSMALLINT bytes, SQLSMALLINT* length)
 {
-    return SQLGetInfoW(dbc, what, value, bytes, length);
+    return SOPORTE_ODBC(SQLGetInfo)(dbc, what, value, bytes, length);
 }
 inline SQLRETURN odbcDrivers(SQLHENV env, SQLUSMALLINT direction, OdbcChar* name, SQLSMALLINT chars,
                              SQLSMALLINT* length)
 {
     OdbcChar attributes[1024];
     SQLSMALLINT attributesLength = 0;
-    return SQLDriversW(env, direction, name, chars, length, attributes, SQLSMALLINT(std::size(attributes)),
-                       &attributesLength);
+    return SOPORTE_ODBC(SQLDrivers)(env, direction, name, chars, length, attributes, SQLSMALLINT(std::size(attributes)),
+                                    &attributesLength);
 }
-#else
-inline SQLRETURN odbcDriverConnect(SQLHDBC dbc, OdbcString& text)
-{
-    return SQLDriverConnect(dbc, nullptr, text.data(), SQLSMALLINT(text.size()), nullptr, 0, nullptr,
-                            SQL_DRIVER_NOPROMPT);
-}
-inline SQLRETURN odbcExecDirect(SQLHSTMT stmt, OdbcString& text)
-{
-    return SQLExecDirect(stmt, text.data(), SQLINTEGER(text.size()));
-}
-inline SQLRETURN odbcGetDiagRec(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT rec, OdbcChar* state,
-                                SQLINTEGER* native, OdbcChar* text, SQLSMALLINT chars, SQLSMALLINT* length)
-{
-    return SQLGetDiagRec(type, handle, rec, state, native, text, chars, length);
-}
-inline SQLRETURN odbcDescribeCol(SQLHSTMT stmt, SQLUSMALLINT column, OdbcChar* name, SQLSMALLINT chars,
-                                 SQLSMALLINT* length, SQLSMALLINT* type, SQLULEN* size, SQLSMALLINT* digits,
-                                 SQLSMALLINT* nullable)
-{
-    return SQLDescribeCol(stmt, column, name, chars, length, type, size, digits, nullable);
-}
-inline SQLRETURN odbcGetInfo(SQLHDBC dbc, SQLUSMALLINT what, OdbcChar* value, SQLSMALLINT bytes, SQLSMALLINT* length)
-{
-    return SQLGetInfo(dbc, what, value, bytes, length);
-}
-inline SQLRETURN odbcDrivers(SQLHENV env, SQLUSMALLINT direction, OdbcChar* name, SQLSMALLINT chars,
-                             SQLSMALLINT* length)
-{
-    OdbcChar attributes[1024];
-    SQLSMALLINT attributesLength = 0;
-    return SQLDrivers(env, direction, name, chars, length, attributes, SQLSMALLINT(sizeof attributes),
-                      &attributesLength);
-}
-#endif
+#undef SOPORTE_ODBC
 
 } // namespace platform::db
