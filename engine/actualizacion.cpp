@@ -12,6 +12,6 @@ void clsDBVexaMODA::ActualizarBaseDatos(const QString& Path_VexaDDUPDATE)
                               mstrPasswordSQL;
         platform::sistema::iniciarProceso(linea, carpeta);
     } catch (const platform::Error& e) {
-        emit Error(QStringLiteral("ActualizarBaseDatos"), e.description());
+        avisarError(QStringLiteral("ActualizarBaseDatos"), e.description());
     }
 }

@@ -12,16 +12,45 @@
 #include <memory>
 #include <optional>
 
+namespace platform::db {
+class Cancelacion;
+}
+
 // The database transfer engine: copies a till's tables between SQL Server
 // instances, prepares target databases and links servers. A tool window
-// creates one per run, sets its properties and calls its operations; the
-// events reach the window synchronously, before the operation goes on.
+// creates one per run, sets its properties and calls its operations, on a
+// thread of the run's own; the events reach their handler before the
+// operation goes on.
 class clsDBVexaMODA : public QObject {
     Q_OBJECT
 
 public:
     clsDBVexaMODA();
     ~clsDBVexaMODA() override;
+
+    // Where the events go instead of the signals. A handler's exception comes
+    // back into the operation: a table whose AfterImport failed is reported
+    // through Error and the loop goes on; a failing Error handler is ignored.
+    class Oyente {
+    public:
+        virtual ~Oyente() = default;
+        virtual void AfterImport(const QString& table_name, int32_t RecordsAffected) = 0;
+        virtual void Error(const QString& table_name, const QString& ErrorDescription) = 0;
+        virtual void ImportInfo(const QString& info) = 0;
+        // Before each table of a table loop, whose whole list is known: table n of total.
+        virtual void Progreso(const QString& tabla, int n, int total) = 0;
+    };
+    void setOyente(Oyente* oyente) { mOyente = oyente; }
+
+    // The run's stop request: checked before each table and between a copy's
+    // statements, and the statement in flight cancelled at the server. A
+    // cancelled run raises motor::errores::kCanceladoPorUsuario.
+    void setCancelacion(std::shared_ptr<platform::db::Cancelacion> c) { mCancelacion = std::move(c); }
+
+    // The central management database and the application of this run. Unset,
+    // each is read from the process-wide value (modPrincipal) where it is used.
+    void setBaseDatosCentral(const QString& vData) { mstrDBCentral = vData; }
+    void setEsVexaMODA(bool vData) { mbEsVexaMODA = vData; }
 
     void setCEmpresa(std::shared_ptr<platform::empresa::cEmpresa> clsEmp) { mcEmpresa = std::move(clsEmp); }
 
@@ -69,6 +98,15 @@ signals:
     void ImportInfo(const QString& info);
 
 private:
+    QString BaseDatosCentral() const;
+    bool EsVexaMODA() const;
+    void avisarAfterImport(const QString& tabla, int32_t filas);
+    void avisarError(const QString& tabla, const QString& descripcion);
+    void avisarImportInfo(const QString& info);
+    void avisarProgreso(const QString& tabla, int n, int total);
+    bool Cancelada() const;
+    void ComprobarCancelacion() const;  // raises kCanceladoPorUsuario once the run was asked to stop
+
     // Connections and server dialect.
     std::shared_ptr<platform::db::Connection> GetConnection(const QString& server, const QString& database);
     void CargarCredenciales();
@@ -147,6 +185,10 @@ private:
     bool mbCopiaDeVuelta = false;
     QStringList mEstadoFinal;
 
+    Oyente* mOyente = nullptr;
+    std::shared_ptr<platform::db::Cancelacion> mCancelacion;
+    std::optional<QString> mstrDBCentral;
+    std::optional<bool> mbEsVexaMODA;
     std::shared_ptr<platform::empresa::cEmpresa> mcEmpresa;
     std::shared_ptr<platform::db::Connection> mconDestino;
     bool mbCrearBDDestino = false;

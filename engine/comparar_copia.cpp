@@ -60,12 +60,12 @@ bool clsDBVexaMODA::CompararCopia()
             }
             if (!diferencia.isEmpty()) {
                 iguales = false;
-                emit Error(QStringLiteral("Comprobar ") + tabla, diferencia);
+                avisarError(QStringLiteral("Comprobar ") + tabla, diferencia);
             }
         }
         origen->Close();
     } catch (const platform::Error& e) {
-        emit Error(QStringLiteral("Comprobar ") + mstrDBDestino, e.description());
+        avisarError(QStringLiteral("Comprobar ") + mstrDBDestino, e.description());
         return false;
     }
     return iguales;

@@ -105,14 +105,14 @@ QString clsDBVexaMODA::DejarOrigen(const EstadoInicial& estado)
         try {
             ejecutar(*master, QStringLiteral("sp_configure 'allow updates', 0 reconfigure with override"));
         } catch (const platform::Error& e) {
-            if (!fallo) emit Error(QStringLiteral("Restaurar ") + bd, e.description());
+            if (!fallo) avisarError(QStringLiteral("Restaurar ") + bd, e.description());
         }
         master->Close();
         if (fallo) throw *fallo;
         return bd + QStringLiteral(": se ha vuelto a escribir su estado anterior, sin cambios; puede que SQL Server tenga que "
                                    "reiniciarse para verla en línea");
     } catch (const platform::Error& e) {
-        emit Error(QStringLiteral("Restaurar ") + bd, e.description());
+        avisarError(QStringLiteral("Restaurar ") + bd, e.description());
         return bd + QStringLiteral(": sigue en modo de emergencia, sin cambios; no se pudo volver a poner en línea");
     }
 }

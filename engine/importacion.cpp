@@ -4,6 +4,8 @@
 
 #include "platform/db/recordset.h"
 
+#include <exception>
+
 using platform::db::Recordset;
 
 platform::Variant clsDBVexaMODA::Importar()
@@ -14,6 +16,7 @@ platform::Variant clsDBVexaMODA::Importar()
             if (mbCrearBDDestino || mbEliminarBDDestino) CrearDBDestino();
             mconDestino = GetConnection(mstrSrvDestino, mstrDBDestino);
         }
+        ComprobarCancelacion();
         ImportarTablas();
         // A connection lost under the last table is already closed.
         if (mconDestino->State() == platform::db::adStateOpen) mconDestino->Close();
@@ -62,6 +65,7 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta)
     } catch (const platform::Error&) {
         // Each copy that then cannot reach the source fails on its own.
     }
+    ComprobarCancelacion();
     QStringList tablas;
     {
         auto origen = GetConnection(mstrSrvOrigen, mstrDBOrigen);
@@ -76,23 +80,30 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta)
         rs.Close();
         origen->Close();
     }
+    ComprobarCancelacion();
     CargarCatalogo();
     PrepararClaves(tablas);
     try {
+        int n = 0;
         for (const QString& tabla : tablas) {
+            // No table starts once the run was asked to stop; the keys are restored below.
+            ComprobarCancelacion();
+            avisarProgreso(tabla, ++n, int(tablas.size()));
             int32_t filas = 0;
             const int fallidasAntes = mTablasFallidas;
             try {
                 filas = ImportarTabla(tabla, QString(), QString(), QString());
             } catch (const platform::Error& e) {
                 ++mTablasFallidas;
-                emit Error(tabla, e.description());
+                avisarError(tabla, e.description());
             }
             if (mTablasFallidas != fallidasAntes) mTablasConFallo << tabla;
             try {
-                emit AfterImport(tabla, filas);
+                avisarAfterImport(tabla, filas);
             } catch (const platform::Error& e) {
-                emit Error(tabla, e.description());
+                avisarError(tabla, e.description());
+            } catch (const std::exception& e) {
+                avisarError(tabla, QString::fromLocal8Bit(e.what()));
             }
         }
     } catch (...) {

@@ -1,6 +1,8 @@
 #include "clsdbvexamoda.h"
 
+#include "errores.h"
 #include "nombres.h"
+#include "platform/db/cancelacion.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/ui.h"
 #include "util/clsutil.h"
@@ -54,17 +56,23 @@ void clsDBVexaMODA::RepararBD()
     mEstadoFinal.clear();
     const EstadoInicial estado = ComprobarAntesDeReparar();
 
+    ComprobarCancelacion();
     CrearDBDestino();
     try {
+        ComprobarCancelacion();
         ActivarModoEmergencia();
     } catch (const platform::Error&) {
         EliminarCopiaVacia();
         throw;
     }
     try {
+        ComprobarCancelacion();
         ImportarTodasTablas();
     } catch (const platform::Error&) {
-        DejarOrigen(estado);
+        const QString origen = DejarOrigen(estado);
+        if (Cancelada())
+            mEstadoFinal << origen
+                         << mstrDBDestino + QStringLiteral(": copia incompleta de ") + mstrDBOrigen + QStringLiteral(", conservada");
         throw;
     }
 
@@ -76,6 +84,12 @@ void clsDBVexaMODA::RepararBD()
                      << mstrDBDestino + QStringLiteral(": copia incompleta de ") + mstrDBOrigen + QStringLiteral(", conservada");
         return;
     }
+    const auto cancelada = [&] {
+        mEstadoFinal << QStringLiteral("Reparación cancelada: no se ha eliminado ninguna base de datos.") << DejarOrigen(estado)
+                     << mstrDBDestino + QStringLiteral(": copia completa de ") + mstrDBOrigen + QStringLiteral(", conservada");
+        ComprobarCancelacion();
+    };
+    if (Cancelada()) cancelada();
     if (current().MsgBox(QStringLiteral("Se va a eliminar la base de datos origen: ") + mstrDBOrigen + QStringLiteral("\r\n") +
                              QStringLiteral("VERIFICAR que se realizo correctamente la copia de los datos en ") + mstrDBDestino +
                              QStringLiteral("\r\n") + QStringLiteral("Si para continuar"),
@@ -84,6 +98,9 @@ void clsDBVexaMODA::RepararBD()
                      << mstrDBDestino + QStringLiteral(": copia completa de ") + mstrDBOrigen + QStringLiteral(", conservada");
         return;
     }
+    // From the drop of the source to the end of the copy back no stop is
+    // accepted: the data would then stand in the scratch database alone.
+    if (mCancelacion && !mCancelacion->proteger()) cancelada();
 
     // From here on a failing step does not stop the repair.
     auto repetir = [&](const QString& sentencia, const QString& aviso) {
@@ -103,7 +120,7 @@ void clsDBVexaMODA::RepararBD()
     repetir(QStringLiteral("CREATE DATABASE ") + suelto(mstrDBOrigen), QStringLiteral("No se pudo crear la base de datos ."));
 
     std::swap(mstrDBOrigen, mstrDBDestino);
-    emit ImportInfo(QStringLiteral("Copiando datos desde ") + mstrDBOrigen + QStringLiteral(" a ") + mstrDBDestino);
+    avisarImportInfo(QStringLiteral("Copiando datos desde ") + mstrDBOrigen + QStringLiteral(" a ") + mstrDBDestino);
 
     auto soltarDestino = [&] {
         if (mconDestino && mconDestino->State() == platform::db::adStateOpen) {
@@ -120,8 +137,9 @@ void clsDBVexaMODA::RepararBD()
     try {
         ImportarTodasTablas();
     } catch (const platform::Error& e) {
-        emit Error(QStringLiteral("Copiando datos a ") + mstrDBDestino, e.description());
+        avisarError(QStringLiteral("Copiando datos a ") + mstrDBDestino, e.description());
     }
+    if (mCancelacion) mCancelacion->desproteger();
     // The scratch database is now the only whole copy: it is offered for
     // dropping only when the recreated database holds all of it. Compared
     // before the updater starts changing the recreated database.
@@ -140,6 +158,10 @@ void clsDBVexaMODA::RepararBD()
                      << mstrDBOrigen + QStringLiteral(": copia completa de los datos, conservada");
         return;
     }
+    if (Cancelada()) {
+        mEstadoFinal << mstrDBOrigen + QStringLiteral(": copia completa de los datos, conservada");
+        ComprobarCancelacion();
+    }
     if (current().MsgBox(QStringLiteral("Desea eliminar la base de datos: ") + mstrDBOrigen, kPreguntaSiNo) != vbYes) return;
 
     soltarDestino();
@@ -147,6 +169,6 @@ void clsDBVexaMODA::RepararBD()
         ConexionDestino()->Execute(QStringLiteral("DROP DATABASE ") + suelto(mstrDBOrigen), nullptr,
                                    platform::db::adOptionUnspecified);
     } catch (const platform::Error& e) {
-        emit Error(QStringLiteral("Eliminar ") + mstrDBOrigen, e.description());
+        avisarError(QStringLiteral("Eliminar ") + mstrDBOrigen, e.description());
     }
 }

@@ -24,6 +24,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -159,6 +162,19 @@ protected:
     QLineEdit* txtDBOrigen() { return control<QLineEdit>("txtDBOrigen"); }
     QLabel* lblPingOrigen() { return control<QLabel>("lblPingOrigen"); }
     QPushButton* cmdActualizar() { return control<QPushButton>("cmdActualizar"); }
+    // Turns the window's event loop until the repair, which goes on on a worker, has ended.
+    void esperar(int segundos = 120)
+    {
+        QDeadlineTimer plazo(segundos * 1000);
+        while (ventana->reparando() && !plazo.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(ventana->reparando()) << "the repair did not end";
+    }
+    // Presses "Reparar" and waits for the repair to end.
+    void reparar()
+    {
+        cmdActualizar()->click();
+        esperar();
+    }
     QPushButton* cmdCerrar() { return control<QPushButton>("cmdCerrar"); }
 
     std::vector<std::string> lineas()

@@ -18,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -233,12 +235,21 @@ protected:
         return l;
     }
 
-    // Picks a target till and the options, and presses "Actualizar".
+    // Picks a target till and the options, presses "Actualizar" and waits for the run to end.
     void actualizar(frmActualizarCaja& w, int destino, std::initializer_list<int> opciones)
     {
         combo(w, "cboCajaDestino")->setCurrentIndex(destino);
         for (int i : opciones) opcion(w, i)->setChecked(true);
         boton(w, "cmdActualizar")->click();
+        esperar(w);
+    }
+
+    // Turns the window's event loop until its run, which goes on on a worker, has ended.
+    static void esperar(frmActualizarCaja& w, int segundos = 120)
+    {
+        QDeadlineTimer plazo(segundos * 1000);
+        while (w.actualizando() && !plazo.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(w.actualizando()) << "the run did not end";
     }
 
     std::vector<std::string> journal(const std::string& server) { return f.journal(server); }

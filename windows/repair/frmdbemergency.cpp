@@ -11,6 +11,10 @@
 #include "windows/empresa.h"
 #include "windows/fuentes.h"
 #include "windows/resultado.h"
+#include "windows/trabajo.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
 #include "startup/modprincipal.h"
 
 #include <QCloseEvent>
@@ -36,9 +40,25 @@ frmDBEmergency::frmDBEmergency(QWidget* parent) : QWidget(parent), m_ui(std::mak
     connect(m_ui->cmdActualizar, &QPushButton::clicked, this, &frmDBEmergency::cmdActualizar_Click);
     connect(m_ui->cmdCerrar, &QPushButton::clicked, this, &frmDBEmergency::cmdCerrar_Click);
     connect(m_ui->cmdGuardar, &QPushButton::clicked, this, &frmDBEmergency::cmdGuardar_Click);
+
+    // The repair's progress and its stop, beside the buttons.
+    mPanel = new ventanas::PanelProgreso(this);
+    m_ui->layoutBotones->insertWidget(0, mPanel, 1);
+    cmdCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    cmdCancelar->setEnabled(false);
+    m_ui->layoutBotones->insertWidget(m_ui->layoutBotones->indexOf(m_ui->cmdCerrar), cmdCancelar);
+    connect(cmdCancelar, &QPushButton::clicked, this, &frmDBEmergency::cmdCancelar_Click);
 }
 
-frmDBEmergency::~frmDBEmergency() = default;
+frmDBEmergency::~frmDBEmergency()
+{
+    // A repair still going on ends on its own, with nothing left to report to.
+    if (mTrabajo) {
+        mTrabajo->cancelacion->cancelar();
+        mTrabajo->enlace->abandonar();
+    }
+}
 
 void frmDBEmergency::setCEmpresa(std::shared_ptr<platform::empresa::cEmpresa> vData)
 {
@@ -206,9 +226,17 @@ void frmDBEmergency::cmdCerrar_Click()
 
 void frmDBEmergency::closeEvent(QCloseEvent* event)
 {
-    // Closing in the middle of a repair would release the engine under RepararBD.
-    if (mbReparando)
-        event->ignore();
-    else
+    // A repair is never left without its window: closing asks to stop it, and the window closes once it has.
+    if (!mbReparando) {
         event->accept();
+        return;
+    }
+    event->ignore();
+    if (!mTrabajo || mbCerrarAlTerminar) return;
+    const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
+    if (current().MsgBox(ventanas::preguntaCerrar(), platform::ui::vbYesNo + platform::ui::vbQuestion) != platform::ui::vbYes)
+        return;
+    if (!mTrabajo) return;
+    mbCerrarAlTerminar = true;
+    cmdCancelar_Click();
 }
