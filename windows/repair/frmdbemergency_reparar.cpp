@@ -95,6 +95,7 @@ void frmDBEmergency::FinDeEjecucion()
     mbReparando = false;
     mTrabajo.reset();
     mPanel->terminar();
+    ventanas::mostrarPendientes(*m_ui->txtResult);
     cmdCancelar->setEnabled(false);
     if (ejecutada) GuardarEjecucion();
     m_ui->cmdGuardar->setEnabled(true);

@@ -92,6 +92,7 @@ void frmActualizarCaja::FinDeEjecucion()
     mbActualizando = false;
     mTrabajo.reset();
     mPanel->terminar();
+    ventanas::mostrarPendientes(*m_ui->txtResult);
     cmdCancelar->setEnabled(false);
     if (ejecutada) GuardarEjecucion();
     current().setHourglass(false);
