@@ -4,6 +4,10 @@
 #include "platform/db/cancelacion.h"
 #include "platform/error.h"
 #include "platform/ui/enlace.h"
+#include "resultado.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +21,10 @@ std::shared_ptr<Trabajo> Trabajo::crear(QWidget* ventana, QWidget* legible)
 {
     auto t = std::make_shared<Trabajo>();
     t->enlace = platform::ui::Enlace::crear(ventana, legible);
+    QPointer<QPlainTextEdit> caja = qobject_cast<QPlainTextEdit*>(legible);
+    t->enlace->antesDePreguntar = [caja] {
+        if (caja) mostrarPendientes(*caja);
+    };
     t->cancelacion = std::make_shared<platform::db::Cancelacion>();
     return t;
 }

@@ -61,6 +61,7 @@ int InterfazDeTrabajo::MsgBox(const QString& prompt, int buttons, const QString&
 {
     int respuesta = 0;
     const bool corrido = m_enlace->enVentana([&] {
+        if (m_enlace->antesDePreguntar) m_enlace->antesDePreguntar();
         const AskingWindow pregunta(m_enlace->ventana(), m_enlace->legible());
         respuesta = installedUserInterface().MsgBox(prompt, buttons, title);
     });

@@ -31,6 +31,9 @@ public:
     void abandonar() { m_abandonado = true; }
     bool abandonado() const { return m_abandonado; }
 
+    // Window thread: runs before each question the worker asks (the window shows what it has written so far).
+    std::function<void()> antesDePreguntar;
+
     QWidget* ventana() const { return m_ventana; }
     QWidget* legible() const { return m_legible; }
 

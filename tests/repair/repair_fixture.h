@@ -139,6 +139,7 @@ protected:
         ventana = std::make_unique<frmDBEmergency>();
         ventana->setConexionServidor(std::move(conexion));
         ventana->show();
+        esperarPing();
         return *ventana;
     }
     frmDBEmergency& abrir() { return abrir(conexionCentral()); }
@@ -162,6 +163,13 @@ protected:
     QLineEdit* txtDBOrigen() { return control<QLineEdit>("txtDBOrigen"); }
     QLabel* lblPingOrigen() { return control<QLabel>("lblPingOrigen"); }
     QPushButton* cmdActualizar() { return control<QPushButton>("cmdActualizar"); }
+    // Turns the window's event loop until its ping, which goes on off its thread, has answered.
+    void esperarPing()
+    {
+        QDeadlineTimer plazo(20000);
+        while (lblPingOrigen()->text() == QStringLiteral("Comprobando...") && !plazo.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     // Turns the window's event loop until the repair, which goes on on a worker, has ended.
     void esperar(int segundos = 120)
     {

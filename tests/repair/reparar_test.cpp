@@ -126,6 +126,7 @@ TEST_F(repairWindow, aTypedHostWithoutTillSkipsTheCounters)
 {
     abrir();
     cboCajaOrigen()->setCurrentIndex(-1);
+    esperarPing();
     ui.answers = {vbYes, vbYes};
     reparar();
     auto l = lineas();

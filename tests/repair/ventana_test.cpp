@@ -56,6 +56,7 @@ TEST_F(repairView, noCaptionIsCutAtTheDesignedSizeNorTwiceItAndTheResultBoxTakes
         std::vector<QRect> aplicacion;
         for (int till : {0, 1}) {
             cboCajaOrigen()->setCurrentIndex(till);
+            esperarPing();
             QCoreApplication::processEvents();
             EXPECT_EQ(lblPingOrigen()->text(), till == 0 ? "Conectada" : "No Conectada");
             EXPECT_EQ(testsupport::textosCortados(*ventana), std::vector<std::string>{}) << tamano.width();

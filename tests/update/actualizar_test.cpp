@@ -145,6 +145,7 @@ TEST_F(updateActualizar, WithoutATargetTheRunAsksForOne)
     opcion(w, 0)->setChecked(true);
     red.registrado = false;  // leaves a line in the box before the click
     combo(w, "cboCajaOrigen")->setCurrentIndex(1);
+    esperarPings(w);
     const QString antes = w.textoResultado();
     boton(w, "cmdActualizar")->click();
     esperar(w);
@@ -163,6 +164,7 @@ TEST_F(updateActualizar, WithNeitherProcedureTheRunOnlyEmptiesTheBox)
     frmActualizarCaja& w = abrir();
     red.registrado = false;
     combo(w, "cboCajaDestino")->setCurrentIndex(1);
+    esperarPings(w);
     ASSERT_FALSE(w.textoResultado().isEmpty());
     journal("CENTRAL");
     f.sim->server("CENTRAL").journal().clear();
@@ -230,6 +232,7 @@ TEST_F(updateActualizar, TheWindowCannotBeClosedWhileARunIsGoingOn)
     bool cerrada = true, cerrarHabilitado = true, actualizarHabilitado = true;
     int veces = 0;
     combo(w, "cboCajaDestino")->setCurrentIndex(1);
+    esperarPings(w);
     ui.alDoEvents = [&] {
         if (veces++ != 0) return;
         cerrarHabilitado = boton(w, "cmdCerrar")->isEnabled();

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 using namespace updatetest;
@@ -278,6 +279,54 @@ TEST_F(updateHilo, cancelWhileConnectingToATillThatDoesNotAnswerEndsTheRunAtOnce
     const QString antes = w.textoResultado();
     hasta([] { return false; }, 3500);
     EXPECT_EQ(w.textoResultado(), antes);
+}
+
+TEST_F(updateHilo, aTillThatDoesNotAnswerIsCheckedOffTheWindowsThreadAndAnotherChoiceDropsItsAnswer)
+{
+    tpvs({{"1", ds("TPV01"), "2", "'Origen'"}, {"2", "lenta", "2", "'Lenta'"}, {"3", "rapida", "2", "'Rapida'"}});
+    frmActualizarCaja& w = abrir();
+    std::atomic<bool> soltar{false};
+    red.respuesta = [&](const QString& host) {
+        if (host != "lenta") return platform::Variant(false);
+        while (!soltar) QThread::msleep(5);
+        return platform::Variant(true);
+    };
+    QLabel* destino = etiqueta(w, "lblPingDestino");
+    combo(w, "cboCajaDestino")->setCurrentIndex(1);
+    // The choice has returned with the ping going on.
+    EXPECT_EQ(destino->text(), "Comprobando...");
+    EXPECT_EQ(destino->palette().color(QPalette::WindowText), QPalette().color(QPalette::WindowText));
+    combo(w, "cboCajaDestino")->setCurrentIndex(2);
+    ASSERT_TRUE(hasta([&] { return destino->text() != "Comprobando..."; }));
+    EXPECT_EQ(destino->text(), "No Conectada");
+    // The first till's answer comes last and is dropped.
+    soltar = true;
+    hasta([] { return false; }, 300);
+    EXPECT_EQ(destino->text(), "No Conectada");
+}
+
+TEST_F(updateHilo, aWindowLoadingTwoHundredTillsWaitsForNoPing)
+{
+    std::vector<std::vector<QString>> filas;
+    for (int i = 1; i <= 200; ++i) filas.push_back({QString::number(i), "h" + QString::number(i), "1", "'Caja'"});
+    tpvs(filas);
+    std::atomic<int> pings{0};
+    std::atomic<bool> soltar{false};
+    red.respuesta = [&](const QString&) {
+        ++pings;
+        while (!soltar) QThread::msleep(5);
+        return platform::Variant(true);
+    };
+    ventanas.push_back(std::make_unique<frmActualizarCaja>());
+    frmActualizarCaja& w = *ventanas.back();
+    w.setConexionServidor(central);
+    w.show();
+    // Loaded, with the first till's ping still unanswered.
+    EXPECT_EQ(combo(w, "cboCajaOrigen")->count(), 200);
+    EXPECT_EQ(etiqueta(w, "lblPingOrigen")->text(), "Comprobando...");
+    soltar = true;
+    ASSERT_TRUE(hasta([&] { return etiqueta(w, "lblPingOrigen")->text() == "Conectada"; }));
+    EXPECT_EQ(pings, 1);
 }
 
 } // namespace

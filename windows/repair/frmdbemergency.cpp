@@ -12,12 +12,15 @@
 #include "windows/fuentes.h"
 #include "windows/resultado.h"
 #include "windows/trabajo.h"
+#include "windows/alcance.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
 #include "startup/modprincipal.h"
 
 #include <QCloseEvent>
+
+#include <algorithm>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -31,7 +34,11 @@ frmDBEmergency::frmDBEmergency(QWidget* parent) : QWidget(parent), m_ui(std::mak
     ventanas::aplicarLetras(*this, {m_ui->cboCajaOrigen});
     ventanas::prepararCaja(*m_ui->txtResult);
     // Room for its longest answer, so that a ping's answer never moves the controls beside it.
-    m_ui->lblPingOrigen->setMinimumWidth(m_ui->lblPingOrigen->fontMetrics().horizontalAdvance(QStringLiteral("No Conectada")) + 4);
+    m_ui->lblPingOrigen->setMinimumWidth(
+        std::max(m_ui->lblPingOrigen->fontMetrics().horizontalAdvance(QStringLiteral("No Conectada")),
+                 m_ui->lblPingOrigen->fontMetrics().horizontalAdvance(ventanas::textoComprobando())) +
+        4);
+    mAlcance = std::make_unique<ventanas::Alcance>(*m_ui->lblPingOrigen, this);
     ventanas::ponerColor(*m_ui->lblPingOrigen, ventanas::kVerde);
     m_ui->txtHost->installEventFilter(this);
 
@@ -185,18 +192,9 @@ void frmDBEmergency::cboCajaOrigen_Click()
 {
     const std::optional<clsTPV> tpv = TPVSeleccionada();
     if (!tpv) return;
-    current().setHourglass(true);
-    bool bConectada = false;
-    try {
-        if (!mclsUtil) mclsUtil = std::make_unique<clsUtil>();
-        bConectada = mclsUtil->Ping(platform::Variant(tpv->Host()));
-    } catch (const platform::Error& e) {
-        // The description already starts with "ADVERTENCIA [Ping]: ".
-        EscribirResultado(e.description(), QString());
-    }
-    MostrarPing(bConectada);
+    // The description of a failure already starts with "ADVERTENCIA [Ping]: ".
+    mAlcance->comprobar(tpv->Host(), [this](const QString& aviso) { EscribirResultado(aviso, QString()); });
     m_ui->txtHost->setText(tpv->Host());
-    current().setHourglass(false);
 }
 
 bool frmDBEmergency::eventFilter(QObject* watched, QEvent* event)

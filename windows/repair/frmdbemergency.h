@@ -17,6 +17,7 @@ class QPushButton;
 namespace ventanas {
 struct Trabajo;
 class PanelProgreso;
+class Alcance;
 }
 
 namespace platform::db {
@@ -89,6 +90,7 @@ private:
     ventanas::PanelProgreso* mPanel = nullptr;
     std::shared_ptr<ventanas::Trabajo> mTrabajo;  // the repair going on
     bool mbCerrarAlTerminar = false;
+    std::unique_ptr<ventanas::Alcance> mAlcance;
     std::unique_ptr<clsUtil> mclsUtil;
     QString mstrSufijo;
     int16_t mintTablas = 0;

@@ -11,6 +11,7 @@
 #include "windows/fuentes.h"
 #include "windows/resultado.h"
 #include "windows/trabajo.h"
+#include "windows/alcance.h"
 #include "platform/ui/enlace.h"
 
 #include <QBoxLayout>
@@ -37,6 +38,8 @@ frmActualizarCaja::frmActualizarCaja(QWidget* parent)
     // The options keep their width up to a three-digit till; a longer caption is cut, whole in its tooltip.
     m_ui->chkOpciones_2->setTextoReferencia(kTextoTickets + QStringLiteral(" Caja:999"));
     m_ui->chkOpciones_2->ponerTexto(m_ui->chkOpciones_2->text());
+    mAlcanceOrigen = std::make_unique<ventanas::Alcance>(*m_ui->lblPingOrigen, this);
+    mAlcanceDestino = std::make_unique<ventanas::Alcance>(*m_ui->lblPingDestino, this);
     MostrarPing(true, false);
     MostrarPing(false, true);
     m_ui->lblPingOrigen->setText(QStringLiteral("Ping"));

@@ -18,6 +18,7 @@ class QPushButton;
 namespace ventanas {
 struct Trabajo;
 class PanelProgreso;
+class Alcance;
 }
 
 namespace platform::db {
@@ -46,8 +47,9 @@ public:
     void setCEmpresa(std::shared_ptr<platform::empresa::cEmpresa> vData);
     void setConexionServidor(std::shared_ptr<platform::db::Connection> vData);
 
-    // Whether a till host answers within three tries. A failure of the network
-    // component is written to the result box and counts as no answer.
+    // Whether a till host answers within three tries, waited for. A failure of
+    // the network component is written to the result box and counts as no
+    // answer. Choosing a till in a list asks the same off the window's thread.
     bool Ping(const platform::Variant& strHost);
 
     // Everything written to txtResult since the last run began, with its CR LF line ends.
@@ -111,6 +113,7 @@ private:
     ventanas::PanelProgreso* mPanel = nullptr;
     std::shared_ptr<ventanas::Trabajo> mTrabajo;  // the run going on
     bool mbCerrarAlTerminar = false;
+    std::unique_ptr<ventanas::Alcance> mAlcanceOrigen, mAlcanceDestino;
     QString mstrSufijo;
     int16_t mintTablas = 0;
     int16_t mintErrores = 0;
