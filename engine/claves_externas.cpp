@@ -80,5 +80,5 @@ bool clsDBVexaMODA::EsReferenciada(const QString& tabla) const
 
 QString clsDBVexaMODA::tablaDestino(const QString& tabla) const
 {
-    return suelto(mstrDBDestino) + QStringLiteral(".dbo.") + suelto(tabla);
+    return suelto(ruta().dbDestino) + QStringLiteral(".dbo.") + suelto(tabla);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogo_destino.h"
+#include "ruta.h"
 #include "platform/db/connection.h"
 #include "platform/empresa/cempresa.h"
 #include "platform/variant.h"
@@ -49,8 +50,8 @@ public:
 
     // The central management database and the application of this run. Unset,
     // each is read from the process-wide value (modPrincipal) where it is used.
-    void setBaseDatosCentral(const QString& vData) { mstrDBCentral = vData; }
-    void setEsVexaMODA(bool vData) { mbEsVexaMODA = vData; }
+    void setBaseDatosCentral(const QString& vData) { mRuta.dbCentral = vData; }
+    void setEsVexaMODA(bool vData) { mRuta.esVexaMODA = vData; }
 
     void setCEmpresa(std::shared_ptr<platform::empresa::cEmpresa> clsEmp) { mcEmpresa = std::move(clsEmp); }
 
@@ -63,8 +64,8 @@ public:
     bool CopiaDeVuelta() const { return mbCopiaDeVuelta; }
     QStringList EstadoFinal() const { return mEstadoFinal; }
 
-    QString ServidorVexaGEST() const { return mstrServidorVexaGEST; }
-    void setServidorVexaGEST(const QString& vData) { mstrServidorVexaGEST = vData; }
+    QString ServidorVexaGEST() const { return mRuta.servidorCentral; }
+    void setServidorVexaGEST(const QString& vData) { mRuta.servidorCentral = vData; }
     bool CrearBDDestino() const { return mbCrearBDDestino; }
     void setCrearBDDestino(bool vData) { mbCrearBDDestino = vData; }
     bool EliminarBDDestino() const { return mbEliminarBDDestino; }
@@ -76,14 +77,14 @@ public:
     void setTablasOmitidas(const QStringList& vData) { mTablasOmitidas = vData; }
     // The tables whose copy failed in the last table loop, in the order they were listed.
     QStringList TablasFallidas() const { return mTablasConFallo; }
-    QString SrvOrigen() const { return mstrSrvOrigen; }
-    void setSrvOrigen(const QString& strSrvOrigen) { mstrSrvOrigen = strSrvOrigen; }
-    QString SrvDestino() const { return mstrSrvDestino; }
-    void setSrvDestino(const QString& strSrvDestino) { mstrSrvDestino = strSrvDestino; }
-    QString DBOrigen() const { return mstrDBOrigen; }
-    void setDBOrigen(const QString& vData) { mstrDBOrigen = vData; }
-    QString DBDestino() const { return mstrDBDestino; }
-    void setDBDestino(const QString& vData) { mstrDBDestino = vData; }
+    QString SrvOrigen() const { return mRuta.srvOrigen; }
+    void setSrvOrigen(const QString& strSrvOrigen) { mRuta.srvOrigen = strSrvOrigen; }
+    QString SrvDestino() const { return mRuta.srvDestino; }
+    void setSrvDestino(const QString& strSrvDestino) { mRuta.srvDestino = strSrvDestino; }
+    QString DBOrigen() const { return mRuta.dbOrigen; }
+    void setDBOrigen(const QString& vData) { mRuta.dbOrigen = vData; }
+    QString DBDestino() const { return mRuta.dbDestino; }
+    void setDBDestino(const QString& vData) { mRuta.dbDestino = vData; }
     int32_t SetTPVData(int16_t Almacen, int16_t NoCaja, bool ImportarSiempre = false);
     bool RecuperarContadoresTickets(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
     bool VerificarContadoresTicket(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
@@ -98,6 +99,10 @@ signals:
     void ImportInfo(const QString& info);
 
 private:
+    // The route the steps work on.
+    Ruta& ruta() { return mRuta; }
+    const Ruta& ruta() const { return mRuta; }
+
     QString BaseDatosCentral() const;
     bool EsVexaMODA() const;
     void avisarAfterImport(const QString& tabla, int32_t filas);
@@ -185,22 +190,15 @@ private:
     bool mbCopiaDeVuelta = false;
     QStringList mEstadoFinal;
 
+    Ruta mRuta;
     Oyente* mOyente = nullptr;
     std::shared_ptr<platform::db::Cancelacion> mCancelacion;
-    std::optional<QString> mstrDBCentral;
-    std::optional<bool> mbEsVexaMODA;
     std::shared_ptr<platform::empresa::cEmpresa> mcEmpresa;
-    std::shared_ptr<platform::db::Connection> mconDestino;
     bool mbCrearBDDestino = false;
     bool mbEliminarBDDestino = false;
     bool mbConfirmarEliminarBDDestino = true;
     QStringList mTablasOmitidas;
     QStringList mTablasConFallo;
-    QString mstrServidorVexaGEST;
-    QString mstrSrvOrigen;
-    QString mstrSrvDestino;
-    QString mstrDBOrigen;
-    QString mstrDBDestino;
     QString mstrUsuarioSQL;
     QString mstrPasswordSQL;
     QString mstrSNP_File;

@@ -60,9 +60,9 @@ int32_t clsDBVexaMODA::TiempoLimite()
 
 std::shared_ptr<Connection> clsDBVexaMODA::ConexionDestino()
 {
-    if (!mconDestino || mconDestino->State() == platform::db::adStateClosed)
-        mconDestino = GetConnection(mstrSrvDestino, mstrDBDestino);
-    return mconDestino;
+    if (!ruta().conDestino || ruta().conDestino->State() == platform::db::adStateClosed)
+        ruta().conDestino = GetConnection(ruta().srvDestino, ruta().dbDestino);
+    return ruta().conDestino;
 }
 
 QString clsDBVexaMODA::ObtenerVersionServidor(Connection& connection)

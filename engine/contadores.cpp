@@ -24,8 +24,8 @@ QString central(const QString& ServerName, const QString& baseDatos)
 
 void clsDBVexaMODA::CopiarEstructura(const QString& tabla)
 {
-    Ejecutar(QStringLiteral("SELECT * INTO ") + suelto(mstrDBDestino) + QStringLiteral(".dbo.") + tabla + QStringLiteral(" FROM [") +
-             corchetes(mstrSrvOrigen) + QStringLiteral("].") + suelto(mstrDBOrigen) + QStringLiteral(".dbo.") + tabla +
+    Ejecutar(QStringLiteral("SELECT * INTO ") + suelto(ruta().dbDestino) + QStringLiteral(".dbo.") + tabla + QStringLiteral(" FROM [") +
+             corchetes(ruta().srvOrigen) + QStringLiteral("].") + suelto(ruta().dbOrigen) + QStringLiteral(".dbo.") + tabla +
              QStringLiteral(" WHERE 1=2"));
 }
 
@@ -88,7 +88,7 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
         if (!ExisteTabla(QStringLiteral("TPV_Contador_Ticket_Caja"))) CopiarEstructura(QStringLiteral("TPV_Contador_Ticket_Caja"));
         if (!ExisteTabla(QStringLiteral("TPV_Control"))) CopiarEstructura(QStringLiteral("TPV_Control"));
         if (!ExisteTabla(QStringLiteral("Contador_Vales"))) CopiarEstructura(QStringLiteral("Contador_Vales"));
-        const QString destino = suelto(mstrDBDestino) + QStringLiteral(".dbo.");
+        const QString destino = suelto(ruta().dbDestino) + QStringLiteral(".dbo.");
         // The year's ticket counter and each cashier's control replace the ones a
         // recovery brought before, so that running it again adds nothing.
         QString ejercicio = anio();

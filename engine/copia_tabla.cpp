@@ -47,20 +47,20 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         }
     };
     try {
-        const QString servidor = strServidor.isEmpty() ? mstrSrvOrigen : strServidor;
-        const QString baseDatos = strBaseDatos.isEmpty() ? mstrDBOrigen : strBaseDatos;
+        const QString servidor = strServidor.isEmpty() ? ruta().srvOrigen : strServidor;
+        const QString baseDatos = strBaseDatos.isEmpty() ? ruta().dbOrigen : strBaseDatos;
         const QString origen = QStringLiteral("[%1].[%2].dbo.[%3] %4")
                                    .arg(corchetes(servidor), corchetes(baseDatos), corchetes(strTabla), strFiltro);
         bool bIdentidad = false;
-        bool bDesdeCentral = mstrServidorVexaGEST == servidor;
+        bool bDesdeCentral = ruta().servidorCentral == servidor;
         QString columnas;
 
         const bool creada = !ExisteTabla(strTabla);
         if (creada) {
             Lote estructura;
             estructura.agregar(QStringLiteral("SELECT * INTO [%1].dbo.[%2] FROM [%3].%4.dbo.[%2] WHERE 1=2")
-                                   .arg(corchetes(mstrDBDestino), corchetes(strTabla), corchetes(mstrSrvOrigen),
-                                        suelto(mstrDBOrigen)),
+                                   .arg(corchetes(ruta().dbDestino), corchetes(strTabla), corchetes(ruta().srvOrigen),
+                                        suelto(ruta().dbOrigen)),
                                Lote::ConResultado);
             // The new table's columns come back with it, unless they must be matched with the central server's.
             const bool conColumnas = mCatalogo && !bDesdeCentral;
@@ -225,10 +225,10 @@ bool clsDBVexaMODA::DeshacerCopia(const QString& destino, bool transaccion, bool
 {
     // A connection lost meanwhile is closed: the server rolled its transaction
     // back and dropped its temporary table when the session ended.
-    if (!mconDestino || mconDestino->State() != platform::db::adStateOpen) return true;
+    if (!ruta().conDestino || ruta().conDestino->State() != platform::db::adStateOpen) return true;
     auto intentar = [this](const QString& sql) {
         try {
-            mconDestino->Execute(sql, nullptr, platform::db::adOptionUnspecified);
+            ruta().conDestino->Execute(sql, nullptr, platform::db::adOptionUnspecified);
             return true;
         } catch (const platform::Error&) {
             return false;
@@ -301,7 +301,7 @@ QString clsDBVexaMODA::GetSELECT(const QString& strTabla, bool& bIdentidad, bool
                        QStringLiteral(" FROM Information_Schema.Columns") + QStringLiteral(" WHERE table_name='") + tabla +
                        QStringLiteral("' AND COLUMN_NAME COLLATE Modern_Spanish_CI_AS IN ") +
                        QStringLiteral(" ( SELECT COLUMN_NAME COLLATE Modern_Spanish_CI_AS") + QStringLiteral("  FROM [") +
-                       corchetes(mstrServidorVexaGEST) + QStringLiteral("].") + suelto(BaseDatosCentral()) +
+                       corchetes(ruta().servidorCentral) + QStringLiteral("].") + suelto(BaseDatosCentral()) +
                        QStringLiteral(".Information_Schema.Columns WHERE table_name='") + tabla + QStringLiteral("')");
         } else {
             consulta = ConsultaColumnas(strTabla);

@@ -10,12 +10,12 @@
 
 QString clsDBVexaMODA::BaseDatosCentral() const
 {
-    return mstrDBCentral ? *mstrDBCentral : modPrincipal::strDBCentral;
+    return ruta().dbCentral ? *ruta().dbCentral : modPrincipal::strDBCentral;
 }
 
 bool clsDBVexaMODA::EsVexaMODA() const
 {
-    return mbEsVexaMODA ? *mbEsVexaMODA : modPrincipal::bEsVexaMODA;
+    return ruta().esVexaMODA ? *ruta().esVexaMODA : modPrincipal::bEsVexaMODA;
 }
 
 void clsDBVexaMODA::avisarAfterImport(const QString& tabla, int32_t filas)

@@ -14,11 +14,11 @@ platform::Variant clsDBVexaMODA::RecuperarTickets(const QString&, int16_t Almace
         else
             empresa = mcEmpresa->Cod_Empresa;
         // The copies below open a fresh connection to the target.
-        mconDestino.reset();
+        ruta().conDestino.reset();
 
         // A till never linked to the central server could not read any ticket table.
         try {
-            VincularServidor(mstrServidorVexaGEST.isEmpty() ? mstrSrvOrigen : mstrServidorVexaGEST);
+            VincularServidor(ruta().servidorCentral.isEmpty() ? ruta().srvOrigen : ruta().servidorCentral);
         } catch (const platform::Error&) {
         }
 
@@ -38,7 +38,7 @@ platform::Variant clsDBVexaMODA::RecuperarTickets(const QString&, int16_t Almace
         try {
             for (const auto& [tabla, filtro] : tablas) {
                 actual = QString::fromLatin1(tabla);
-                ImportarTabla(actual, mstrServidorVexaGEST, BaseDatosCentral(), *filtro);
+                ImportarTabla(actual, ruta().servidorCentral, BaseDatosCentral(), *filtro);
             }
         } catch (...) {
             RestaurarClaves();

@@ -18,3 +18,4 @@ cmake --build build --target refresco_bench -j"$(nproc)" >/dev/null
 build/tests/refresco_bench
 cmake --build build --target resultado_bench -j"$(nproc)" >/dev/null
 QT_QPA_PLATFORM=offscreen build/tests/resultado_bench
+cmake --build build --target hilo_bench -j"$(nproc)" >/dev/null && QT_QPA_PLATFORM=offscreen build/tests/hilo_bench
