@@ -45,6 +45,7 @@ void Trabajo::lanzar(std::shared_ptr<Trabajo> trabajo, std::function<void()> cue
             platform::ui::installOnThisThread(nullptr);
         }
         platform::db::Cancelacion::instalarEnHilo(nullptr);
+        trabajo->terminado = true;
         trabajo->enlace->despues(std::move(alTerminar));
     }).detach();
 }
@@ -136,6 +137,34 @@ void PanelProgreso::mostrarTiempo()
 {
     const qint64 s = m_reloj.isValid() ? m_reloj.elapsed() / 1000 : 0;
     m_tiempo->setText(QStringLiteral("%1:%2").arg(s / 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0')));
+}
+
+Rezagados::Rezagados(QWidget& ventana) : m_ventana(ventana)
+{
+    m_sondeo.setInterval(100);
+    QObject::connect(&m_sondeo, &QTimer::timeout, &m_ventana, [this] {
+        if (retenerCierre()) return;
+        m_sondeo.stop();
+        m_ventana.close();
+    });
+}
+
+void Rezagados::agregar(std::shared_ptr<Trabajo> trabajo)
+{
+    m_trabajos.push_back(std::move(trabajo));
+}
+
+bool Rezagados::retenerCierre()
+{
+    std::erase_if(m_trabajos, [](const std::shared_ptr<Trabajo>& t) { return t->terminado.load(); });
+    if (m_trabajos.empty()) return false;
+    if (!m_sondeo.isActive()) m_sondeo.start();
+    return true;
+}
+
+QString lineaCierreRetenido()
+{
+    return QStringLiteral("La ventana se cerrará cuando termine el intento de conexión en curso.");
 }
 
 QString lineaCancelada()

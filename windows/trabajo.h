@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
+#include <vector>
 #include <memory>
 
 class QLabel;
@@ -27,6 +29,7 @@ namespace ventanas {
 struct Trabajo {
     std::shared_ptr<platform::ui::Enlace> enlace;
     std::shared_ptr<platform::db::Cancelacion> cancelacion;
+    std::atomic<bool> terminado{false};  // set by the worker as it ends, abandoned or not
 
     // On the window's thread: a new run whose questions belong to ventana.
     static std::shared_ptr<Trabajo> crear(QWidget* ventana, QWidget* legible);
@@ -41,6 +44,24 @@ struct Trabajo {
     // Worker: raises the engine's kCanceladoPorUsuario once the run was asked to stop.
     void comprobar() const;
 };
+
+// The runs a window stopped waiting for (a connection attempt no call can
+// stop), until they end by themselves: the window does not close before.
+class Rezagados {
+public:
+    explicit Rezagados(QWidget& ventana);
+    void agregar(std::shared_ptr<Trabajo> trabajo);
+    // On a close: true while one still runs, and the window closes itself once the last has ended.
+    bool retenerCierre();
+
+private:
+    QWidget& m_ventana;
+    std::vector<std::shared_ptr<Trabajo>> m_trabajos;
+    QTimer m_sondeo;
+};
+
+// The line of a window that closes once its abandoned connection attempt has ended.
+QString lineaCierreRetenido();
 
 // An engine's events to a window's handlers, each run on the window's thread
 // while the engine waits. A handler's exception goes back to the engine.

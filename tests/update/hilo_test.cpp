@@ -275,10 +275,14 @@ TEST_F(updateHilo, cancelWhileConnectingToATillThatDoesNotAnswerEndsTheRunAtOnce
               (QStringList{"Importando datos " + ds("TPV01") + ".VexaDis_TPV --> " + mudo.origenDatos() + ".VexaDis_TPV", "",
                            "Operación cancelada por el usuario.", "Tablas Importadas: 0", "Errores:           0"}));
     EXPECT_TRUE(boton(w, "cmdActualizar")->isEnabled());
-    // The attempt ends by itself at its limit; nothing of it reaches the box.
+    // The attempt ends by itself at its limit; nothing of it reaches the box, and
+    // the window, asked to close meanwhile, closes only once it has ended.
     const QString antes = w.textoResultado();
-    hasta([] { return false; }, 3500);
-    EXPECT_EQ(w.textoResultado(), antes);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.textoResultado(), antes + ventanas::lineaCierreRetenido() + "\r\n");
+    EXPECT_TRUE(hasta([&] { return !w.isVisible(); }, 8000));
+    EXPECT_EQ(w.textoResultado(), antes + ventanas::lineaCierreRetenido() + "\r\n");
 }
 
 TEST_F(updateHilo, aTillThatDoesNotAnswerIsCheckedOffTheWindowsThreadAndAnotherChoiceDropsItsAnswer)

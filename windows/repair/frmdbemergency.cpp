@@ -56,6 +56,7 @@ frmDBEmergency::frmDBEmergency(QWidget* parent) : QWidget(parent), m_ui(std::mak
     cmdCancelar->setEnabled(false);
     m_ui->layoutBotones->insertWidget(m_ui->layoutBotones->indexOf(m_ui->cmdCerrar), cmdCancelar);
     connect(cmdCancelar, &QPushButton::clicked, this, &frmDBEmergency::cmdCancelar_Click);
+    mRezagados = std::make_unique<ventanas::Rezagados>(*this);
 }
 
 frmDBEmergency::~frmDBEmergency()
@@ -226,6 +227,12 @@ void frmDBEmergency::closeEvent(QCloseEvent* event)
 {
     // A repair is never left without its window: closing asks to stop it, and the window closes once it has.
     if (!mbReparando) {
+        if (mRezagados->retenerCierre()) {
+            event->ignore();
+            if (!mbCierreRetenido) EscribirResultado(ventanas::lineaCierreRetenido(), QString());
+            mbCierreRetenido = true;
+            return;
+        }
         event->accept();
         return;
     }

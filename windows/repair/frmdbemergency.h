@@ -18,6 +18,7 @@ namespace ventanas {
 struct Trabajo;
 class PanelProgreso;
 class Alcance;
+class Rezagados;
 }
 
 namespace platform::db {
@@ -90,6 +91,8 @@ private:
     ventanas::PanelProgreso* mPanel = nullptr;
     std::shared_ptr<ventanas::Trabajo> mTrabajo;  // the repair going on
     bool mbCerrarAlTerminar = false;
+    bool mbCierreRetenido = false;
+    std::unique_ptr<ventanas::Rezagados> mRezagados;  // runs stopped while connecting, not yet ended
     std::unique_ptr<ventanas::Alcance> mAlcance;
     std::unique_ptr<clsUtil> mclsUtil;
     QString mstrSufijo;

@@ -118,6 +118,7 @@ void frmDBEmergency::cmdCancelar_Click()
     // A connection attempt cannot be stopped: the window stops waiting for it, and its outcome is dropped.
     if (trabajo->cancelacion->conectando()) {
         trabajo->enlace->abandonar();
+        mRezagados->agregar(trabajo);
         EscribirResultado(QString(), QString());
         EscribirResultado(ventanas::lineaCancelada(), QString());
         EscribirResultado(QStringLiteral("Tablas Importadas: ") + QString::number(mintTablas), QString());

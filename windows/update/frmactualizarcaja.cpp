@@ -66,6 +66,7 @@ frmActualizarCaja::frmActualizarCaja(QWidget* parent)
     cmdCancelar->setEnabled(false);
     m_ui->layoutBotones->insertWidget(m_ui->layoutBotones->indexOf(m_ui->cmdCerrar), cmdCancelar);
     connect(cmdCancelar, &QPushButton::clicked, this, &frmActualizarCaja::cmdCancelar_Click);
+    mRezagados = std::make_unique<ventanas::Rezagados>(*this);
 }
 
 frmActualizarCaja::~frmActualizarCaja()
@@ -110,6 +111,12 @@ void frmActualizarCaja::closeEvent(QCloseEvent* event)
         if (!mTrabajo) return;
         mbCerrarAlTerminar = true;
         cmdCancelar_Click();
+        return;
+    }
+    if (mRezagados->retenerCierre()) {
+        event->ignore();
+        if (!mbCierreRetenido) EscribirResultado(ventanas::lineaCierreRetenido(), QString());
+        mbCierreRetenido = true;
         return;
     }
     Form_Unload();

@@ -19,6 +19,7 @@ namespace ventanas {
 struct Trabajo;
 class PanelProgreso;
 class Alcance;
+class Rezagados;
 }
 
 namespace platform::db {
@@ -113,6 +114,8 @@ private:
     ventanas::PanelProgreso* mPanel = nullptr;
     std::shared_ptr<ventanas::Trabajo> mTrabajo;  // the run going on
     bool mbCerrarAlTerminar = false;
+    bool mbCierreRetenido = false;
+    std::unique_ptr<ventanas::Rezagados> mRezagados;  // runs stopped while connecting, not yet ended
     std::unique_ptr<ventanas::Alcance> mAlcanceOrigen, mAlcanceDestino;
     QString mstrSufijo;
     int16_t mintTablas = 0;

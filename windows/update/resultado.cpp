@@ -122,6 +122,7 @@ void frmActualizarCaja::cmdCancelar_Click()
     // A connection attempt cannot be stopped: the window stops waiting for it, and its outcome is dropped.
     if (trabajo->cancelacion->conectando()) {
         trabajo->enlace->abandonar();
+        mRezagados->agregar(trabajo);
         EscribirCancelacion();
         FinDeEjecucion();
     }
