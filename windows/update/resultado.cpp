@@ -27,7 +27,8 @@ void frmActualizarCaja::cmdActualizar_Click()
 {
     if (mbActualizando) return;
     const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
-    current().setHourglass(true);
+    // Busy over this window only: the program goes on answering, and another window may be running too.
+    setCursor(Qt::BusyCursor);
     m_ui->cmdActualizar->setEnabled(false);
     m_ui->cmdCerrar->setEnabled(false);
     m_ui->cmdGuardar->setEnabled(false);
@@ -95,7 +96,7 @@ void frmActualizarCaja::FinDeEjecucion()
     ventanas::mostrarPendientes(*m_ui->txtResult);
     cmdCancelar->setEnabled(false);
     if (ejecutada) GuardarEjecucion();
-    current().setHourglass(false);
+    unsetCursor();
     m_ui->cmdActualizar->setEnabled(true);
     m_ui->cmdCerrar->setEnabled(true);
     m_ui->cmdGuardar->setEnabled(true);
