@@ -46,13 +46,13 @@ void clsDBVexaMODA::PrepararClaves(const QStringList& tablas)
                                   nullptr, platform::db::adOptionUnspecified);
                 mClaves.append(clave);
             } catch (const platform::Error& e) {
-                emit Error(clave.tabla, QStringLiteral("No se pudo desactivar la clave externa ") + clave.nombre +
+                avisarError(clave.tabla, QStringLiteral("No se pudo desactivar la clave externa ") + clave.nombre +
                                             QStringLiteral(": ") + e.description());
             }
         }
     } catch (const platform::Error& e) {
         // Without the keys each referenced table fails on its own and keeps its rows.
-        emit Error(QStringLiteral("Claves externas"), e.description());
+        avisarError(QStringLiteral("Claves externas"), e.description());
     }
 }
 
@@ -67,7 +67,7 @@ void clsDBVexaMODA::RestaurarClaves()
                                            QStringLiteral(" WITH CHECK CHECK CONSTRAINT ") + suelto(clave.nombre),
                                        nullptr, platform::db::adOptionUnspecified);
         } catch (const platform::Error& e) {
-            emit Error(clave.tabla, QStringLiteral("La clave externa ") + clave.nombre +
+            avisarError(clave.tabla, QStringLiteral("La clave externa ") + clave.nombre +
                                         QStringLiteral(" queda desactivada: ") + e.description());
         }
     }
@@ -80,5 +80,5 @@ bool clsDBVexaMODA::EsReferenciada(const QString& tabla) const
 
 QString clsDBVexaMODA::tablaDestino(const QString& tabla) const
 {
-    return suelto(mstrDBDestino) + QStringLiteral(".dbo.") + suelto(tabla);
+    return suelto(ruta().dbDestino) + QStringLiteral(".dbo.") + suelto(tabla);
 }

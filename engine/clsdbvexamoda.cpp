@@ -4,9 +4,9 @@ clsDBVexaMODA::clsDBVexaMODA() = default;
 
 clsDBVexaMODA::~clsDBVexaMODA()
 {
-    if (mconDestino && mconDestino->State() == platform::db::adStateOpen) {
+    if (ruta().conDestino && ruta().conDestino->State() == platform::db::adStateOpen) {
         try {
-            mconDestino->Close();
+            ruta().conDestino->Close();
         } catch (const platform::Error&) {
             // Closing on release must not throw out of a destructor.
         }

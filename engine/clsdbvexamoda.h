@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogo_destino.h"
+#include "ruta.h"
 #include "platform/db/connection.h"
 #include "platform/empresa/cempresa.h"
 #include "platform/variant.h"
@@ -12,16 +13,45 @@
 #include <memory>
 #include <optional>
 
+namespace platform::db {
+class Cancelacion;
+}
+
 // The database transfer engine: copies a till's tables between SQL Server
 // instances, prepares target databases and links servers. A tool window
-// creates one per run, sets its properties and calls its operations; the
-// events reach the window synchronously, before the operation goes on.
+// creates one per run, sets its properties and calls its operations, on a
+// thread of the run's own; the events reach their handler before the
+// operation goes on.
 class clsDBVexaMODA : public QObject {
     Q_OBJECT
 
 public:
     clsDBVexaMODA();
     ~clsDBVexaMODA() override;
+
+    // Where the events go instead of the signals. A handler's exception comes
+    // back into the operation: a table whose AfterImport failed is reported
+    // through Error and the loop goes on; a failing Error handler is ignored.
+    class Oyente {
+    public:
+        virtual ~Oyente() = default;
+        virtual void AfterImport(const QString& table_name, int32_t RecordsAffected) = 0;
+        virtual void Error(const QString& table_name, const QString& ErrorDescription) = 0;
+        virtual void ImportInfo(const QString& info) = 0;
+        // Before each table of a table loop, whose whole list is known: table n of total.
+        virtual void Progreso(const QString& tabla, int n, int total) = 0;
+    };
+    void setOyente(Oyente* oyente) { mOyente = oyente; }
+
+    // The run's stop request: checked before each table and between a copy's
+    // statements, and the statement in flight cancelled at the server. A
+    // cancelled run raises motor::errores::kCanceladoPorUsuario.
+    void setCancelacion(std::shared_ptr<platform::db::Cancelacion> c) { mCancelacion = std::move(c); }
+
+    // The central management database and the application of this run. Unset,
+    // each is read from the process-wide value (modPrincipal) where it is used.
+    void setBaseDatosCentral(const QString& vData) { mRuta.dbCentral = vData; }
+    void setEsVexaMODA(bool vData) { mRuta.esVexaMODA = vData; }
 
     void setCEmpresa(std::shared_ptr<platform::empresa::cEmpresa> clsEmp) { mcEmpresa = std::move(clsEmp); }
 
@@ -34,8 +64,8 @@ public:
     bool CopiaDeVuelta() const { return mbCopiaDeVuelta; }
     QStringList EstadoFinal() const { return mEstadoFinal; }
 
-    QString ServidorVexaGEST() const { return mstrServidorVexaGEST; }
-    void setServidorVexaGEST(const QString& vData) { mstrServidorVexaGEST = vData; }
+    QString ServidorVexaGEST() const { return mRuta.servidorCentral; }
+    void setServidorVexaGEST(const QString& vData) { mRuta.servidorCentral = vData; }
     bool CrearBDDestino() const { return mbCrearBDDestino; }
     void setCrearBDDestino(bool vData) { mbCrearBDDestino = vData; }
     bool EliminarBDDestino() const { return mbEliminarBDDestino; }
@@ -47,14 +77,14 @@ public:
     void setTablasOmitidas(const QStringList& vData) { mTablasOmitidas = vData; }
     // The tables whose copy failed in the last table loop, in the order they were listed.
     QStringList TablasFallidas() const { return mTablasConFallo; }
-    QString SrvOrigen() const { return mstrSrvOrigen; }
-    void setSrvOrigen(const QString& strSrvOrigen) { mstrSrvOrigen = strSrvOrigen; }
-    QString SrvDestino() const { return mstrSrvDestino; }
-    void setSrvDestino(const QString& strSrvDestino) { mstrSrvDestino = strSrvDestino; }
-    QString DBOrigen() const { return mstrDBOrigen; }
-    void setDBOrigen(const QString& vData) { mstrDBOrigen = vData; }
-    QString DBDestino() const { return mstrDBDestino; }
-    void setDBDestino(const QString& vData) { mstrDBDestino = vData; }
+    QString SrvOrigen() const { return mRuta.srvOrigen; }
+    void setSrvOrigen(const QString& strSrvOrigen) { mRuta.srvOrigen = strSrvOrigen; }
+    QString SrvDestino() const { return mRuta.srvDestino; }
+    void setSrvDestino(const QString& strSrvDestino) { mRuta.srvDestino = strSrvDestino; }
+    QString DBOrigen() const { return mRuta.dbOrigen; }
+    void setDBOrigen(const QString& vData) { mRuta.dbOrigen = vData; }
+    QString DBDestino() const { return mRuta.dbDestino; }
+    void setDBDestino(const QString& vData) { mRuta.dbDestino = vData; }
     int32_t SetTPVData(int16_t Almacen, int16_t NoCaja, bool ImportarSiempre = false);
     bool RecuperarContadoresTickets(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
     bool VerificarContadoresTicket(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
@@ -69,6 +99,19 @@ signals:
     void ImportInfo(const QString& info);
 
 private:
+    // The route the steps work on.
+    Ruta& ruta() { return mRuta; }
+    const Ruta& ruta() const { return mRuta; }
+
+    QString BaseDatosCentral() const;
+    bool EsVexaMODA() const;
+    void avisarAfterImport(const QString& tabla, int32_t filas);
+    void avisarError(const QString& tabla, const QString& descripcion);
+    void avisarImportInfo(const QString& info);
+    void avisarProgreso(const QString& tabla, int n, int total);
+    bool Cancelada() const;
+    void ComprobarCancelacion() const;  // raises kCanceladoPorUsuario once the run was asked to stop
+
     // Connections and server dialect.
     std::shared_ptr<platform::db::Connection> GetConnection(const QString& server, const QString& database);
     void CargarCredenciales();
@@ -147,18 +190,15 @@ private:
     bool mbCopiaDeVuelta = false;
     QStringList mEstadoFinal;
 
+    Ruta mRuta;
+    Oyente* mOyente = nullptr;
+    std::shared_ptr<platform::db::Cancelacion> mCancelacion;
     std::shared_ptr<platform::empresa::cEmpresa> mcEmpresa;
-    std::shared_ptr<platform::db::Connection> mconDestino;
     bool mbCrearBDDestino = false;
     bool mbEliminarBDDestino = false;
     bool mbConfirmarEliminarBDDestino = true;
     QStringList mTablasOmitidas;
     QStringList mTablasConFallo;
-    QString mstrServidorVexaGEST;
-    QString mstrSrvOrigen;
-    QString mstrSrvDestino;
-    QString mstrDBOrigen;
-    QString mstrDBDestino;
     QString mstrUsuarioSQL;
     QString mstrPasswordSQL;
     QString mstrSNP_File;

@@ -32,7 +32,7 @@ bool clsDBVexaMODA::CompararCopia()
 {
     bool iguales = true;
     try {
-        auto origen = GetConnection(mstrSrvOrigen, mstrDBOrigen);
+        auto origen = GetConnection(ruta().srvOrigen, ruta().dbOrigen);
         QStringList tablas;
         Recordset rs;
         rs.Open(ConsultaTodasTablas(), *origen, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
@@ -45,27 +45,27 @@ bool clsDBVexaMODA::CompararCopia()
         for (const QString& tabla : tablas) {
             QString diferencia;
             try {
-                const int32_t filas = contarFilas(*origen, mstrDBOrigen, tabla);
+                const int32_t filas = contarFilas(*origen, ruta().dbOrigen, tabla);
                 if (!ExisteTabla(tabla)) {
-                    diferencia = QStringLiteral("la tabla no está en ") + mstrDBDestino + QStringLiteral(" (filas: ") +
-                                 QString::number(filas) + QStringLiteral(" en ") + mstrDBOrigen + QStringLiteral(")");
+                    diferencia = QStringLiteral("la tabla no está en ") + ruta().dbDestino + QStringLiteral(" (filas: ") +
+                                 QString::number(filas) + QStringLiteral(" en ") + ruta().dbOrigen + QStringLiteral(")");
                 } else {
-                    const int32_t copiadas = contarFilas(*ConexionDestino(), mstrDBDestino, tabla);
+                    const int32_t copiadas = contarFilas(*ConexionDestino(), ruta().dbDestino, tabla);
                     if (copiadas != filas)
-                        diferencia = QStringLiteral("filas: ") + QString::number(filas) + QStringLiteral(" en ") + mstrDBOrigen +
-                                     QStringLiteral(", ") + QString::number(copiadas) + QStringLiteral(" en ") + mstrDBDestino;
+                        diferencia = QStringLiteral("filas: ") + QString::number(filas) + QStringLiteral(" en ") + ruta().dbOrigen +
+                                     QStringLiteral(", ") + QString::number(copiadas) + QStringLiteral(" en ") + ruta().dbDestino;
                 }
             } catch (const platform::Error& e) {
                 diferencia = QStringLiteral("no se pudieron contar sus filas: ") + e.description();
             }
             if (!diferencia.isEmpty()) {
                 iguales = false;
-                emit Error(QStringLiteral("Comprobar ") + tabla, diferencia);
+                avisarError(QStringLiteral("Comprobar ") + tabla, diferencia);
             }
         }
         origen->Close();
     } catch (const platform::Error& e) {
-        emit Error(QStringLiteral("Comprobar ") + mstrDBDestino, e.description());
+        avisarError(QStringLiteral("Comprobar ") + ruta().dbDestino, e.description());
         return false;
     }
     return iguales;

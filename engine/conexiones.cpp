@@ -1,6 +1,7 @@
 #include "clsdbvexamoda.h"
 
 #include "tiempo_limite.h"
+#include "platform/db/cancelacion.h"
 #include "platform/db/recordset.h"
 #include "platform/empresa/cconfiguracion.h"
 #include "platform/empresa/cdescifrador.h"
@@ -21,6 +22,12 @@ std::shared_ptr<Connection> clsDBVexaMODA::GetConnection(const QString& server, 
         connection->setProperty(QStringLiteral("Initial Catalog"), database);
         connection->setProperty(QStringLiteral("User ID"), mstrUsuarioSQL);
         connection->setProperty(QStringLiteral("Password"), mstrPasswordSQL);
+        // No call stops an attempt in progress: the window that waits is told, and stops waiting.
+        struct Conectando {
+            platform::db::Cancelacion* c;
+            explicit Conectando(platform::db::Cancelacion* c) : c(c) { if (c) c->setConectando(true); }
+            ~Conectando() { if (c) c->setConectando(false); }
+        } conectando(mCancelacion.get());
         connection->Open(QString(), QString(), QString(), platform::db::adOptionUnspecified);
         return connection;
     } catch (const platform::Error& e) {
@@ -53,9 +60,9 @@ int32_t clsDBVexaMODA::TiempoLimite()
 
 std::shared_ptr<Connection> clsDBVexaMODA::ConexionDestino()
 {
-    if (!mconDestino || mconDestino->State() == platform::db::adStateClosed)
-        mconDestino = GetConnection(mstrSrvDestino, mstrDBDestino);
-    return mconDestino;
+    if (!ruta().conDestino || ruta().conDestino->State() == platform::db::adStateClosed)
+        ruta().conDestino = GetConnection(ruta().srvDestino, ruta().dbDestino);
+    return ruta().conDestino;
 }
 
 QString clsDBVexaMODA::ObtenerVersionServidor(Connection& connection)

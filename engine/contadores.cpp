@@ -14,9 +14,9 @@ QString anio() { return QString::number(platform::sistema::Now().date().year());
 QString num(int32_t n) { return QString::number(n); }
 
 // The central server's tables as the target server reaches them.
-QString central(const QString& ServerName)
+QString central(const QString& ServerName, const QString& baseDatos)
 {
-    return QStringLiteral("[") + corchetes(ServerName) + QStringLiteral("].[") + corchetes(modPrincipal::strDBCentral) +
+    return QStringLiteral("[") + corchetes(ServerName) + QStringLiteral("].[") + corchetes(baseDatos) +
            QStringLiteral("].dbo.");
 }
 
@@ -24,8 +24,8 @@ QString central(const QString& ServerName)
 
 void clsDBVexaMODA::CopiarEstructura(const QString& tabla)
 {
-    Ejecutar(QStringLiteral("SELECT * INTO ") + suelto(mstrDBDestino) + QStringLiteral(".dbo.") + tabla + QStringLiteral(" FROM [") +
-             corchetes(mstrSrvOrigen) + QStringLiteral("].") + suelto(mstrDBOrigen) + QStringLiteral(".dbo.") + tabla +
+    Ejecutar(QStringLiteral("SELECT * INTO ") + suelto(ruta().dbDestino) + QStringLiteral(".dbo.") + tabla + QStringLiteral(" FROM [") +
+             corchetes(ruta().srvOrigen) + QStringLiteral("].") + suelto(ruta().dbOrigen) + QStringLiteral(".dbo.") + tabla +
              QStringLiteral(" WHERE 1=2"));
 }
 
@@ -34,10 +34,10 @@ bool clsDBVexaMODA::RecuperarContadoresTickets(const QString& ServerName, int16_
     try {
         VincularServidor(ServerName);
         // The variant reports its own failure; the answer says whether it went through.
-        return modPrincipal::bEsVexaMODA ? RecuperarContadoresMODA(ServerName, Almacen, NoCaja)
+        return EsVexaMODA() ? RecuperarContadoresMODA(ServerName, Almacen, NoCaja)
                                          : RecuperarContadoresPOS(ServerName, Almacen, NoCaja);
     } catch (const platform::Error& e) {
-        emit Error(QStringLiteral("Recuperando Contadores"), e.description());
+        avisarError(QStringLiteral("Recuperando Contadores"), e.description());
         return false;
     }
 }
@@ -46,10 +46,10 @@ bool clsDBVexaMODA::VerificarContadoresTicket(const QString& ServerName, int16_t
 {
     try {
         VincularServidor(ServerName);
-        return modPrincipal::bEsVexaMODA ? VerificarContadoresMODA(ServerName, Almacen, NoCaja)
+        return EsVexaMODA() ? VerificarContadoresMODA(ServerName, Almacen, NoCaja)
                                          : VerificarContadoresPOS(ServerName, Almacen, NoCaja);
     } catch (const platform::Error& e) {
-        emit Error(QStringLiteral("Recuperando Contadores"), e.description());
+        avisarError(QStringLiteral("Recuperando Contadores"), e.description());
         return false;
     }
 }
@@ -88,12 +88,12 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
         if (!ExisteTabla(QStringLiteral("TPV_Contador_Ticket_Caja"))) CopiarEstructura(QStringLiteral("TPV_Contador_Ticket_Caja"));
         if (!ExisteTabla(QStringLiteral("TPV_Control"))) CopiarEstructura(QStringLiteral("TPV_Control"));
         if (!ExisteTabla(QStringLiteral("Contador_Vales"))) CopiarEstructura(QStringLiteral("Contador_Vales"));
-        const QString destino = suelto(mstrDBDestino) + QStringLiteral(".dbo.");
+        const QString destino = suelto(ruta().dbDestino) + QStringLiteral(".dbo.");
         // The year's ticket counter and each cashier's control replace the ones a
         // recovery brought before, so that running it again adds nothing.
         QString ejercicio = anio();
         ReemplazarContador(QStringLiteral("SELECT '01/01/") + ejercicio + QStringLiteral("' AS Fecha, MAX(Codigo) AS Codigo") +
-                               QStringLiteral(" INTO #CopiaTabla FROM ") + central(ServerName) + QStringLiteral("TPV_Tickets") +
+                               QStringLiteral(" INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("TPV_Tickets") +
                                QStringLiteral(" WHERE YEAR(fecha) = ") + ejercicio + QStringLiteral(" AND Caja = ") + num(NoCaja) +
                                QStringLiteral(" HAVING ISNULL(MAX(Codigo),0)>0"),
                            QStringLiteral("DELETE FROM ") + destino + QStringLiteral("TPV_Contador_Ticket_Caja WHERE YEAR(Fecha) = ") +
@@ -101,7 +101,7 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
                            QStringLiteral("INSERT INTO ") + destino + QStringLiteral("TPV_Contador_Ticket_Caja (Fecha, Codigo)") +
                                QStringLiteral(" SELECT Fecha, Codigo FROM #CopiaTabla"));
         ejercicio = anio();
-        ReemplazarContador(QStringLiteral("SELECT Cajero, Control INTO #CopiaTabla FROM ") + central(ServerName) +
+        ReemplazarContador(QStringLiteral("SELECT Cajero, Control INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) +
                                QStringLiteral("TPV_control") + QStringLiteral(" WHERE Cod_ejercicio = ") + ejercicio +
                                QStringLiteral(" AND Caja = ") + num(NoCaja),
                            QStringLiteral("DELETE FROM ") + destino +
@@ -114,7 +114,7 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
         ejercicio = anio();
         ReemplazarContador(QStringLiteral("SELECT ") + ejercicio + QStringLiteral(" AS Cod_Ejercicio,") +
                                QStringLiteral(" SUBSTRING(CONVERT(VARCHAR,MAX(Num_Vale)),1,12) AS Codigo INTO #CopiaTabla") +
-                               QStringLiteral(" FROM ") + central(ServerName) + QStringLiteral("TPV_Tickets_Vales") +
+                               QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("TPV_Tickets_Vales") +
                                QStringLiteral(" WHERE Cod_Empresa = ") + num(mcEmpresa->Cod_Empresa) +
                                QStringLiteral(" AND Cod_Almacen = ") + num(Almacen) + QStringLiteral(" AND Caja = ") + num(NoCaja) +
                                QStringLiteral(" AND  Year(fecha)= ") + ejercicio + QStringLiteral(" AND Importe < 0") +
@@ -124,7 +124,7 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
                                QStringLiteral(" SELECT Cod_Ejercicio, Codigo FROM #CopiaTabla"));
         return true;
     } catch (const platform::Error& e) {
-        emit Error(QStringLiteral("Recuperando Contadores MODA ") + QStringLiteral("0"), e.description());
+        avisarError(QStringLiteral("Recuperando Contadores MODA ") + QStringLiteral("0"), e.description());
         return false;
     }
 }
@@ -145,7 +145,7 @@ bool clsDBVexaMODA::RecuperarContadoresPOS(const QString& ServerName, int16_t, i
         };
         if (!ExisteTabla(QStringLiteral("TPV_Contador_Ticket_Caja"))) CopiarEstructura(QStringLiteral("TPV_Contador_Ticket_Caja"));
         ReemplazarContador(QStringLiteral("SELECT '01/01/'+CONVERT(VARCHAR,") + ejercicio + QStringLiteral(") AS Fecha, MAX(Codigo) AS Codigo") +
-                               QStringLiteral(" INTO #CopiaTabla FROM ") + central(ServerName) + QStringLiteral("TPV_Tickets ") +
+                               QStringLiteral(" INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("TPV_Tickets ") +
                                QStringLiteral(" WHERE YEAR(fecha) = ") + ejercicio + QStringLiteral(" and caja = ") + caja +
                                QStringLiteral(" HAVING ISNULL(MAX(Codigo),0)>0"),
                            QStringLiteral("DELETE FROM TPV_Contador_Ticket_Caja WHERE Cod_Ejercicio = ") + ejercicio +
@@ -153,7 +153,7 @@ bool clsDBVexaMODA::RecuperarContadoresPOS(const QString& ServerName, int16_t, i
                            QStringLiteral("INSERT INTO TPV_Contador_Ticket_Caja SELECT Fecha, Codigo FROM #CopiaTabla"));
         if (!ExisteTabla(QStringLiteral("TPV_control"))) CopiarEstructura(QStringLiteral("TPV_Control"));
         ReemplazarContador(QStringLiteral("SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control INTO #CopiaTabla") +
-                               QStringLiteral(" FROM ") + central(ServerName) + QStringLiteral("tpv_control ") +
+                               QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("tpv_control ") +
                                QStringLiteral(" WHERE Cod_ejercicio = ") + ejercicio + QStringLiteral(" and Caja = ") + caja,
                            QStringLiteral("DELETE FROM TPV_Control") +
                                mismaClave({"cod_empresa", "cod_almacen", "cod_ejercicio", "caja", "cajero"}, "TPV_Control"),
@@ -161,7 +161,7 @@ bool clsDBVexaMODA::RecuperarContadoresPOS(const QString& ServerName, int16_t, i
                                QStringLiteral(" SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control FROM #CopiaTabla"));
         if (!ExisteTabla(QStringLiteral("TPV_ControlCaja"))) CopiarEstructura(QStringLiteral("TPV_ControlCaja"));
         ReemplazarContador(QStringLiteral("SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, control INTO #CopiaTabla") +
-                               QStringLiteral(" FROM ") + central(ServerName) + QStringLiteral("TPV_Controlcaja ") +
+                               QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("TPV_Controlcaja ") +
                                QStringLiteral(" WHERE cod_ejercicio = ") + ejercicio + QStringLiteral(" and Caja = ") + caja,
                            QStringLiteral("DELETE FROM TPV_ControlCaja") +
                                mismaClave({"cod_empresa", "cod_almacen", "cod_ejercicio", "caja"}, "TPV_ControlCaja"),
@@ -169,14 +169,14 @@ bool clsDBVexaMODA::RecuperarContadoresPOS(const QString& ServerName, int16_t, i
                                QStringLiteral(" SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, control FROM #CopiaTabla"));
         return true;
     } catch (const platform::Error& e) {
-        emit Error(QStringLiteral("Recuperando Contadores VexaPOS ") + QStringLiteral("0"), e.description());
+        avisarError(QStringLiteral("Recuperando Contadores VexaPOS ") + QStringLiteral("0"), e.description());
         return false;
     }
 }
 
 bool clsDBVexaMODA::VerificarContadoresMODA(const QString&, int16_t, int16_t)
 {
-    emit Error(QStringLiteral("Verificar Contadores VexaMODA "), QStringLiteral("No implementado"));
+    avisarError(QStringLiteral("Verificar Contadores VexaMODA "), QStringLiteral("No implementado"));
     return false;
 }
 
@@ -193,7 +193,7 @@ bool clsDBVexaMODA::VerificarContadoresPOS(const QString& ServerName, int16_t, i
             rs.Close();
         };
         leer(QStringLiteral("SELECT Codigo FROM TPV_Contador_Ticket_Caja WHERE Cod_Ejercicio =") + ejercicio, 0, valorTPV);
-        leer(QStringLiteral(" SELECT MAX(Codigo)") + QStringLiteral(" FROM ") + central(ServerName) + QStringLiteral("TPV_Tickets ") +
+        leer(QStringLiteral(" SELECT MAX(Codigo)") + QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("TPV_Tickets ") +
                  QStringLiteral(" WHERE YEAR(fecha) = ") + ejercicio + QStringLiteral(" and Caja = ") + num(NoCaja) +
                  QStringLiteral(" HAVING ISNULL(MAX(Codigo),0)>0"),
              0, valorServidor);
@@ -203,12 +203,12 @@ bool clsDBVexaMODA::VerificarContadoresPOS(const QString& ServerName, int16_t, i
              0, valorTPV);
         // The server's counter is the control column, the last of the query.
         leer(QStringLiteral(" SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control") + QStringLiteral(" FROM ") +
-                 central(ServerName) + QStringLiteral("tpv_control ") + QStringLiteral(" WHERE Cod_Ejercicio = ") + ejercicio +
+                 central(ServerName, BaseDatosCentral()) + QStringLiteral("tpv_control ") + QStringLiteral(" WHERE Cod_Ejercicio = ") + ejercicio +
                  QStringLiteral(" and Caja = ") + num(NoCaja),
              5, valorServidor);
         return valorTPV == valorServidor;
     } catch (const platform::Error& e) {
-        emit Error(QStringLiteral("Verificar Contadores VexaPOS ") + QStringLiteral("0"), e.description());
+        avisarError(QStringLiteral("Verificar Contadores VexaPOS ") + QStringLiteral("0"), e.description());
         return false;
     }
 }

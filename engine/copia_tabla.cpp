@@ -2,6 +2,7 @@
 
 #include "lote.h"
 #include "nombres.h"
+#include "platform/db/cancelacion.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/ui.h"
 #include "startup/modprincipal.h"
@@ -29,7 +30,15 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
     int fallida = -1;
     auto ejecutar = [this, &ultimoSQL, &fallida](const Lote& lote, int32_t* filas = nullptr) {
         ultimoSQL = lote.texto();
+        if (Cancelada()) {
+            // Stopped before the batch was sent: its first statement is where the copy ended.
+            ultimoSQL = lote.sentenciaFallida(platform::Error(0, QString()).afterResults(0));
+            fallida = 0;
+            ComprobarCancelacion();
+        }
         try {
+            // The copy's own batches may be cancelled at the server; what undoes them may not.
+            const platform::db::Cancelacion::Armada armada(mCancelacion.get());
             return ConexionDestino()->Execute(ultimoSQL, filas, platform::db::adOptionUnspecified);
         } catch (const platform::Error& e) {
             ultimoSQL = lote.sentenciaFallida(e);
@@ -38,20 +47,20 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         }
     };
     try {
-        const QString servidor = strServidor.isEmpty() ? mstrSrvOrigen : strServidor;
-        const QString baseDatos = strBaseDatos.isEmpty() ? mstrDBOrigen : strBaseDatos;
+        const QString servidor = strServidor.isEmpty() ? ruta().srvOrigen : strServidor;
+        const QString baseDatos = strBaseDatos.isEmpty() ? ruta().dbOrigen : strBaseDatos;
         const QString origen = QStringLiteral("[%1].[%2].dbo.[%3] %4")
                                    .arg(corchetes(servidor), corchetes(baseDatos), corchetes(strTabla), strFiltro);
         bool bIdentidad = false;
-        bool bDesdeCentral = mstrServidorVexaGEST == servidor;
+        bool bDesdeCentral = ruta().servidorCentral == servidor;
         QString columnas;
 
         const bool creada = !ExisteTabla(strTabla);
         if (creada) {
             Lote estructura;
             estructura.agregar(QStringLiteral("SELECT * INTO [%1].dbo.[%2] FROM [%3].%4.dbo.[%2] WHERE 1=2")
-                                   .arg(corchetes(mstrDBDestino), corchetes(strTabla), corchetes(mstrSrvOrigen),
-                                        suelto(mstrDBOrigen)),
+                                   .arg(corchetes(ruta().dbDestino), corchetes(strTabla), corchetes(ruta().srvOrigen),
+                                        suelto(ruta().dbOrigen)),
                                Lote::ConResultado);
             // The new table's columns come back with it, unless they must be matched with the central server's.
             const bool conColumnas = mCatalogo && !bDesdeCentral;
@@ -126,6 +135,7 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
                                       QStringLiteral("La tabla ") + strTabla + QStringLiteral(" no quedó vacía en ") +
                                           QString::number(limite) + QStringLiteral(" segundos."));
             platform::ui::current().DoEvents();
+            ComprobarCancelacion();
             QThread::msleep(50);
             rs = ejecutar(Lote().agregar(cuenta, Lote::ConResultado));
         }
@@ -171,7 +181,7 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         const bool conservada = tablaPresente && deshecha && !confirmando;
         ++mTablasFallidas;
         modPrincipal::EscribirLog(QStringLiteral("Ultimo SQL Lanzado: \r\n") + ultimoSQL);
-        emit Error(QStringLiteral("Importar Tabla  (0)") + strTabla,
+        avisarError(QStringLiteral("Importar Tabla  (0)") + strTabla,
                    conservada ? e.description() + QStringLiteral(" La tabla conserva sus filas.") : e.description());
         return 0;
     }
@@ -215,10 +225,10 @@ bool clsDBVexaMODA::DeshacerCopia(const QString& destino, bool transaccion, bool
 {
     // A connection lost meanwhile is closed: the server rolled its transaction
     // back and dropped its temporary table when the session ended.
-    if (!mconDestino || mconDestino->State() != platform::db::adStateOpen) return true;
+    if (!ruta().conDestino || ruta().conDestino->State() != platform::db::adStateOpen) return true;
     auto intentar = [this](const QString& sql) {
         try {
-            mconDestino->Execute(sql, nullptr, platform::db::adOptionUnspecified);
+            ruta().conDestino->Execute(sql, nullptr, platform::db::adOptionUnspecified);
             return true;
         } catch (const platform::Error&) {
             return false;
@@ -291,7 +301,7 @@ QString clsDBVexaMODA::GetSELECT(const QString& strTabla, bool& bIdentidad, bool
                        QStringLiteral(" FROM Information_Schema.Columns") + QStringLiteral(" WHERE table_name='") + tabla +
                        QStringLiteral("' AND COLUMN_NAME COLLATE Modern_Spanish_CI_AS IN ") +
                        QStringLiteral(" ( SELECT COLUMN_NAME COLLATE Modern_Spanish_CI_AS") + QStringLiteral("  FROM [") +
-                       corchetes(mstrServidorVexaGEST) + QStringLiteral("].") + suelto(modPrincipal::strDBCentral) +
+                       corchetes(ruta().servidorCentral) + QStringLiteral("].") + suelto(BaseDatosCentral()) +
                        QStringLiteral(".Information_Schema.Columns WHERE table_name='") + tabla + QStringLiteral("')");
         } else {
             consulta = ConsultaColumnas(strTabla);

@@ -29,10 +29,10 @@ clsDBVexaMODA::EstadoInicial clsDBVexaMODA::ComprobarAntesDeReparar()
     EstadoInicial estado;
     bool existe = false, existeCopia = false;
     {
-        auto master = GetConnection(mstrSrvOrigen, QStringLiteral("master"));
+        auto master = GetConnection(ruta().srvOrigen, QStringLiteral("master"));
         estado.version = ObtenerVersionServidor(*master);
         const bool es2000 = estado.version == QStringLiteral("2000");
-        const QString nombres = QStringLiteral("N'") + comillas(mstrDBOrigen) + QStringLiteral("', N'") + comillas(mstrDBDestino) +
+        const QString nombres = QStringLiteral("N'") + comillas(ruta().dbOrigen) + QStringLiteral("', N'") + comillas(ruta().dbDestino) +
                                 QStringLiteral("'");
         Recordset rs;
         rs.Open((es2000 ? QStringLiteral("SELECT name, status FROM master.dbo.sysdatabases WHERE name IN (")
@@ -41,7 +41,7 @@ clsDBVexaMODA::EstadoInicial clsDBVexaMODA::ComprobarAntesDeReparar()
                 *master, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic, platform::db::adOptionUnspecified);
         while (!rs.Eof()) {
             const QString nombre = rs.Fields(0).Value.toString();
-            if (nombre.compare(mstrDBDestino, Qt::CaseInsensitive) == 0) {
+            if (nombre.compare(ruta().dbDestino, Qt::CaseInsensitive) == 0) {
                 existeCopia = true;
             } else {
                 existe = true;
@@ -60,17 +60,17 @@ clsDBVexaMODA::EstadoInicial clsDBVexaMODA::ComprobarAntesDeReparar()
         master->Close();
     }
     if (!existe)
-        throw platform::Error(kNoExiste, QStringLiteral("La base de datos ") + mstrDBOrigen +
+        throw platform::Error(kNoExiste, QStringLiteral("La base de datos ") + ruta().dbOrigen +
                                              QStringLiteral(" no existe: no se ha cambiado nada."));
     if (existeCopia)
         throw platform::Error(kCopiaAnterior,
-                              QStringLiteral("Ya existe la base de datos ") + mstrDBDestino +
-                                  QStringLiteral(", que puede contener la copia de un intento anterior de reparar ") + mstrDBOrigen +
+                              QStringLiteral("Ya existe la base de datos ") + ruta().dbDestino +
+                                  QStringLiteral(", que puede contener la copia de un intento anterior de reparar ") + ruta().dbOrigen +
                                   QStringLiteral(": no se ha cambiado nada. Revise su contenido y elimínela o cámbiele el nombre "
                                                  "antes de volver a reparar."));
     if (!estado.sospechosa) {
         using namespace platform::ui;
-        if (current().MsgBox(QStringLiteral("La base de datos ") + mstrDBOrigen +
+        if (current().MsgBox(QStringLiteral("La base de datos ") + ruta().dbOrigen +
                                  QStringLiteral(" no está marcada como sospechosa. ¿Desea repararla de todos modos?"),
                              vbYesNo + vbExclamation + vbDefaultButton2) != vbYes)
             throw platform::Error(kCanceladoPorUsuario, QStringLiteral("Operación cancelada por el usuario."));
@@ -83,11 +83,11 @@ clsDBVexaMODA::EstadoInicial clsDBVexaMODA::ComprobarAntesDeReparar()
 // line that says where it was left.
 QString clsDBVexaMODA::DejarOrigen(const EstadoInicial& estado)
 {
-    const QString bd = mstrDBOrigen;
+    const QString bd = ruta().dbOrigen;
     if (estado.sospechosa)
         return bd + QStringLiteral(": en modo de emergencia (EMERGENCY), con sus datos legibles para recuperarlos a mano");
     try {
-        auto master = GetConnection(mstrSrvOrigen, QStringLiteral("master"));
+        auto master = GetConnection(ruta().srvOrigen, QStringLiteral("master"));
         if (estado.version != QStringLiteral("2000")) {
             ejecutar(*master, QStringLiteral("ALTER DATABASE ") + suelto(bd) + QStringLiteral(" SET ONLINE"));
             master->Close();
@@ -105,14 +105,14 @@ QString clsDBVexaMODA::DejarOrigen(const EstadoInicial& estado)
         try {
             ejecutar(*master, QStringLiteral("sp_configure 'allow updates', 0 reconfigure with override"));
         } catch (const platform::Error& e) {
-            if (!fallo) emit Error(QStringLiteral("Restaurar ") + bd, e.description());
+            if (!fallo) avisarError(QStringLiteral("Restaurar ") + bd, e.description());
         }
         master->Close();
         if (fallo) throw *fallo;
         return bd + QStringLiteral(": se ha vuelto a escribir su estado anterior, sin cambios; puede que SQL Server tenga que "
                                    "reiniciarse para verla en línea");
     } catch (const platform::Error& e) {
-        emit Error(QStringLiteral("Restaurar ") + bd, e.description());
+        avisarError(QStringLiteral("Restaurar ") + bd, e.description());
         return bd + QStringLiteral(": sigue en modo de emergencia, sin cambios; no se pudo volver a poner en línea");
     }
 }
@@ -122,8 +122,8 @@ QString clsDBVexaMODA::DejarOrigen(const EstadoInicial& estado)
 void clsDBVexaMODA::EliminarCopiaVacia()
 {
     try {
-        auto master = GetConnection(mstrSrvDestino, QStringLiteral("master"));
-        ejecutar(*master, QStringLiteral("DROP DATABASE ") + suelto(mstrDBDestino));
+        auto master = GetConnection(ruta().srvDestino, QStringLiteral("master"));
+        ejecutar(*master, QStringLiteral("DROP DATABASE ") + suelto(ruta().dbDestino));
         master->Close();
     } catch (const platform::Error&) {
     }

@@ -13,8 +13,8 @@ void clsDBVexaMODA::Ejecutar(const QString& sql, int32_t* recordsAffected)
 int32_t clsDBVexaMODA::SetTPVData(int16_t Almacen, int16_t NoCaja, bool ImportarSiempre)
 {
     try {
-        const QString destino = suelto(mstrDBDestino) + QStringLiteral(".dbo.TPV_Init");
-        const QString origen = QStringLiteral("[") + corchetes(mstrSrvOrigen) + QStringLiteral("].[") + corchetes(mstrDBOrigen) +
+        const QString destino = suelto(ruta().dbDestino) + QStringLiteral(".dbo.TPV_Init");
+        const QString origen = QStringLiteral("[") + corchetes(ruta().srvOrigen) + QStringLiteral("].[") + corchetes(ruta().dbOrigen) +
                                QStringLiteral("].dbo.[TPV_Init]");
         if (ExisteTabla(QStringLiteral("TPV_Init"))) {
             bool rellenar = true;
@@ -28,7 +28,7 @@ int32_t clsDBVexaMODA::SetTPVData(int16_t Almacen, int16_t NoCaja, bool Importar
             }
             if (rellenar) Ejecutar(QStringLiteral("INSERT INTO ") + destino + QStringLiteral(" SELECT * FROM ") + origen);
         } else {
-            Ejecutar(QStringLiteral("SELECT * INTO [") + corchetes(mstrDBDestino) + QStringLiteral("].dbo.[TPV_Init] FROM ") + origen);
+            Ejecutar(QStringLiteral("SELECT * INTO [") + corchetes(ruta().dbDestino) + QStringLiteral("].dbo.[TPV_Init] FROM ") + origen);
         }
         int32_t filas = 0;
         Ejecutar(QStringLiteral("UPDATE TPV_Init SET Almacen =") + QString::number(Almacen) + QStringLiteral(", NroCaja = ") +

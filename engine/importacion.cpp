@@ -4,21 +4,24 @@
 
 #include "platform/db/recordset.h"
 
+#include <exception>
+
 using platform::db::Recordset;
 
 platform::Variant clsDBVexaMODA::Importar()
 {
     try {
         ComprobarBasesDatos();
-        if (!mconDestino) {
+        if (!ruta().conDestino) {
             if (mbCrearBDDestino || mbEliminarBDDestino) CrearDBDestino();
-            mconDestino = GetConnection(mstrSrvDestino, mstrDBDestino);
+            ruta().conDestino = GetConnection(ruta().srvDestino, ruta().dbDestino);
         }
+        ComprobarCancelacion();
         ImportarTablas();
         // A connection lost under the last table is already closed.
-        if (mconDestino->State() == platform::db::adStateOpen) mconDestino->Close();
+        if (ruta().conDestino->State() == platform::db::adStateOpen) ruta().conDestino->Close();
     } catch (const platform::Error& e) {
-        if (mconDestino && mconDestino->State() == platform::db::adStateOpen) mconDestino->Close();
+        if (ruta().conDestino && ruta().conDestino->State() == platform::db::adStateOpen) ruta().conDestino->Close();
         throw e.tagged(QStringLiteral("[Importar] "));
     }
     return platform::Variant();
@@ -29,9 +32,9 @@ platform::Variant clsDBVexaMODA::Importar()
 // gets statements such as "CREATE DATABASE " that fail one after another.
 void clsDBVexaMODA::ComprobarBasesDatos() const
 {
-    if (mstrDBOrigen.trimmed().isEmpty())
+    if (ruta().dbOrigen.trimmed().isEmpty())
         throw platform::Error(motor::errores::kFaltaBaseDatos, QStringLiteral("No se ha indicado la base de datos de origen."));
-    if (mstrDBDestino.trimmed().isEmpty())
+    if (ruta().dbDestino.trimmed().isEmpty())
         throw platform::Error(motor::errores::kFaltaBaseDatos, QStringLiteral("No se ha indicado la base de datos de destino."));
 }
 
@@ -58,13 +61,14 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta)
 {
     mTablasConFallo.clear();
     try {
-        VincularServidor(mstrSrvOrigen);
+        VincularServidor(ruta().srvOrigen);
     } catch (const platform::Error&) {
         // Each copy that then cannot reach the source fails on its own.
     }
+    ComprobarCancelacion();
     QStringList tablas;
     {
-        auto origen = GetConnection(mstrSrvOrigen, mstrDBOrigen);
+        auto origen = GetConnection(ruta().srvOrigen, ruta().dbOrigen);
         Recordset rs;
         rs.Open(consulta, *origen, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
                 platform::db::adOptionUnspecified);
@@ -76,23 +80,30 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta)
         rs.Close();
         origen->Close();
     }
+    ComprobarCancelacion();
     CargarCatalogo();
     PrepararClaves(tablas);
     try {
+        int n = 0;
         for (const QString& tabla : tablas) {
+            // No table starts once the run was asked to stop; the keys are restored below.
+            ComprobarCancelacion();
+            avisarProgreso(tabla, ++n, int(tablas.size()));
             int32_t filas = 0;
             const int fallidasAntes = mTablasFallidas;
             try {
                 filas = ImportarTabla(tabla, QString(), QString(), QString());
             } catch (const platform::Error& e) {
                 ++mTablasFallidas;
-                emit Error(tabla, e.description());
+                avisarError(tabla, e.description());
             }
             if (mTablasFallidas != fallidasAntes) mTablasConFallo << tabla;
             try {
-                emit AfterImport(tabla, filas);
+                avisarAfterImport(tabla, filas);
             } catch (const platform::Error& e) {
-                emit Error(tabla, e.description());
+                avisarError(tabla, e.description());
+            } catch (const std::exception& e) {
+                avisarError(tabla, QString::fromLocal8Bit(e.what()));
             }
         }
     } catch (...) {

@@ -14,24 +14,24 @@ void clsDBVexaMODA::CrearDBDestino()
 {
     std::shared_ptr<platform::db::Connection> master;
     try {
-        master = GetConnection(mstrSrvDestino, QStringLiteral("master"));
+        master = GetConnection(ruta().srvDestino, QStringLiteral("master"));
         const QString catalogo = ObtenerVersionServidor(*master) == QStringLiteral("2000")
                                      ? QStringLiteral("master.dbo.sysdatabases")
                                      : QStringLiteral("master.sys.sysdatabases");
         const QString existe = QStringLiteral("SELECT Name FROM ") + catalogo + QStringLiteral(" WHERE Name = N'") +
-                               comillas(mstrDBDestino) + QStringLiteral("'");
+                               comillas(ruta().dbDestino) + QStringLiteral("'");
         if (mbEliminarBDDestino) {
             using namespace platform::ui;
-            const int respuesta = !mbConfirmarEliminarBDDestino ? vbYes : current().MsgBox(QStringLiteral("Se va a intentar eliminar la base de datos: ") + mstrSrvDestino +
-                                                       QStringLiteral(".dbo.") + mstrDBDestino + QStringLiteral("\r\n") +
+            const int respuesta = !mbConfirmarEliminarBDDestino ? vbYes : current().MsgBox(QStringLiteral("Se va a intentar eliminar la base de datos: ") + ruta().srvDestino +
+                                                       QStringLiteral(".dbo.") + ruta().dbDestino + QStringLiteral("\r\n") +
                                                        QStringLiteral("¿Desea Continuar?"),
                                                    vbYesNo + vbExclamation + vbDefaultButton2);
             if (respuesta != vbYes)
                 throw platform::Error(motor::errores::kCanceladoPorUsuario, QStringLiteral("Operación cancelada por el usuario."));
-            master->Execute(QStringLiteral("IF (EXISTS(") + existe + QStringLiteral(")) DROP DATABASE ") + suelto(mstrDBDestino),
+            master->Execute(QStringLiteral("IF (EXISTS(") + existe + QStringLiteral(")) DROP DATABASE ") + suelto(ruta().dbDestino),
                             nullptr, platform::db::adOptionUnspecified);
         }
-        master->Execute(QStringLiteral("IF (NOT EXISTS(") + existe + QStringLiteral(")) CREATE DATABASE ") + suelto(mstrDBDestino),
+        master->Execute(QStringLiteral("IF (NOT EXISTS(") + existe + QStringLiteral(")) CREATE DATABASE ") + suelto(ruta().dbDestino),
                         nullptr, platform::db::adOptionUnspecified);
         master->Close();
     } catch (const platform::Error& e) {

@@ -1,6 +1,8 @@
 #include "clsdbvexamoda.h"
 
+#include "errores.h"
 #include "nombres.h"
+#include "platform/db/cancelacion.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/ui.h"
 #include "util/clsutil.h"
@@ -19,7 +21,7 @@ constexpr int kReintentarCancelar = vbRetryCancel + vbCritical;  // 21
 
 void clsDBVexaMODA::ActivarModoEmergencia()
 {
-    auto master = GetConnection(mstrSrvOrigen, QStringLiteral("master"));
+    auto master = GetConnection(ruta().srvOrigen, QStringLiteral("master"));
     if (ObtenerVersionServidor(*master) == QStringLiteral("2000")) {
         master->Execute(QStringLiteral("sp_configure 'allow updates', 1 reconfigure with override "), nullptr,
                         platform::db::adOptionUnspecified);
@@ -30,7 +32,7 @@ void clsDBVexaMODA::ActivarModoEmergencia()
         };
         try {
             master->Execute(QStringLiteral("UPDATE sysdatabases set status = status | -32768 WHERE name = '") +
-                                comillas(mstrDBOrigen) + QStringLiteral("'"),
+                                comillas(ruta().dbOrigen) + QStringLiteral("'"),
                             nullptr, platform::db::adOptionUnspecified);
         } catch (const platform::Error&) {
             try {
@@ -41,7 +43,7 @@ void clsDBVexaMODA::ActivarModoEmergencia()
         }
         cerrarCatalogo();
     } else {
-        master->Execute(QStringLiteral("ALTER DATABASE ") + suelto(mstrDBOrigen) + QStringLiteral(" SET EMERGENCY"), nullptr,
+        master->Execute(QStringLiteral("ALTER DATABASE ") + suelto(ruta().dbOrigen) + QStringLiteral(" SET EMERGENCY"), nullptr,
                         platform::db::adOptionUnspecified);
     }
     master->Close();
@@ -54,36 +56,51 @@ void clsDBVexaMODA::RepararBD()
     mEstadoFinal.clear();
     const EstadoInicial estado = ComprobarAntesDeReparar();
 
+    ComprobarCancelacion();
     CrearDBDestino();
     try {
+        ComprobarCancelacion();
         ActivarModoEmergencia();
     } catch (const platform::Error&) {
         EliminarCopiaVacia();
         throw;
     }
     try {
+        ComprobarCancelacion();
         ImportarTodasTablas();
     } catch (const platform::Error&) {
-        DejarOrigen(estado);
+        const QString origen = DejarOrigen(estado);
+        if (Cancelada())
+            mEstadoFinal << origen
+                         << ruta().dbDestino + QStringLiteral(": copia incompleta de ") + ruta().dbOrigen + QStringLiteral(", conservada");
         throw;
     }
 
     // The suspect database is dropped only when the copy holds all of it.
     if (!CompararCopia()) {
-        mEstadoFinal << QStringLiteral("Reparación detenida: la copia en ") + mstrDBDestino + QStringLiteral(" no coincide con ") +
-                            mstrDBOrigen + QStringLiteral("; no se ha eliminado ninguna base de datos.")
+        mEstadoFinal << QStringLiteral("Reparación detenida: la copia en ") + ruta().dbDestino + QStringLiteral(" no coincide con ") +
+                            ruta().dbOrigen + QStringLiteral("; no se ha eliminado ninguna base de datos.")
                      << DejarOrigen(estado)
-                     << mstrDBDestino + QStringLiteral(": copia incompleta de ") + mstrDBOrigen + QStringLiteral(", conservada");
+                     << ruta().dbDestino + QStringLiteral(": copia incompleta de ") + ruta().dbOrigen + QStringLiteral(", conservada");
         return;
     }
-    if (current().MsgBox(QStringLiteral("Se va a eliminar la base de datos origen: ") + mstrDBOrigen + QStringLiteral("\r\n") +
-                             QStringLiteral("VERIFICAR que se realizo correctamente la copia de los datos en ") + mstrDBDestino +
+    const auto cancelada = [&] {
+        mEstadoFinal << QStringLiteral("Reparación cancelada: no se ha eliminado ninguna base de datos.") << DejarOrigen(estado)
+                     << ruta().dbDestino + QStringLiteral(": copia completa de ") + ruta().dbOrigen + QStringLiteral(", conservada");
+        ComprobarCancelacion();
+    };
+    if (Cancelada()) cancelada();
+    if (current().MsgBox(QStringLiteral("Se va a eliminar la base de datos origen: ") + ruta().dbOrigen + QStringLiteral("\r\n") +
+                             QStringLiteral("VERIFICAR que se realizo correctamente la copia de los datos en ") + ruta().dbDestino +
                              QStringLiteral("\r\n") + QStringLiteral("Si para continuar"),
                          kPreguntaSiNo) != vbYes) {
         mEstadoFinal << QStringLiteral("Reparación cancelada: no se ha eliminado ninguna base de datos.") << DejarOrigen(estado)
-                     << mstrDBDestino + QStringLiteral(": copia completa de ") + mstrDBOrigen + QStringLiteral(", conservada");
+                     << ruta().dbDestino + QStringLiteral(": copia completa de ") + ruta().dbOrigen + QStringLiteral(", conservada");
         return;
     }
+    // From the drop of the source to the end of the copy back no stop is
+    // accepted: the data would then stand in the scratch database alone.
+    if (mCancelacion && !mCancelacion->proteger()) cancelada();
 
     // From here on a failing step does not stop the repair.
     auto repetir = [&](const QString& sentencia, const QString& aviso) {
@@ -95,33 +112,35 @@ void clsDBVexaMODA::RepararBD()
                 ConexionDestino()->Execute(sentencia, nullptr, platform::db::adOptionUnspecified);
             } catch (const platform::Error& e) {
                 fallo = e;
-                respuesta = current().MsgBox(aviso + mstrDBOrigen + QStringLiteral("\r\n") + e.description(), kReintentarCancelar);
+                respuesta = current().MsgBox(aviso + ruta().dbOrigen + QStringLiteral("\r\n") + e.description(), kReintentarCancelar);
             }
         } while (fallo && respuesta == vbRetry);
     };
-    repetir(QStringLiteral("DROP DATABASE ") + suelto(mstrDBOrigen), QStringLiteral("No se pudo eliminar la base de datos ."));
-    repetir(QStringLiteral("CREATE DATABASE ") + suelto(mstrDBOrigen), QStringLiteral("No se pudo crear la base de datos ."));
-
-    std::swap(mstrDBOrigen, mstrDBDestino);
-    emit ImportInfo(QStringLiteral("Copiando datos desde ") + mstrDBOrigen + QStringLiteral(" a ") + mstrDBDestino);
+    repetir(QStringLiteral("DROP DATABASE ") + suelto(ruta().dbOrigen), QStringLiteral("No se pudo eliminar la base de datos ."));
+    repetir(QStringLiteral("CREATE DATABASE ") + suelto(ruta().dbOrigen), QStringLiteral("No se pudo crear la base de datos ."));
 
     auto soltarDestino = [&] {
-        if (mconDestino && mconDestino->State() == platform::db::adStateOpen) {
+        if (ruta().conDestino && ruta().conDestino->State() == platform::db::adStateOpen) {
             try {
-                mconDestino->Close();
+                ruta().conDestino->Close();
             } catch (const platform::Error&) {
             }
         }
     };
+    // The copy back is the same route the other way round, on a connection of
+    // its own; it stays the engine's route, so what follows a repair (the
+    // counters) works on the recreated database.
     soltarDestino();
-    mconDestino.reset();
+    mRuta = mRuta.invertida();
+    avisarImportInfo(QStringLiteral("Copiando datos desde ") + ruta().dbOrigen + QStringLiteral(" a ") + ruta().dbDestino);
 
     mbCopiaDeVuelta = true;
     try {
         ImportarTodasTablas();
     } catch (const platform::Error& e) {
-        emit Error(QStringLiteral("Copiando datos a ") + mstrDBDestino, e.description());
+        avisarError(QStringLiteral("Copiando datos a ") + ruta().dbDestino, e.description());
     }
+    if (mCancelacion) mCancelacion->desproteger();
     // The scratch database is now the only whole copy: it is offered for
     // dropping only when the recreated database holds all of it. Compared
     // before the updater starts changing the recreated database.
@@ -134,19 +153,23 @@ void clsDBVexaMODA::RepararBD()
     }
 
     if (!completa) {
-        mEstadoFinal << QStringLiteral("Reparación incompleta: ") + mstrDBDestino + QStringLiteral(" no coincide con ") + mstrDBOrigen +
-                            QStringLiteral("; no se elimina ") + mstrDBOrigen + QStringLiteral(".")
-                     << mstrDBDestino + QStringLiteral(": recreada, con una copia incompleta de los datos")
-                     << mstrDBOrigen + QStringLiteral(": copia completa de los datos, conservada");
+        mEstadoFinal << QStringLiteral("Reparación incompleta: ") + ruta().dbDestino + QStringLiteral(" no coincide con ") + ruta().dbOrigen +
+                            QStringLiteral("; no se elimina ") + ruta().dbOrigen + QStringLiteral(".")
+                     << ruta().dbDestino + QStringLiteral(": recreada, con una copia incompleta de los datos")
+                     << ruta().dbOrigen + QStringLiteral(": copia completa de los datos, conservada");
         return;
     }
-    if (current().MsgBox(QStringLiteral("Desea eliminar la base de datos: ") + mstrDBOrigen, kPreguntaSiNo) != vbYes) return;
+    if (Cancelada()) {
+        mEstadoFinal << ruta().dbOrigen + QStringLiteral(": copia completa de los datos, conservada");
+        ComprobarCancelacion();
+    }
+    if (current().MsgBox(QStringLiteral("Desea eliminar la base de datos: ") + ruta().dbOrigen, kPreguntaSiNo) != vbYes) return;
 
     soltarDestino();
     try {
-        ConexionDestino()->Execute(QStringLiteral("DROP DATABASE ") + suelto(mstrDBOrigen), nullptr,
+        ConexionDestino()->Execute(QStringLiteral("DROP DATABASE ") + suelto(ruta().dbOrigen), nullptr,
                                    platform::db::adOptionUnspecified);
     } catch (const platform::Error& e) {
-        emit Error(QStringLiteral("Eliminar ") + mstrDBOrigen, e.description());
+        avisarError(QStringLiteral("Eliminar ") + ruta().dbOrigen, e.description());
     }
 }

@@ -10,15 +10,15 @@ platform::Variant clsDBVexaMODA::RecuperarTickets(const QString&, int16_t Almace
     try {
         int16_t empresa = 1;
         if (!mcEmpresa)
-            emit Error(QStringLiteral("Recuperando tickets"), QStringLiteral("clsEmpresa is Nothing (Establecido Cod_Empresa a 1)"));
+            avisarError(QStringLiteral("Recuperando tickets"), QStringLiteral("clsEmpresa is Nothing (Establecido Cod_Empresa a 1)"));
         else
             empresa = mcEmpresa->Cod_Empresa;
         // The copies below open a fresh connection to the target.
-        mconDestino.reset();
+        ruta().conDestino.reset();
 
         // A till never linked to the central server could not read any ticket table.
         try {
-            VincularServidor(mstrServidorVexaGEST.isEmpty() ? mstrSrvOrigen : mstrServidorVexaGEST);
+            VincularServidor(ruta().servidorCentral.isEmpty() ? ruta().srvOrigen : ruta().servidorCentral);
         } catch (const platform::Error&) {
         }
 
@@ -38,7 +38,7 @@ platform::Variant clsDBVexaMODA::RecuperarTickets(const QString&, int16_t Almace
         try {
             for (const auto& [tabla, filtro] : tablas) {
                 actual = QString::fromLatin1(tabla);
-                ImportarTabla(actual, mstrServidorVexaGEST, modPrincipal::strDBCentral, *filtro);
+                ImportarTabla(actual, ruta().servidorCentral, BaseDatosCentral(), *filtro);
             }
         } catch (...) {
             RestaurarClaves();
@@ -49,7 +49,7 @@ platform::Variant clsDBVexaMODA::RecuperarTickets(const QString&, int16_t Almace
         mCatalogo.reset();
     } catch (const platform::Error& e) {
         resultado = platform::Variant(false);
-        emit Error(QStringLiteral("Recuperando tickets ") + actual, e.description());
+        avisarError(QStringLiteral("Recuperando tickets ") + actual, e.description());
     }
     return resultado;
 }

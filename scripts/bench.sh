@@ -24,3 +24,4 @@ cmake --build build --target latencia_bench -j"$(nproc)" >/dev/null
 build/tests/latencia_bench
 cmake --build build --target resultado_bench -j"$(nproc)" >/dev/null
 QT_QPA_PLATFORM=offscreen build/tests/resultado_bench
+cmake --build build --target hilo_bench -j"$(nproc)" >/dev/null && QT_QPA_PLATFORM=offscreen build/tests/hilo_bench

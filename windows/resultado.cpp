@@ -6,9 +6,11 @@
 #include "platform/db/recordset.h"
 #include "platform/error.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace ventanas {
 
@@ -71,16 +73,69 @@ void prepararCaja(QPlainTextEdit& caja)
     caja.setFont(letraFija());
 }
 
+namespace {
+
+// The lines a box has been given and not yet shown: a line after a quiet spell
+// shows at once, the ones that follow it within a frame (16 ms) together at
+// its end, so that a long run costs the box one layout and one scroll a frame.
+class Pendientes final : public QObject {
+public:
+    explicit Pendientes(QPlainTextEdit& caja) : QObject(&caja), m_caja(caja)
+    {
+        setObjectName(QStringLiteral("lineasPendientes"));
+        m_espera.setSingleShot(true);
+        QObject::connect(&m_espera, &QTimer::timeout, this, [this] { escribir(); });
+    }
+
+    void anadir(const QString& texto)
+    {
+        m_texto += texto;
+        if (m_espera.isActive()) return;
+        const qint64 desde = m_ultima.isValid() ? m_ultima.elapsed() : kFotograma;
+        if (desde >= kFotograma) escribir();
+        else m_espera.start(int(kFotograma - desde));
+    }
+
+    void escribir()
+    {
+        m_espera.stop();
+        m_ultima.start();
+        if (m_texto.isEmpty()) return;
+        // The box shows each CR LF as one line break.
+        QTextCursor final(m_caja.document());
+        final.movePosition(QTextCursor::End);
+        final.insertText(m_texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        m_texto.clear();
+        m_caja.moveCursor(QTextCursor::End);
+        m_caja.ensureCursorVisible();
+    }
+
+    static Pendientes& de(QPlainTextEdit& caja)
+    {
+        auto* p = caja.findChild<QObject*>(QStringLiteral("lineasPendientes"), Qt::FindDirectChildrenOnly);
+        return p ? *static_cast<Pendientes*>(p) : *new Pendientes(caja);
+    }
+
+private:
+    static constexpr qint64 kFotograma = 16;
+    QPlainTextEdit& m_caja;
+    QString m_texto;
+    QTimer m_espera;
+    QElapsedTimer m_ultima;
+};
+
+} // namespace
+
 QString anadirLinea(QPlainTextEdit& caja, const QString& nombre, const QString& detalle)
 {
     const QString linea = textoLinea(nombre, detalle);
-    // The box shows each CR LF as one line break.
-    QTextCursor final(caja.document());
-    final.movePosition(QTextCursor::End);
-    final.insertText(QString(linea).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    caja.moveCursor(QTextCursor::End);
-    caja.ensureCursorVisible();
+    Pendientes::de(caja).anadir(linea);
     return linea;
+}
+
+void mostrarPendientes(QPlainTextEdit& caja)
+{
+    Pendientes::de(caja).escribir();
 }
 
 } // namespace ventanas

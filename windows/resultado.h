@@ -53,7 +53,11 @@ QString detalleRegistros(int32_t filas, const QString& sufijo, bool fallida);
 void prepararCaja(QPlainTextEdit& caja);
 
 // Appends one result line to the box (appending keeps a long run linear) and
-// scrolls to it. Returns the line as written.
+// scrolls to it; lines that come within a frame of the last shown wait for the
+// frame's end, so the box is laid out and repainted at most every 16 ms.
+// Returns the line as written.
 QString anadirLinea(QPlainTextEdit& caja, const QString& nombre, const QString& detalle);
+// Shows at once the lines still waiting for their frame (a run's end).
+void mostrarPendientes(QPlainTextEdit& caja);
 
 } // namespace ventanas

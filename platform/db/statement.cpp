@@ -1,6 +1,7 @@
 #include "statement.h"
 
 #include "ado_errors.h"
+#include "cancelacion.h"
 #include "odbc_diagnostics.h"
 #include "odbc_text.h"
 
@@ -128,6 +129,7 @@ StatementResult runOnce(OdbcHandles& handles, int32_t commandTimeout, const QStr
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, handles.dbc.get(), &raw)))
         throw failure(SQL_HANDLE_DBC, handles.dbc.get(), lost);
     StmtHandle stmt(raw);
+    const SentenciaEnCurso enCurso(stmt.get());
 
     SQLULEN timeout = SQLULEN(std::max(commandTimeout, 0));
     if (!succeeded(SQLSetStmtAttr(stmt.get(), SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(timeout), 0)))

@@ -9,6 +9,7 @@ UserInterface& qtUserInterface();
 
 namespace {
 UserInterface* g_installed = nullptr;
+thread_local UserInterface* t_onThisThread = nullptr;
 
 int firstButton(int buttons)
 {
@@ -22,9 +23,19 @@ int firstButton(int buttons)
 }
 } // namespace
 
-UserInterface& current()
+UserInterface& installedUserInterface()
 {
     return g_installed ? *g_installed : qtUserInterface();
+}
+
+UserInterface& current()
+{
+    return t_onThisThread ? *t_onThisThread : installedUserInterface();
+}
+
+void installOnThisThread(UserInterface* ui)
+{
+    t_onThisThread = ui;
 }
 
 void install(UserInterface* ui)

@@ -17,7 +17,8 @@ constexpr int vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 5
 constexpr int vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7;
 
 // What the program asks of its user interface beside its windows.
-// Called on the user-interface thread only.
+// Called on the user-interface thread only; a worker thread's current() is
+// one that carries each call there (enlace.h).
 class UserInterface {
 public:
     virtual ~UserInterface() = default;

@@ -49,6 +49,13 @@ bool guardar(QWidget* w, const QString& file)
     return ok;
 }
 
+// Turns the event loop while the window's run, on its worker, goes on: its "Cancelar" is enabled meanwhile.
+void esperarFin(QWidget& w)
+{
+    auto* cancelar = w.findChild<QPushButton*>(QStringLiteral("cmdCancelar"));
+    while (cancelar && cancelar->isEnabled()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 // The update window after a direct run from TPV01 to TPV02 with counters and
 // tickets, in which the till refuses Marcas's rows once: no message box is
 // asked on the way.
@@ -61,6 +68,7 @@ bool actualizarDemo(QWidget& w, sqlsim::Simulator& sim, const QString& file)
     for (int i : {0, 1, 2})
         if (auto* c = w.findChild<QCheckBox*>(QStringLiteral("chkOpciones_%1").arg(i))) c->setChecked(true);
     if (auto* b = w.findChild<QPushButton*>(QStringLiteral("cmdActualizar"))) b->click();
+    esperarFin(w);
     return guardar(&w, file);
 }
 
@@ -107,6 +115,7 @@ bool repararDemo(QWidget& w, sqlsim::Simulator& sim, const QString& pregunta, co
     });
     sondeo.start();
     reparar->click();
+    esperarFin(w);
     sondeo.stop();
     // The failed table's lines in the middle of the box.
     if (auto* caja = w.findChild<QPlainTextEdit*>(QStringLiteral("txtResult"))) {

@@ -202,6 +202,8 @@ TEST_F(repairWindow, typingInTheHostClearsTheTillAndPickingOneFillsItAgain)
     EXPECT_EQ(pings.size(), 1u);  // no till, no ping
 
     cboCajaOrigen()->setCurrentIndex(1);
+
+    esperarPing();
     EXPECT_EQ(txtHost()->text(), q(kHostLargo));  // the full host, not the list's cut
     EXPECT_EQ(lblPingOrigen()->text(), "No Conectada");
     EXPECT_EQ(lblPingOrigen()->palette().color(QPalette::WindowText), QColor(192, 0, 0));
@@ -209,6 +211,7 @@ TEST_F(repairWindow, typingInTheHostClearsTheTillAndPickingOneFillsItAgain)
 
     teclear(txtHost(), 'y');
     cboCajaOrigen()->setCurrentIndex(0);
+    esperarPing();
     EXPECT_EQ(txtHost()->text(), q(host()));
     EXPECT_EQ(lblPingOrigen()->text(), "Conectada");
     EXPECT_FALSE(ui.hourglass);
@@ -273,6 +276,7 @@ TEST_F(repairWindow, aBadTillRowEndsTheListAndTheLoadGoesOn)
     EXPECT_EQ(cboCajaOrigen()->currentIndex(), -1);
     EXPECT_TRUE(pings.empty());
     cboCajaOrigen()->setCurrentIndex(1);
+    esperarPing();
     EXPECT_EQ(txtHost()->text(), q(kHostLargo));
     EXPECT_EQ(cboAplicacion()->currentIndex(), 0);
 }

@@ -68,7 +68,7 @@ TEST_F(repairWholeCopy, aHealthyDatabaseAnsweredNoIsLeftAsItWas)
     f.sim->server("TPV05").markSuspect("VexaDis_TPV", false);
     abrir();
     ui.answers = {vbNo};
-    cmdActualizar()->click();
+    reparar();
 
     ASSERT_EQ(ui.asked.size(), 2u);
     EXPECT_EQ(ui.asked[0].prompt,
@@ -91,7 +91,7 @@ TEST_F(repairWholeCopy, aHealthyDatabaseAnsweredNoAtTheFirstDropIsBackOnlineAndT
     f.sim->server("TPV05").markSuspect("VexaDis_TPV", false);
     abrir();
     ui.answers = {vbYes, vbNo};
-    cmdActualizar()->click();
+    reparar();
 
     ASSERT_EQ(ui.asked.size(), 2u);
     // No counters: the database was never recreated.
@@ -112,7 +112,7 @@ TEST_F(repairWholeCopy, aStaleScratchDatabaseIsNamedAndNothingChanges)
 {
     f.sim->server("TPV05").runScript("CREATE DATABASE VexaDis_TPV_Temp\nGO\nUSE VexaDis_TPV_Temp\n" + std::string(kArticulos), "sa");
     abrir();
-    cmdActualizar()->click();
+    reparar();
 
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_EQ(ui.asked[0].prompt,
@@ -131,7 +131,7 @@ TEST_F(repairWholeCopy, aTableThatFailsAtTheCopyOutIsReportedWithBothCountsAndNo
     f.sim->server("TPV05").failNext("INSERT INTO VexaDis_TPV_Temp\\.dbo\\.Articulos ", 8152,
                                     "String or binary data would be truncated.");
     abrir();
-    cmdActualizar()->click();
+    reparar();
 
     EXPECT_TRUE(ui.asked.empty()) << ui.asked[0].prompt.toStdString();
     std::vector<std::string> esperadas{primera()};
@@ -157,7 +157,7 @@ TEST_F(repairWholeCopy, aPartialCopyBackKeepsTheScratchDatabaseAndTheBoxSaysWher
     f.sim->server("TPV05").failNext("INSERT INTO VexaDis_TPV\\.dbo\\.Articulos ", 8152, "String or binary data would be truncated.");
     abrir();
     ui.answers = {vbYes};
-    cmdActualizar()->click();
+    reparar();
 
     ASSERT_EQ(ui.asked.size(), 1u);
     std::vector<std::string> esperadas{primera()};

@@ -24,6 +24,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -136,6 +139,7 @@ protected:
         ventana = std::make_unique<frmDBEmergency>();
         ventana->setConexionServidor(std::move(conexion));
         ventana->show();
+        esperarPing();
         return *ventana;
     }
     frmDBEmergency& abrir() { return abrir(conexionCentral()); }
@@ -159,6 +163,26 @@ protected:
     QLineEdit* txtDBOrigen() { return control<QLineEdit>("txtDBOrigen"); }
     QLabel* lblPingOrigen() { return control<QLabel>("lblPingOrigen"); }
     QPushButton* cmdActualizar() { return control<QPushButton>("cmdActualizar"); }
+    // Turns the window's event loop until its ping, which goes on off its thread, has answered.
+    void esperarPing()
+    {
+        QDeadlineTimer plazo(20000);
+        while (lblPingOrigen()->text() == QStringLiteral("Comprobando...") && !plazo.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    // Turns the window's event loop until the repair, which goes on on a worker, has ended.
+    void esperar(int segundos = 120)
+    {
+        QDeadlineTimer plazo(segundos * 1000);
+        while (ventana->reparando() && !plazo.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(ventana->reparando()) << "the repair did not end";
+    }
+    // Presses "Reparar" and waits for the repair to end.
+    void reparar()
+    {
+        cmdActualizar()->click();
+        esperar();
+    }
     QPushButton* cmdCerrar() { return control<QPushButton>("cmdCerrar"); }
 
     std::vector<std::string> lineas()

@@ -2,6 +2,7 @@
 // server afterwards, the counters, and the failures.
 
 #include "repair_fixture.h"
+#include "windows/trabajo.h"
 
 #include <functional>
 
@@ -70,7 +71,7 @@ TEST_P(repairRun, repairsTheSuspectDatabaseAndWritesEveryStep)
     abrir();
     cboAplicacion()->setCurrentIndex(app.indice);
     ui.answers = {vbYes, vbYes};
-    cmdActualizar()->click();
+    reparar();
 
     ASSERT_EQ(ui.asked.size(), 2u) << ui.asked.back().prompt.toStdString();
     EXPECT_EQ(lineas(), esperadas(host(), app));
@@ -94,7 +95,7 @@ TEST_F(repairWindow, vexaModaCountersAreRecoveredFromTheCentralServer)
     esVexaMODA(QStringLiteral("True"));
     abrir();
     ui.answers = {vbYes, vbYes};
-    cmdActualizar()->click();
+    reparar();
     EXPECT_EQ(consulta("TPV05", "VexaMODA", "SELECT Codigo FROM TPV_Contador_Ticket_Caja"), (std::vector<Row>{{"120"}}));
     EXPECT_EQ(consulta("TPV05", "VexaMODA", "SELECT Cajero, Control FROM TPV_Control"), (std::vector<Row>{{"7", "120"}}));
     EXPECT_EQ(consulta("TPV05", "VexaMODA", "SELECT Cod_Ejercicio, Codigo FROM Contador_Vales"),
@@ -111,7 +112,7 @@ TEST_F(repairWindow, aFailedCounterRecoveryIsWrittenAndCounted)
     f.sim->server("TPV05").markSuspect("VexaDis_TPV");
     abrir();
     ui.answers = {vbYes, vbYes};
-    cmdActualizar()->click();
+    reparar();
     auto l = lineas();
     ASSERT_GE(l.size(), 7u);
     EXPECT_EQ(l[l.size() - 7], "Recuperar contadores");
@@ -125,8 +126,9 @@ TEST_F(repairWindow, aTypedHostWithoutTillSkipsTheCounters)
 {
     abrir();
     cboCajaOrigen()->setCurrentIndex(-1);
+    esperarPing();
     ui.answers = {vbYes, vbYes};
-    cmdActualizar()->click();
+    reparar();
     auto l = lineas();
     ASSERT_GE(l.size(), 5u);
     EXPECT_EQ(l[l.size() - 5], "Contadores no verificados: no hay TPV seleccionada");
@@ -140,7 +142,7 @@ TEST_F(repairWindow, anEditedSnpReachesTheUpdater)
     abrir();
     txtSNP()->setText(QStringLiteral("Especial.snp"));
     ui.answers = {vbYes, vbNo};
-    cmdActualizar()->click();
+    reparar();
     const auto args = lineasActualizador();
     ASSERT_EQ(args.size(), 6u);
     // Server, database, snapshot; the login and password follow.
@@ -153,9 +155,9 @@ TEST_F(repairWindow, twoRepairsInARowAppendAfterABlankLine)
     abrir();
     cboAplicacion()->setCurrentIndex(2);
     ui.answers = {vbYes, vbYes, vbYes, vbYes};
-    cmdActualizar()->click();
+    reparar();
     const auto primera = lineas();
-    cmdActualizar()->click();
+    reparar();
     auto ambas = primera;
     ambas.push_back("");
     const auto otra = esperadas(host(), kVexaGest);
@@ -168,7 +170,7 @@ TEST_F(repairWindow, aFailingRepairIsShownInItsBoxAndTheRestIsSkipped)
 {
     f.sim->server("TPV05").failNext("SET EMERGENCY", 5011, "User does not have permission to alter database 'VexaDis_TPV'.");
     abrir();
-    cmdActualizar()->click();
+    reparar();
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_EQ(ui.asked[0].title, "frmDBEmergency:Reparar");
     EXPECT_EQ(ui.asked[0].buttons, vbCritical);
@@ -181,26 +183,29 @@ TEST_F(repairWindow, aFailingRepairIsShownInItsBoxAndTheRestIsSkipped)
     EXPECT_EQ(consulta("TPV05", "master", "SELECT COUNT(*) FROM master.sys.databases WHERE name = 'VexaDis_TPV'"),
               (std::vector<Row>{{"1"}}));
     ui.answers = {vbYes, vbYes};
-    cmdActualizar()->click();
+    reparar();
     EXPECT_EQ(lineas().back(), "Errores:           0");
 }
 
 TEST_F(repairWindow, whileARepairRunsASecondClickAndClosingAreRefused)
 {
-    UIConAccion pregunta({vbYes, vbYes});
+    // The close asks whether to stop the repair; answered No, the repair goes on.
+    UIConAccion pregunta({vbNo, vbYes, vbYes});
     platform::ui::install(&pregunta);
     abrir();
-    bool cerrada = true;
+    bool cerrada = true, hecho = false;
     pregunta.accion = [&](size_t n) {
-        if (n != 0) return;
+        if (n != 0 || hecho) return;
+        hecho = true;
         EXPECT_TRUE(ventana->reparando());
         cmdActualizar()->click();
         cmdCerrar()->click();
         cerrada = !ventana->isVisible();
     };
-    cmdActualizar()->click();
+    reparar();
     EXPECT_FALSE(cerrada);
-    EXPECT_EQ(pregunta.asked.size(), 2u);
+    ASSERT_EQ(pregunta.asked.size(), 3u);
+    EXPECT_EQ(pregunta.asked[0].prompt, ventanas::preguntaCerrar());
     EXPECT_EQ(lineas(), esperadas(host(), kVexaPOS));
     // Once it has finished, "Cerrar" closes.
     cmdCerrar()->click();
@@ -215,6 +220,6 @@ TEST_F(repairWindow, theCounterCallsUseThisWindowsApplication)
     abrir();
     // Another window chooses VexaPOS while this repair waits for an answer.
     pregunta.accion = [](size_t) { modPrincipal::bEsVexaMODA = false; };
-    cmdActualizar()->click();
+    reparar();
     EXPECT_EQ(lineas(), esperadas(host(), kVexaMODA));
 }

@@ -26,7 +26,7 @@ protected:
     void reparar()
     {
         ui.answers = {vbYes, vbYes};
-        cmdActualizar()->click();
+        repairWindow::reparar();
     }
     QString leer(const QString& ruta)
     {
@@ -56,6 +56,7 @@ TEST_F(repairView, noCaptionIsCutAtTheDesignedSizeNorTwiceItAndTheResultBoxTakes
         std::vector<QRect> aplicacion;
         for (int till : {0, 1}) {
             cboCajaOrigen()->setCurrentIndex(till);
+            esperarPing();
             QCoreApplication::processEvents();
             EXPECT_EQ(lblPingOrigen()->text(), till == 0 ? "Conectada" : "No Conectada");
             EXPECT_EQ(testsupport::textosCortados(*ventana), std::vector<std::string>{}) << tamano.width();
@@ -145,7 +146,7 @@ TEST_F(repairView, anErrorLineWiderThanTheBoxWrapsInsideItAndStaysOneLineInTheTe
                                 "conflict occurred in database \"VexaDis_TPV_Temp\", table \"dbo.Familias\", column 'Cod_Familia'.";
     f.sim->server("TPV05").failNext("INSERT INTO VexaDis_TPV_Temp\\.dbo\\.Articulos ", 547, mensaje);
     abrir();
-    cmdActualizar()->click();
+    reparar();
     const QString error = q(linea("Importar Tabla  (0)Articulos", " ERROR: " + mensaje + " La tabla conserva sus filas."));
     ASSERT_TRUE(ventana->textoResultado().contains(error + "\r\n")) << ventana->textoResultado().toStdString();
     QCoreApplication::processEvents();
@@ -207,7 +208,7 @@ TEST_F(repairView, theRepairsQuestionIsSpanishOverTheWindowAndLeavesTheResultBox
             if (caja->standardButton(b) == QMessageBox::No) b->click();
     });
     sondeo.start();
-    cmdActualizar()->click();
+    reparar();
     sondeo.stop();
 
     ASSERT_EQ(vistas.size(), 1u);

@@ -2,6 +2,7 @@
 // result box shows, what the servers received and what the target ends with.
 
 #include "ventana_fixture.h"
+#include "windows/trabajo.h"
 
 #include <algorithm>
 
@@ -112,6 +113,7 @@ TEST_F(updateActualizar, AFailureInImportarEndsTheRunWithoutSummaryOrQueueReset)
     // The next run counts from zero again.
     texto(w, "txtDBOrigen")->setText("VexaDis_TPV");
     boton(w, "cmdActualizar")->click();
+    esperar(w);
     EXPECT_EQ(lineas(w.textoResultado()).back(), "Errores:           0");
     EXPECT_EQ(lineas(w.textoResultado()).at(lineas(w.textoResultado()).size() - 2), "Tablas Importadas: 2");
 }
@@ -143,8 +145,10 @@ TEST_F(updateActualizar, WithoutATargetTheRunAsksForOne)
     opcion(w, 0)->setChecked(true);
     red.registrado = false;  // leaves a line in the box before the click
     combo(w, "cboCajaOrigen")->setCurrentIndex(1);
+    esperarPings(w);
     const QString antes = w.textoResultado();
     boton(w, "cmdActualizar")->click();
+    esperar(w);
 
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_EQ(ui.asked[0].prompt, "Debe establecer servidor destino.");
@@ -160,10 +164,12 @@ TEST_F(updateActualizar, WithNeitherProcedureTheRunOnlyEmptiesTheBox)
     frmActualizarCaja& w = abrir();
     red.registrado = false;
     combo(w, "cboCajaDestino")->setCurrentIndex(1);
+    esperarPings(w);
     ASSERT_FALSE(w.textoResultado().isEmpty());
     journal("CENTRAL");
     f.sim->server("CENTRAL").journal().clear();
     boton(w, "cmdActualizar")->click();
+    esperar(w);
     EXPECT_TRUE(w.textoResultado().isEmpty());
     EXPECT_TRUE(control<QPlainTextEdit>(w, "txtResult")->toPlainText().isEmpty());
     EXPECT_TRUE(journal("CENTRAL").empty());
@@ -189,6 +195,7 @@ TEST_F(updateActualizar, ACopyOntoItselfIsRefusedBeforeAnythingIsSent)
     // Another database on the same till is a copy like any other.
     texto(w, "txtDBDestino")->setText("VexaMODA");
     boton(w, "cmdActualizar")->click();
+    esperar(w);
     EXPECT_EQ(lineas(w.textoResultado()).back(), "Errores:           0");
 }
 
@@ -219,10 +226,13 @@ TEST_F(updateActualizar, ABridgePassOntoItselfIsRefusedBeforeAnythingIsSent)
 
 TEST_F(updateActualizar, TheWindowCannotBeClosedWhileARunIsGoingOn)
 {
+    // Closing asks whether to stop the run; answered No, the run goes on.
+    ui.answers = {platform::ui::vbNo};
     frmActualizarCaja& w = abrir();
     bool cerrada = true, cerrarHabilitado = true, actualizarHabilitado = true;
     int veces = 0;
     combo(w, "cboCajaDestino")->setCurrentIndex(1);
+    esperarPings(w);
     ui.alDoEvents = [&] {
         if (veces++ != 0) return;
         cerrarHabilitado = boton(w, "cmdCerrar")->isEnabled();
@@ -236,6 +246,8 @@ TEST_F(updateActualizar, TheWindowCannotBeClosedWhileARunIsGoingOn)
     EXPECT_FALSE(cerrarHabilitado);
     EXPECT_FALSE(actualizarHabilitado);
     EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].prompt, ventanas::preguntaCerrar());
     EXPECT_EQ(lineas(w.textoResultado()).back(), "Errores:           0");
     EXPECT_TRUE(w.close());
 }

@@ -154,9 +154,11 @@ TEST_F(updateCarga, TillsAreListedByShopThenTillInFixedColumns)
 
     // The long host is cut in the text only: the ping gets it whole.
     combo(w, "cboCajaDestino")->setCurrentIndex(1);
+    esperarPings(w);
     EXPECT_EQ(red.llamadas.back(), largo);
     EXPECT_EQ(opcion(w, 2)->text(), "Recuperar Tickets desde el servidor Caja:12");
     combo(w, "cboCajaDestino")->setCurrentIndex(0);
+    esperarPings(w);
     EXPECT_EQ(opcion(w, 2)->text(), "Recuperar Tickets desde el servidor Caja:4");
 }
 
@@ -232,6 +234,7 @@ TEST_F(updateCarga, PingTriesThreeTimesAndShowsTheAnswer)
     red.llamadas.clear();
     red.respuesta = [](const QString&) { return platform::Variant(false); };
     combo(w, "cboCajaDestino")->setCurrentIndex(1);
+    esperarPings(w);
     EXPECT_EQ(red.llamadas, std::vector<QString>(3, ds("TPV02")));
     EXPECT_EQ(etiqueta(w, "lblPingDestino")->text(), "No Conectada");
     EXPECT_EQ(colorDe(etiqueta(w, "lblPingDestino")), kRojoOscuro);
@@ -254,6 +257,7 @@ TEST_F(updateCarga, AMissingNetworkComponentIsAWarningLineAndNoConnection)
     red.registrado = true;
     red.respuesta = [](const QString&) -> platform::Variant { throw platform::Error(7, "sin red"); };
     combo(w, "cboCajaDestino")->setCurrentIndex(0);
+    esperarPings(w);
     EXPECT_EQ(lineas(w.textoResultado()).back(), "ADVERTENCIA [Ping]: sin red");
     EXPECT_EQ(etiqueta(w, "lblPingDestino")->text(), "No Conectada");
 }

@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,6 +107,7 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
     // The bridge's counters go through a copied table structure; the direct runs recover them.
     if (caso.procedimiento == 0) w.findChild<QCheckBox*>(QStringLiteral("chkOpciones_1"))->setChecked(true);
     w.findChild<QPushButton*>(QStringLiteral("cmdActualizar"))->click();
+    while (w.actualizando()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
     const QStringList l = w.textoResultado().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_GE(l.size(), 4);

@@ -18,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +100,7 @@ CREATE TABLE Articulos (Codigo int NOT NULL, Descripcion varchar(50) NULL)
 
 // The network component: every host answers unless the test says otherwise.
 struct Red {
+    std::mutex mutex;  // pings run off the window's thread, two at once
     bool registrado = true;
     std::function<platform::Variant(const QString& host)> respuesta = [](const QString&) { return platform::Variant(true); };
     std::vector<QString> llamadas;  // host of each PingIp call
@@ -107,8 +111,13 @@ public:
     explicit SockFalso(Red& red) : m_red(red) {}
     platform::Variant PingIp(platform::Variant& host, platform::Variant&) override
     {
-        m_red.llamadas.push_back(host.toString());
-        return m_red.respuesta(host.toString());
+        std::function<platform::Variant(const QString&)> respuesta;
+        {
+            const std::lock_guard<std::mutex> lock(m_red.mutex);
+            m_red.llamadas.push_back(host.toString());
+            respuesta = m_red.respuesta;
+        }
+        return respuesta(host.toString());
     }
 
 private:
@@ -208,7 +217,21 @@ protected:
         frmActualizarCaja& w = *ventanas.back();
         w.setConexionServidor(central);
         w.show();
+        esperarPings(w);
         return w;
+    }
+
+    // Turns the window's event loop until its pings, which go on off its thread, have answered.
+    static void esperarPings(QWidget& w)
+    {
+        const auto comprobando = [&] {
+            for (const char* n : {"lblPingOrigen", "lblPingDestino"})
+                if (auto* l = w.findChild<QLabel*>(QString::fromLatin1(n)); l && l->text() == QStringLiteral("Comprobando..."))
+                    return true;
+            return false;
+        };
+        QDeadlineTimer plazo(20000);
+        while (comprobando() && !plazo.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
     template <class T>
@@ -233,12 +256,22 @@ protected:
         return l;
     }
 
-    // Picks a target till and the options, and presses "Actualizar".
+    // Picks a target till and the options, presses "Actualizar" and waits for the run to end.
     void actualizar(frmActualizarCaja& w, int destino, std::initializer_list<int> opciones)
     {
         combo(w, "cboCajaDestino")->setCurrentIndex(destino);
+        esperarPings(w);
         for (int i : opciones) opcion(w, i)->setChecked(true);
         boton(w, "cmdActualizar")->click();
+        esperar(w);
+    }
+
+    // Turns the window's event loop until its run, which goes on on a worker, has ended.
+    static void esperar(frmActualizarCaja& w, int segundos = 120)
+    {
+        QDeadlineTimer plazo(segundos * 1000);
+        while (w.actualizando() && !plazo.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(w.actualizando()) << "the run did not end";
     }
 
     std::vector<std::string> journal(const std::string& server) { return f.journal(server); }

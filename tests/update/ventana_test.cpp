@@ -152,6 +152,7 @@ TEST_F(updateVentana, eachRunIsSavedWholeWithItsDateServersAndDatabasesButNoSecr
     const QString primera = w.textoResultado();
     opcion(w, 6)->setChecked(true);
     boton(w, "cmdActualizar")->click();
+    esperar(w);
     const QString segunda = w.textoResultado();
 
     EXPECT_EQ(QDir(ejecuciones.path()).entryList(QDir::Files),
@@ -203,6 +204,7 @@ TEST_F(updateVentana, aRefusedClickSavesNothing)
 {
     frmActualizarCaja& w = abrir();
     boton(w, "cmdActualizar")->click();  // no target till
+    esperar(w);
     ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_TRUE(QDir(ejecuciones.path()).entryList(QDir::Files).isEmpty());
 }

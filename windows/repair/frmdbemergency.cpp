@@ -11,9 +11,16 @@
 #include "windows/empresa.h"
 #include "windows/fuentes.h"
 #include "windows/resultado.h"
+#include "windows/trabajo.h"
+#include "windows/alcance.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
 #include "startup/modprincipal.h"
 
 #include <QCloseEvent>
+
+#include <algorithm>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -27,7 +34,11 @@ frmDBEmergency::frmDBEmergency(QWidget* parent) : QWidget(parent), m_ui(std::mak
     ventanas::aplicarLetras(*this, {m_ui->cboCajaOrigen});
     ventanas::prepararCaja(*m_ui->txtResult);
     // Room for its longest answer, so that a ping's answer never moves the controls beside it.
-    m_ui->lblPingOrigen->setMinimumWidth(m_ui->lblPingOrigen->fontMetrics().horizontalAdvance(QStringLiteral("No Conectada")) + 4);
+    m_ui->lblPingOrigen->setMinimumWidth(
+        std::max(m_ui->lblPingOrigen->fontMetrics().horizontalAdvance(QStringLiteral("No Conectada")),
+                 m_ui->lblPingOrigen->fontMetrics().horizontalAdvance(ventanas::textoComprobando())) +
+        4);
+    mAlcance = std::make_unique<ventanas::Alcance>(*m_ui->lblPingOrigen, this);
     ventanas::ponerColor(*m_ui->lblPingOrigen, ventanas::kVerde);
     m_ui->txtHost->installEventFilter(this);
 
@@ -36,9 +47,26 @@ frmDBEmergency::frmDBEmergency(QWidget* parent) : QWidget(parent), m_ui(std::mak
     connect(m_ui->cmdActualizar, &QPushButton::clicked, this, &frmDBEmergency::cmdActualizar_Click);
     connect(m_ui->cmdCerrar, &QPushButton::clicked, this, &frmDBEmergency::cmdCerrar_Click);
     connect(m_ui->cmdGuardar, &QPushButton::clicked, this, &frmDBEmergency::cmdGuardar_Click);
+
+    // The repair's progress and its stop, beside the buttons.
+    mPanel = new ventanas::PanelProgreso(this);
+    m_ui->layoutBotones->insertWidget(0, mPanel, 1);
+    cmdCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    cmdCancelar->setEnabled(false);
+    m_ui->layoutBotones->insertWidget(m_ui->layoutBotones->indexOf(m_ui->cmdCerrar), cmdCancelar);
+    connect(cmdCancelar, &QPushButton::clicked, this, &frmDBEmergency::cmdCancelar_Click);
+    mRezagados = std::make_unique<ventanas::Rezagados>(*this);
 }
 
-frmDBEmergency::~frmDBEmergency() = default;
+frmDBEmergency::~frmDBEmergency()
+{
+    // A repair still going on ends on its own, with nothing left to report to.
+    if (mTrabajo) {
+        mTrabajo->cancelacion->cancelar();
+        mTrabajo->enlace->abandonar();
+    }
+}
 
 void frmDBEmergency::setCEmpresa(std::shared_ptr<platform::empresa::cEmpresa> vData)
 {
@@ -165,18 +193,9 @@ void frmDBEmergency::cboCajaOrigen_Click()
 {
     const std::optional<clsTPV> tpv = TPVSeleccionada();
     if (!tpv) return;
-    current().setHourglass(true);
-    bool bConectada = false;
-    try {
-        if (!mclsUtil) mclsUtil = std::make_unique<clsUtil>();
-        bConectada = mclsUtil->Ping(platform::Variant(tpv->Host()));
-    } catch (const platform::Error& e) {
-        // The description already starts with "ADVERTENCIA [Ping]: ".
-        EscribirResultado(e.description(), QString());
-    }
-    MostrarPing(bConectada);
+    // The description of a failure already starts with "ADVERTENCIA [Ping]: ".
+    mAlcance->comprobar(tpv->Host(), [this](const QString& aviso) { EscribirResultado(aviso, QString()); });
     m_ui->txtHost->setText(tpv->Host());
-    current().setHourglass(false);
 }
 
 bool frmDBEmergency::eventFilter(QObject* watched, QEvent* event)
@@ -206,9 +225,23 @@ void frmDBEmergency::cmdCerrar_Click()
 
 void frmDBEmergency::closeEvent(QCloseEvent* event)
 {
-    // Closing in the middle of a repair would release the engine under RepararBD.
-    if (mbReparando)
-        event->ignore();
-    else
+    // A repair is never left without its window: closing asks to stop it, and the window closes once it has.
+    if (!mbReparando) {
+        if (mRezagados->retenerCierre()) {
+            event->ignore();
+            if (!mbCierreRetenido) EscribirResultado(ventanas::lineaCierreRetenido(), QString());
+            mbCierreRetenido = true;
+            return;
+        }
         event->accept();
+        return;
+    }
+    event->ignore();
+    if (!mTrabajo || mbCerrarAlTerminar) return;
+    const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
+    if (current().MsgBox(ventanas::preguntaCerrar(), platform::ui::vbYesNo + platform::ui::vbQuestion) != platform::ui::vbYes)
+        return;
+    if (!mTrabajo) return;
+    mbCerrarAlTerminar = true;
+    cmdCancelar_Click();
 }

@@ -12,6 +12,14 @@
 #include <vector>
 
 class clsDBVexaMODA;
+class QPushButton;
+
+namespace ventanas {
+struct Trabajo;
+class PanelProgreso;
+class Alcance;
+class Rezagados;
+}
 
 namespace platform::db {
 class Connection;
@@ -58,17 +66,19 @@ private:
     void cmdActualizar_Click();
     void cmdCerrar_Click();
     void cmdGuardar_Click();
-    void mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected);
+    void mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected, bool fallida);
     void mclsImportar_Error(const QString& table_name, const QString& ErrorDescription);
+    void cmdCancelar_Click();
+    void FinDeEjecucion();
+    // The repair itself, run on the worker from what the window showed when it began.
+    struct Corrida;
 
     void Carga_Cajas();
     void CrearEmpresa();
     void EscribirResultado(const QString& strNombre, const QString& strDetalle);
-    void Reparar();
     // When and where the repair about to start goes, for its record.
     ventanas::Ejecucion EjecucionActual() const;
     void GuardarEjecucion();
-    void ContadoresTPV(const QString& strServidor);
     // The record of the till selected in cboCajaOrigen, if any.
     std::optional<clsTPV> TPVSeleccionada() const;
     void MostrarPing(bool bConectada);
@@ -77,7 +87,13 @@ private:
     std::shared_ptr<platform::empresa::cEmpresa> cEmpresa;
     std::shared_ptr<platform::db::Connection> ConexionServidor;
     std::vector<clsTPV> mTPVs;
-    std::unique_ptr<clsDBVexaMODA> mclsImportar;
+    QPushButton* cmdCancelar = nullptr;
+    ventanas::PanelProgreso* mPanel = nullptr;
+    std::shared_ptr<ventanas::Trabajo> mTrabajo;  // the repair going on
+    bool mbCerrarAlTerminar = false;
+    bool mbCierreRetenido = false;
+    std::unique_ptr<ventanas::Rezagados> mRezagados;  // runs stopped while connecting, not yet ended
+    std::unique_ptr<ventanas::Alcance> mAlcance;
     std::unique_ptr<clsUtil> mclsUtil;
     QString mstrSufijo;
     int16_t mintTablas = 0;

@@ -12,14 +12,42 @@
 #include "platform/ui/ui.h"
 #include "startup/modprincipal.h"
 #include "windows/resultado.h"
+#include "windows/trabajo.h"
+
+#include <QPointer>
+#include <QPushButton>
 
 
 using platform::ui::current;
 using platform::ui::vbCritical;
 
+struct frmDBEmergency::Corrida {
+    std::shared_ptr<ventanas::Trabajo> trabajo;
+    QPointer<frmDBEmergency> ventana;  // read on the window's thread only
+    QString host, dbOrigen, servidor, snp, aplicacion, dbCentral;
+    std::optional<clsTPV> tpv;
+    std::shared_ptr<platform::empresa::cEmpresa> empresa;
+    std::unique_ptr<clsDBVexaMODA> motor;
+    std::unique_ptr<ventanas::OyenteVentana> oyente;
+
+    void enVentana(const std::function<void(frmDBEmergency&)>& f)
+    {
+        trabajo->enVentana([&] {
+            if (ventana) f(*ventana);
+        });
+    }
+    void EscribirResultado(const QString& nombre, const QString& detalle)
+    {
+        enVentana([&](frmDBEmergency& w) { w.EscribirResultado(nombre, detalle); });
+    }
+    void Reparar();
+    void ContadoresTPV(const QString& strServidor);
+    void Resumen(bool cancelada, const QStringList& estado);
+};
+
 void frmDBEmergency::cmdActualizar_Click()
 {
-    // The buttons stay enabled during a repair, and the line writer lets clicks through.
+    // The buttons stay enabled during a repair.
     if (mbReparando) return;
     const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
     mstrSNP = m_ui->txtSNP->text();
@@ -28,9 +56,75 @@ void frmDBEmergency::cmdActualizar_Click()
     if (!mstrResultado.isEmpty()) EscribirResultado(QString(), QString());
     mintInicioEjecucion = mstrResultado.size();
     mEjecucion = EjecucionActual();
-    Reparar();
-    GuardarEjecucion();
+    mbReparando = true;
+    mintTablas = 0;
+    mintErrores = 0;
+    mstrSufijo = QStringLiteral(" importados");
+
+    // Everything the repair needs of the window is read now, once: the worker never touches a widget.
+    auto corrida = std::make_shared<Corrida>();
+    try {
+        if (!ConexionServidor)
+            throw platform::objectNotSet();
+        corrida->servidor = ConexionServidor->property(QStringLiteral("Server Name"));
+        if (!cEmpresa) CrearEmpresa();
+    } catch (const platform::Error& e) {
+        current().MsgBox(e.description(), vbCritical, QStringLiteral("frmDBEmergency:Reparar"));
+        FinDeEjecucion();
+        return;
+    }
+    corrida->host = m_ui->txtHost->text();
+    corrida->dbOrigen = m_ui->txtDBOrigen->text();
+    corrida->snp = mstrSNP;
+    corrida->aplicacion = m_ui->cboAplicacion->currentText();
+    corrida->tpv = TPVSeleccionada();
+    corrida->empresa = cEmpresa;
+    corrida->dbCentral = modPrincipal::strDBCentral;
+    corrida->ventana = this;
+    corrida->trabajo = ventanas::Trabajo::crear(this, m_ui->txtResult);
+    mTrabajo = corrida->trabajo;
+    cmdCancelar->setEnabled(true);
+    mPanel->empezar();
+    ventanas::Trabajo::lanzar(
+        mTrabajo, [corrida] { corrida->Reparar(); }, [this] { FinDeEjecucion(); });
+}
+
+void frmDBEmergency::FinDeEjecucion()
+{
+    const bool ejecutada = mbReparando;
+    mbReparando = false;
+    mTrabajo.reset();
+    mPanel->terminar();
+    ventanas::mostrarPendientes(*m_ui->txtResult);
+    cmdCancelar->setEnabled(false);
+    if (ejecutada) GuardarEjecucion();
     m_ui->cmdGuardar->setEnabled(true);
+    if (mbCerrarAlTerminar) {
+        mbCerrarAlTerminar = false;
+        close();
+    }
+}
+
+void frmDBEmergency::cmdCancelar_Click()
+{
+    if (!mTrabajo) return;
+    const auto trabajo = mTrabajo;
+    if (!trabajo->cancelacion->cancelar()) {
+        EscribirResultado(ventanas::lineaCancelacionRechazada(), QString());
+        mbCerrarAlTerminar = false;
+        return;
+    }
+    cmdCancelar->setEnabled(false);
+    // A connection attempt cannot be stopped: the window stops waiting for it, and its outcome is dropped.
+    if (trabajo->cancelacion->conectando()) {
+        trabajo->enlace->abandonar();
+        mRezagados->agregar(trabajo);
+        EscribirResultado(QString(), QString());
+        EscribirResultado(ventanas::lineaCancelada(), QString());
+        EscribirResultado(QStringLiteral("Tablas Importadas: ") + QString::number(mintTablas), QString());
+        EscribirResultado(QStringLiteral("Errores:           ") + QString::number(mintErrores), QString());
+        FinDeEjecucion();
+    }
 }
 
 ventanas::Ejecucion frmDBEmergency::EjecucionActual() const
@@ -60,83 +154,94 @@ void frmDBEmergency::cmdGuardar_Click()
     ventanas::guardarDondeElija(mEjecucion.inicio.isValid() ? mEjecucion : EjecucionActual(), mstrResultado);
 }
 
-void frmDBEmergency::Reparar()
+void frmDBEmergency::Corrida::Resumen(bool cancelada, const QStringList& estado)
 {
-    mbReparando = true;
-    try {
-        if (!ConexionServidor)
-            throw platform::objectNotSet();
-        const QString strServidor = ConexionServidor->property(QStringLiteral("Server Name"));
-        if (!cEmpresa) CrearEmpresa();
-        mintTablas = 0;
-        mintErrores = 0;
-        mstrSufijo = QStringLiteral(" importados");
+    enVentana([&](frmDBEmergency& w) {
+        w.EscribirResultado(QString(), QString());
+        w.EscribirResultado(cancelada ? ventanas::lineaCancelada() : QStringLiteral("Importacion terminada"), QString());
+        w.EscribirResultado(QStringLiteral("Tablas Importadas: ") + QString::number(w.mintTablas), QString());
+        w.EscribirResultado(QStringLiteral("Errores:           ") + QString::number(w.mintErrores), QString());
+        for (const QString& linea : estado) w.EscribirResultado(linea, QString());
+    });
+}
 
-        mclsImportar = std::make_unique<clsDBVexaMODA>();
-        connect(mclsImportar.get(), &clsDBVexaMODA::AfterImport, this, &frmDBEmergency::mclsImportar_AfterImport);
-        connect(mclsImportar.get(), &clsDBVexaMODA::Error, this, &frmDBEmergency::mclsImportar_Error);
-        clsDBVexaMODA& importar = *mclsImportar;
-        importar.setCEmpresa(cEmpresa);
-        importar.setSrvOrigen(m_ui->txtHost->text());
-        importar.setSrvDestino(m_ui->txtHost->text());
-        importar.setDBOrigen(m_ui->txtDBOrigen->text());
-        importar.setDBDestino(m_ui->txtDBOrigen->text() + QStringLiteral("_Temp"));
+void frmDBEmergency::Corrida::Reparar()
+{
+    try {
+        const QString strServidor = servidor;
+        motor = std::make_unique<clsDBVexaMODA>();
+        motor->setCancelacion(trabajo->cancelacion);
+        motor->setBaseDatosCentral(dbCentral);
+        motor->setEsVexaMODA(aplicacion == QLatin1String("VexaMODA"));
+        ventanas::OyenteVentana::Manejadores m;
+        QPointer<frmDBEmergency> w = ventana;
+        m.afterImport = [w](const QString& t, int32_t n, bool fallida) {
+            if (w) w->mclsImportar_AfterImport(t, n, fallida);
+        };
+        m.error = [w](const QString& t, const QString& d) {
+            if (w) w->mclsImportar_Error(t, d);
+        };
+        m.progreso = [w](const QString& t, int n, int total) {
+            if (w && w->mPanel) w->mPanel->tabla(t, n, total);
+        };
+        oyente = std::make_unique<ventanas::OyenteVentana>(trabajo, *motor, std::move(m));
+        motor->setOyente(oyente.get());
+        clsDBVexaMODA& importar = *motor;
+        importar.setCEmpresa(empresa);
+        importar.setSrvOrigen(host);
+        importar.setSrvDestino(host);
+        importar.setDBOrigen(dbOrigen);
+        importar.setDBDestino(dbOrigen + QStringLiteral("_Temp"));
         importar.setEliminarBDDestino(false);
         importar.setServidorVexaGEST(strServidor);
-        importar.setSNP_File(mstrSNP);
+        importar.setSNP_File(snp);
         importar.setCrearBDDestino(true);
 
         EscribirResultado(QStringLiteral("Importando datos ") + importar.SrvOrigen() + QStringLiteral(".") + importar.DBOrigen() +
                               QStringLiteral(" --> ") + importar.SrvDestino() + QStringLiteral(".") + importar.DBDestino(),
                           QString());
-        importar.RepararBD();
+        try {
+            importar.RepararBD();
+        } catch (const platform::Error&) {
+            if (!trabajo->cancelada()) throw;
+            const QStringList estado = importar.EstadoFinal();
+            motor.reset();
+            Resumen(true, estado);
+            return;
+        }
 
         // The counters belong to the recreated database; a repair that stopped
         // before it leaves the database as it found it.
-        if (importar.CopiaDeVuelta() && m_ui->cboAplicacion->currentText() != QLatin1String("VexaGest"))
+        if (importar.CopiaDeVuelta() && aplicacion != QLatin1String("VexaGest") && !trabajo->cancelada())
             ContadoresTPV(strServidor);
         const QStringList estado = importar.EstadoFinal();
 
-        mclsImportar.reset();
-        EscribirResultado(QString(), QString());
-        EscribirResultado(QStringLiteral("Importacion terminada"), QString());
-        EscribirResultado(QStringLiteral("Tablas Importadas: ") + QString::number(mintTablas), QString());
-        EscribirResultado(QStringLiteral("Errores:           ") + QString::number(mintErrores), QString());
-        for (const QString& linea : estado) EscribirResultado(linea, QString());
+        motor.reset();
+        Resumen(trabajo->cancelada(), estado);
     } catch (const platform::Error& e) {
-        mclsImportar.reset();
+        motor.reset();
         current().MsgBox(e.description(), vbCritical, QStringLiteral("frmDBEmergency:Reparar"));
     }
-    mbReparando = false;
 }
 
 // Checks the till's counters against the central server and recovers them when they differ.
-void frmDBEmergency::ContadoresTPV(const QString& strServidor)
+void frmDBEmergency::Corrida::ContadoresTPV(const QString& strServidor)
 {
     const auto sinTPV = [this] { EscribirResultado(QStringLiteral("Contadores no verificados: no hay TPV seleccionada"), QString()); };
-    // The counter calls read the process-wide flag, which another window may have changed meanwhile.
-    const auto esVexaMODA = [this] { return m_ui->cboAplicacion->currentText() == QLatin1String("VexaMODA"); };
-
-    std::optional<clsTPV> tpv = TPVSeleccionada();
     if (!tpv) return sinTPV();
-    modPrincipal::bEsVexaMODA = esVexaMODA();
-    if (mclsImportar->VerificarContadoresTicket(strServidor, tpv->Almacen(), tpv->Codigo())) {
+    if (motor->VerificarContadoresTicket(strServidor, tpv->Almacen(), tpv->Codigo())) {
         EscribirResultado(QStringLiteral("Contadores"), QStringLiteral("OK"));
         return;
     }
     EscribirResultado(QStringLiteral("Recuperar contadores"), QString());
-    tpv = TPVSeleccionada();
-    if (!tpv) return sinTPV();
-    modPrincipal::bEsVexaMODA = esVexaMODA();
-    if (mclsImportar->RecuperarContadoresTickets(strServidor, tpv->Almacen(), tpv->Codigo()))
+    if (motor->RecuperarContadoresTickets(strServidor, tpv->Almacen(), tpv->Codigo()))
         EscribirResultado(QStringLiteral("Recupear Contadores"), QStringLiteral("OK"));
     else
         EscribirResultado(QStringLiteral("Recuperar Contadores"), QStringLiteral("ERROR"));
 }
 
-void frmDBEmergency::mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected)
+void frmDBEmergency::mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected, bool fallida)
 {
-    const bool fallida = mclsImportar && mclsImportar->TablasFallidas().contains(table_name);
     EscribirResultado(table_name, ventanas::detalleRegistros(RecordsAffected, mstrSufijo, fallida));
     ++mintTablas;
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/ui.h"
 #include "windows/empresa.h"
 #include "windows/resultado.h"
+#include "windows/alcance.h"
 #include "startup/modprincipal.h"
 
 #include <QSignalBlocker>
@@ -123,20 +124,16 @@ void frmActualizarCaja::cboCajaOrigen_Click()
 {
     const int indice = m_ui->cboCajaOrigen->currentIndex();
     if (indice < 0 || size_t(indice) >= mTPVs.size()) return;
-    current().setHourglass(true);
-    MostrarPing(Ping(platform::Variant(mTPVs[size_t(indice)].Host())), false);
-    current().setHourglass(false);
+    mAlcanceOrigen->comprobar(mTPVs[size_t(indice)].Host(), [this](const QString& aviso) { EscribirResultado(aviso, QString()); });
 }
 
 void frmActualizarCaja::cboCajaDestino_Click()
 {
     const int indice = m_ui->cboCajaDestino->currentIndex();
     if (indice < 0 || size_t(indice) >= mTPVs.size()) return;
-    current().setHourglass(true);
     const clsTPV& tpv = mTPVs[size_t(indice)];
     m_ui->chkOpciones_2->ponerTexto(QStringLiteral("Recuperar Tickets desde el servidor Caja:") + QString::number(tpv.Codigo()));
-    MostrarPing(Ping(platform::Variant(tpv.Host())), true);
-    current().setHourglass(false);
+    mAlcanceDestino->comprobar(tpv.Host(), [this](const QString& aviso) { EscribirResultado(aviso, QString()); });
 }
 
 bool frmActualizarCaja::Ping(const platform::Variant& strHost)

@@ -10,6 +10,11 @@
 #include "platform/ui/ui.h"
 #include "windows/fuentes.h"
 #include "windows/resultado.h"
+#include "windows/trabajo.h"
+#include "windows/alcance.h"
+#include "platform/ui/enlace.h"
+
+#include <QBoxLayout>
 
 #include <QCloseEvent>
 
@@ -33,6 +38,8 @@ frmActualizarCaja::frmActualizarCaja(QWidget* parent)
     // The options keep their width up to a three-digit till; a longer caption is cut, whole in its tooltip.
     m_ui->chkOpciones_2->setTextoReferencia(kTextoTickets + QStringLiteral(" Caja:999"));
     m_ui->chkOpciones_2->ponerTexto(m_ui->chkOpciones_2->text());
+    mAlcanceOrigen = std::make_unique<ventanas::Alcance>(*m_ui->lblPingOrigen, this);
+    mAlcanceDestino = std::make_unique<ventanas::Alcance>(*m_ui->lblPingDestino, this);
     MostrarPing(true, false);
     MostrarPing(false, true);
     m_ui->lblPingOrigen->setText(QStringLiteral("Ping"));
@@ -50,9 +57,26 @@ frmActualizarCaja::frmActualizarCaja(QWidget* parent)
     connect(m_ui->cmdActualizar, &QPushButton::clicked, this, &frmActualizarCaja::cmdActualizar_Click);
     connect(m_ui->cmdGuardar, &QPushButton::clicked, this, &frmActualizarCaja::cmdGuardar_Click);
     connect(m_ui->cmdCerrar, &QPushButton::clicked, this, &frmActualizarCaja::cmdCerrar_Click);
+
+    // The run's progress and its stop, beside the buttons.
+    mPanel = new ventanas::PanelProgreso(this);
+    m_ui->layoutBotones->insertWidget(0, mPanel, 1);
+    cmdCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    cmdCancelar->setEnabled(false);
+    m_ui->layoutBotones->insertWidget(m_ui->layoutBotones->indexOf(m_ui->cmdCerrar), cmdCancelar);
+    connect(cmdCancelar, &QPushButton::clicked, this, &frmActualizarCaja::cmdCancelar_Click);
+    mRezagados = std::make_unique<ventanas::Rezagados>(*this);
 }
 
-frmActualizarCaja::~frmActualizarCaja() = default;
+frmActualizarCaja::~frmActualizarCaja()
+{
+    // A run still going on ends on its own, stopped, with nothing left to report to.
+    if (mTrabajo) {
+        mTrabajo->cancelacion->cancelar();
+        mTrabajo->enlace->abandonar();
+    }
+}
 
 void frmActualizarCaja::setCEmpresa(std::shared_ptr<platform::empresa::cEmpresa> vData)
 {
@@ -76,9 +100,23 @@ void frmActualizarCaja::showEvent(QShowEvent* event)
 
 void frmActualizarCaja::closeEvent(QCloseEvent* event)
 {
-    // Closing in the middle of a run would release the engine under the running operation.
+    // A run is never left without its window: closing asks to stop it, and the window closes once it has.
     if (mbActualizando) {
         event->ignore();
+        if (!mTrabajo || mbCerrarAlTerminar) return;
+        const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
+        if (platform::ui::current().MsgBox(ventanas::preguntaCerrar(), platform::ui::vbYesNo + platform::ui::vbQuestion) !=
+            platform::ui::vbYes)
+            return;
+        if (!mTrabajo) return;
+        mbCerrarAlTerminar = true;
+        cmdCancelar_Click();
+        return;
+    }
+    if (mRezagados->retenerCierre()) {
+        event->ignore();
+        if (!mbCierreRetenido) EscribirResultado(ventanas::lineaCierreRetenido(), QString());
+        mbCierreRetenido = true;
         return;
     }
     Form_Unload();

@@ -13,6 +13,14 @@
 
 class clsDBVexaMODA;
 class QCheckBox;
+class QPushButton;
+
+namespace ventanas {
+struct Trabajo;
+class PanelProgreso;
+class Alcance;
+class Rezagados;
+}
 
 namespace platform::db {
 class Connection;
@@ -40,13 +48,15 @@ public:
     void setCEmpresa(std::shared_ptr<platform::empresa::cEmpresa> vData);
     void setConexionServidor(std::shared_ptr<platform::db::Connection> vData);
 
-    // Whether a till host answers within three tries. A failure of the network
-    // component is written to the result box and counts as no answer.
+    // Whether a till host answers within three tries, waited for. A failure of
+    // the network component is written to the result box and counts as no
+    // answer. Choosing a till in a list asks the same off the window's thread.
     bool Ping(const platform::Variant& strHost);
 
     // Everything written to txtResult since the last run began, with its CR LF line ends.
     const QString& textoResultado() const { return mstrResultado; }
-    // True from the click on "Actualizar" until its run has finished or failed.
+    // True from the click on "Actualizar" until its run has finished, failed or been cancelled.
+    // The run goes on on a worker thread; the window's thread only draws and answers.
     bool actualizando() const { return mbActualizando; }
 
 protected:
@@ -67,18 +77,13 @@ private:
     void Buscar_VexaDBUPDATE();
     void MostrarPing(bool bConectada, bool bDestino);
 
-    // The update procedures (importacion_directa.cpp, importacion_puente.cpp).
-    void ImportacionDirecta();
-    void ImportacionPuente();
-    void NuevoMotor();
+    // The update procedures, run on the worker from what the window showed when
+    // the run began (importacion_directa.cpp, importacion_puente.cpp).
+    struct Corrida;
     QString NombreServidor() const;
     // Refuses a copy whose source and target are the same database of the same host.
     static void ComprobarOrigenDestino(const QString& strSrvOrigen, const QString& strDBOrigen,
                                        const QString& strSrvDestino, const QString& strDBDestino);
-    // Sets the process-wide application flag from this window's choice.
-    void FijarAplicacion() const;
-    // The line of the till identity stamp: ERROR (-1), No Configurado (0) or Configurado.
-    void EscribirConfiguracion(int32_t lngResultado);
     clsTPV TPVOrigen() const;
     clsTPV TPVDestino() const;
     bool Opcion(int Index) const;
@@ -91,9 +96,13 @@ private:
     void GuardarEjecucion();
     void EscribirResultado(const QString& strNombre, const QString& strDetalle);
     void EscribirResumen();
-    void mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected);
+    void mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected, bool fallida);
     void mclsImportar_Error(const QString& table_name, const QString& ErrorDescription);
     void LimpiarCola();
+    // The end of a run, on the window's thread; a cancelled one ends with its closing line and counts.
+    void FinDeEjecucion();
+    void EscribirCancelacion();
+    void cmdCancelar_Click();
 
     QCheckBox* chkOpciones(int Index) const;
 
@@ -101,7 +110,13 @@ private:
     std::shared_ptr<platform::empresa::cEmpresa> cEmpresa;
     std::shared_ptr<platform::db::Connection> ConexionServidor;
     std::vector<clsTPV> mTPVs;
-    std::unique_ptr<clsDBVexaMODA> mclsImportar;
+    QPushButton* cmdCancelar = nullptr;
+    ventanas::PanelProgreso* mPanel = nullptr;
+    std::shared_ptr<ventanas::Trabajo> mTrabajo;  // the run going on
+    bool mbCerrarAlTerminar = false;
+    bool mbCierreRetenido = false;
+    std::unique_ptr<ventanas::Rezagados> mRezagados;  // runs stopped while connecting, not yet ended
+    std::unique_ptr<ventanas::Alcance> mAlcanceOrigen, mAlcanceDestino;
     QString mstrSufijo;
     int16_t mintTablas = 0;
     int16_t mintErrores = 0;

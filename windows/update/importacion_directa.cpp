@@ -1,25 +1,104 @@
 // The direct update: one engine copies the source till's database straight
 // into the target till's, then stamps, recovers and updates the target.
 
-#include "frmactualizarcaja.h"
+#include "corrida.h"
 
 #include "ui_frmactualizarcaja.h"
 
-#include "engine/clsdbvexamoda.h"
 #include "platform/db/connection.h"
 #include "platform/error.h"
 #include "platform/ui/ui.h"
-#include "startup/modprincipal.h"
 
 using platform::ui::current;
 using platform::ui::vbExclamation;
 
-void frmActualizarCaja::NuevoMotor()
+namespace {
+
+platform::Error fueraDeIntervalo()
 {
-    mclsImportar = std::make_unique<clsDBVexaMODA>();
-    connect(mclsImportar.get(), &clsDBVexaMODA::AfterImport, this, &frmActualizarCaja::mclsImportar_AfterImport,
-            Qt::DirectConnection);
-    connect(mclsImportar.get(), &clsDBVexaMODA::Error, this, &frmActualizarCaja::mclsImportar_Error, Qt::DirectConnection);
+    return platform::Error(9, QStringLiteral("Subíndice fuera del intervalo"));
+}
+
+} // namespace
+
+void frmActualizarCaja::Corrida::enVentana(const std::function<void(frmActualizarCaja&)>& f)
+{
+    trabajo->enVentana([&] {
+        if (ventana) f(*ventana);
+    });
+}
+
+void frmActualizarCaja::Corrida::EscribirResultado(const QString& nombre, const QString& detalle)
+{
+    enVentana([&](frmActualizarCaja& w) { w.EscribirResultado(nombre, detalle); });
+}
+
+void frmActualizarCaja::Corrida::NuevoMotor(const QString& sufijo, bool contarDeNuevo)
+{
+    SoltarMotor();
+    enVentana([&](frmActualizarCaja& w) {
+        w.mintTablas = 0;
+        if (contarDeNuevo) w.mintErrores = 0;
+        w.mstrSufijo = sufijo;
+    });
+    motor = std::make_unique<clsDBVexaMODA>();
+    motor->setCancelacion(trabajo->cancelacion);
+    motor->setBaseDatosCentral(dbCentral);
+    motor->setEsVexaMODA(esVexaMODA);
+    ventanas::OyenteVentana::Manejadores m;
+    QPointer<frmActualizarCaja> w = ventana;
+    m.afterImport = [w](const QString& t, int32_t n, bool fallida) {
+        if (w) w->mclsImportar_AfterImport(t, n, fallida);
+    };
+    m.error = [w](const QString& t, const QString& d) {
+        if (w) w->mclsImportar_Error(t, d);
+    };
+    m.progreso = [w](const QString& t, int n, int total) {
+        if (w && w->mPanel) w->mPanel->tabla(t, n, total);
+    };
+    oyente = std::make_unique<ventanas::OyenteVentana>(trabajo, *motor, std::move(m));
+    motor->setOyente(oyente.get());
+}
+
+void frmActualizarCaja::Corrida::SoltarMotor()
+{
+    motor.reset();
+    oyente.reset();
+}
+
+clsTPV frmActualizarCaja::Corrida::TPVOrigen() const
+{
+    if (!origen) throw fueraDeIntervalo();
+    return *origen;
+}
+
+clsTPV frmActualizarCaja::Corrida::TPVDestino() const
+{
+    if (!destino) throw fueraDeIntervalo();
+    return *destino;
+}
+
+void frmActualizarCaja::Corrida::ejecutar()
+{
+    try {
+        if (Opcion(0)) {
+            ImportacionDirecta();
+            trabajo->comprobar();
+            enVentana([](frmActualizarCaja& w) { w.LimpiarCola(); });
+        } else if (Opcion(6)) {
+            ImportacionPuente();
+            trabajo->comprobar();
+            enVentana([](frmActualizarCaja& w) { w.LimpiarCola(); });
+        }
+    } catch (const platform::Error& e) {
+        SoltarMotor();
+        if (trabajo->cancelada()) enVentana([](frmActualizarCaja& w) { w.EscribirCancelacion(); });
+        else EscribirResultado(QStringLiteral("ERROR[Actualizar]:") + e.description(), QString());
+    } catch (const std::exception& e) {
+        SoltarMotor();
+        EscribirResultado(QStringLiteral("ERROR[Actualizar]:") + QString::fromLocal8Bit(e.what()), QString());
+    }
+    SoltarMotor();
 }
 
 QString frmActualizarCaja::NombreServidor() const
@@ -41,61 +120,51 @@ void frmActualizarCaja::ComprobarOrigenDestino(const QString& strSrvOrigen, cons
                                   QStringLiteral(".") + strDBDestino);
 }
 
-void frmActualizarCaja::FijarAplicacion() const
+void frmActualizarCaja::Corrida::EscribirConfiguracion(int32_t lngResultado)
 {
-    // Another window may have changed the process-wide flag since this window's choice.
-    modPrincipal::bEsVexaMODA = m_ui->cboAplicacion->currentIndex() == 1;
-}
-
-void frmActualizarCaja::EscribirConfiguracion(int32_t lngResultado)
-{
-    EscribirResultado(QStringLiteral("Estableciendo configuración de la caja ") + mclsImportar->SrvDestino(),
+    EscribirResultado(QStringLiteral("Estableciendo configuración de la caja ") + motor->SrvDestino(),
                       lngResultado == -1  ? QStringLiteral("ERROR")
                       : lngResultado == 0 ? QStringLiteral("No Configurado")
                                           : QStringLiteral("Configurado"));
 }
 
-void frmActualizarCaja::ImportacionDirecta()
+void frmActualizarCaja::Corrida::ImportacionDirecta()
 {
-    const QString strServidor = NombreServidor();
-    if (!cEmpresa) CrearEmpresa();
-    mintTablas = 0;
-    mintErrores = 0;
-    mstrSufijo = QStringLiteral(" importados");
-    NuevoMotor();
+    const QString strServidor = servidor;
+    NuevoMotor(QStringLiteral(" importados"), true);
 
-    mclsImportar->setCEmpresa(cEmpresa);
-    mclsImportar->setSrvOrigen(TPVOrigen().Host());
-    mclsImportar->setSrvDestino(TPVDestino().Host());
-    mclsImportar->setDBOrigen(m_ui->txtDBOrigen->text());
-    mclsImportar->setDBDestino(m_ui->txtDBDestino->text());
-    mclsImportar->setEliminarBDDestino(Opcion(3));
-    mclsImportar->setServidorVexaGEST(strServidor);
-    mclsImportar->setCrearBDDestino(Opcion(4));
+    motor->setCEmpresa(empresa);
+    motor->setSrvOrigen(TPVOrigen().Host());
+    motor->setSrvDestino(TPVDestino().Host());
+    motor->setDBOrigen(dbOrigen);
+    motor->setDBDestino(dbDestino);
+    motor->setEliminarBDDestino(Opcion(3));
+    motor->setServidorVexaGEST(strServidor);
+    motor->setCrearBDDestino(Opcion(4));
 
-    ComprobarOrigenDestino(mclsImportar->SrvOrigen(), mclsImportar->DBOrigen(), mclsImportar->SrvDestino(),
-                           mclsImportar->DBDestino());
-    EscribirResultado(QStringLiteral("Importando datos ") + mclsImportar->SrvOrigen() + QStringLiteral(".") +
-                          mclsImportar->DBOrigen() + QStringLiteral(" --> ") + mclsImportar->SrvDestino() +
-                          QStringLiteral(".") + mclsImportar->DBDestino(),
+    ComprobarOrigenDestino(motor->SrvOrigen(), motor->DBOrigen(), motor->SrvDestino(), motor->DBDestino());
+    EscribirResultado(QStringLiteral("Importando datos ") + motor->SrvOrigen() + QStringLiteral(".") + motor->DBOrigen() +
+                          QStringLiteral(" --> ") + motor->SrvDestino() + QStringLiteral(".") + motor->DBDestino(),
                       QString());
-    mclsImportar->Importar();
+    motor->Importar();
+    trabajo->comprobar();
 
     clsTPV destino = TPVDestino();
-    const int32_t lngResultado = mclsImportar->SetTPVData(destino.Almacen(), destino.Codigo(), false);
+    const int32_t lngResultado = motor->SetTPVData(destino.Almacen(), destino.Codigo(), false);
     EscribirConfiguracion(lngResultado);
 
     if (Opcion(1)) {
+        trabajo->comprobar();
         destino = TPVDestino();
-        FijarAplicacion();
-        if (mclsImportar->RecuperarContadoresTickets(strServidor, destino.Almacen(), destino.Codigo()))
+        if (motor->RecuperarContadoresTickets(strServidor, destino.Almacen(), destino.Codigo()))
             EscribirResultado(QStringLiteral("Recuperendo contadores"), QStringLiteral("OK"));
     }
 
     if (Opcion(5)) {
+        trabajo->comprobar();
         EscribirResultado(QStringLiteral("Actualizando D.B. Destino"), QString());
-        mclsImportar->setSNP_File(mstrSNP);
-        mclsImportar->ActualizarBaseDatos(mstrPathVexaDBUPDATE);
+        motor->setSNP_File(snp);
+        motor->ActualizarBaseDatos(pathVexaDBUPDATE);
         current().MsgBox(QStringLiteral("Una vez actualizada la base de datos, Click en aceptar para continuar.") +
                              QStringLiteral("\r\n") +
                              (Opcion(2) ? QStringLiteral("La importación de tickets puede fallar si la actualización de "
@@ -105,11 +174,12 @@ void frmActualizarCaja::ImportacionDirecta()
     }
 
     if (Opcion(2)) {
+        trabajo->comprobar();
         destino = TPVDestino();
-        mclsImportar->RecuperarTickets(strServidor, destino.Almacen(), destino.Codigo());
+        motor->RecuperarTickets(strServidor, destino.Almacen(), destino.Codigo());
         EscribirResultado(QStringLiteral("Recuperando Tickets"), QStringLiteral("Terminado"));
     }
 
-    mclsImportar.reset();
-    EscribirResumen();
+    SoltarMotor();
+    enVentana([](frmActualizarCaja& w) { w.EscribirResumen(); });
 }

@@ -2,7 +2,7 @@
 // "TPV_Brige" on the central server, an export pass copies that into the
 // target till's database and then stamps, recovers and updates the target.
 
-#include "frmactualizarcaja.h"
+#include "corrida.h"
 
 #include "ui_frmactualizarcaja.h"
 
@@ -20,40 +20,38 @@ constexpr int32_t kBaseDatosEnUso = 3702;  // DROP DATABASE refused: another ses
 
 } // namespace
 
-void frmActualizarCaja::ImportacionPuente()
+void frmActualizarCaja::Corrida::ImportacionPuente()
 {
-    const QString strServidor = NombreServidor();
+    const QString strServidor = servidor;
     // Both passes are checked before the first sends anything; the export pass
     // again before its copy, as the target may have been changed meanwhile
     // (the read pass lets messages run).
-    ComprobarOrigenDestino(TPVOrigen().Host(), m_ui->txtDBOrigen->text(), strServidor, kPuente);
-    ComprobarOrigenDestino(strServidor, kPuente, TPVDestino().Host(), m_ui->txtDBDestino->text());
+    ComprobarOrigenDestino(TPVOrigen().Host(), dbOrigen, strServidor, kPuente);
+    ComprobarOrigenDestino(strServidor, kPuente, TPVDestino().Host(), dbDestino);
 
-    mintTablas = 0;
-    mintErrores = 0;
-    mstrSufijo = QStringLiteral(" leidos");
-    NuevoMotor();
+    NuevoMotor(QStringLiteral(" leidos"), true);
 
     // Read pass. The bridge is the tool's own scratch database, so it is dropped
     // and created without asking: nothing of an earlier run may reach the till.
-    mclsImportar->setCEmpresa(cEmpresa);
-    mclsImportar->setSrvOrigen(TPVOrigen().Host());
-    mclsImportar->setSrvDestino(strServidor);
-    mclsImportar->setDBOrigen(m_ui->txtDBOrigen->text());
-    mclsImportar->setDBDestino(kPuente);
-    mclsImportar->setEliminarBDDestino(true);
-    mclsImportar->setConfirmarEliminarBDDestino(false);
-    mclsImportar->setCrearBDDestino(true);
-    mclsImportar->setServidorVexaGEST(strServidor);
+    motor->setCEmpresa(empresa);
+    motor->setSrvOrigen(TPVOrigen().Host());
+    motor->setSrvDestino(strServidor);
+    motor->setDBOrigen(dbOrigen);
+    motor->setDBDestino(kPuente);
+    motor->setEliminarBDDestino(true);
+    motor->setConfirmarEliminarBDDestino(false);
+    motor->setCrearBDDestino(true);
+    motor->setServidorVexaGEST(strServidor);
 
-    EscribirResultado(QStringLiteral("Leyendo datos de ") + mclsImportar->SrvOrigen() + QStringLiteral(".") +
-                          mclsImportar->DBOrigen(),
+    EscribirResultado(QStringLiteral("Leyendo datos de ") + motor->SrvOrigen() + QStringLiteral(".") +
+                          motor->DBOrigen(),
                       QString());
     try {
-        mclsImportar->Importar();
+        motor->Importar();
     } catch (const platform::Error& e) {
         if (e.nativeError() != kBaseDatosEnUso) throw;
         // Another workstation's bridge run, most likely: its data must not be mixed with this one's.
+        if (trabajo->cancelada()) throw;
         throw platform::Error(e.number(),
                               QStringLiteral("La base de datos puente ") + strServidor + QStringLiteral(".") + kPuente +
                                   QStringLiteral(" está en uso por otra sesión y no se ha podido vaciar. No se ha enviado "
@@ -62,64 +60,65 @@ void frmActualizarCaja::ImportacionPuente()
                               e.nativeError());
     }
     // A table the bridge does not hold whole is not exported, so the till keeps its own rows.
-    const QStringList tablasSinLeer = mclsImportar->TablasFallidas();
+    trabajo->comprobar();
+    const QStringList tablasSinLeer = motor->TablasFallidas();
     clsTPV destino = TPVDestino();
-    mclsImportar->SetTPVData(destino.Almacen(), destino.Codigo(), true);
+    motor->SetTPVData(destino.Almacen(), destino.Codigo(), true);
     if (Opcion(1)) {
         destino = TPVDestino();
-        FijarAplicacion();
-        mclsImportar->RecuperarContadoresTickets(strServidor, destino.Almacen(), destino.Codigo());
+        motor->RecuperarContadoresTickets(strServidor, destino.Almacen(), destino.Codigo());
     }
-    mclsImportar.reset();
+    SoltarMotor();
 
     // Export pass. ServidorVexaGEST stays empty: the bridge is copied as a till's database.
     // The read pass's errors stay counted in the summary.
-    mintTablas = 0;
-    mstrSufijo = QStringLiteral(" importados");
-    NuevoMotor();
-    mclsImportar->setCEmpresa(cEmpresa);
-    mclsImportar->setSrvOrigen(strServidor);
-    mclsImportar->setSrvDestino(TPVDestino().Host());
-    mclsImportar->setDBOrigen(kPuente);
-    mclsImportar->setDBDestino(m_ui->txtDBDestino->text());
-    mclsImportar->setEliminarBDDestino(Opcion(3));
-    mclsImportar->setCrearBDDestino(Opcion(4));
-    mclsImportar->setTablasOmitidas(tablasSinLeer);
+    NuevoMotor(QStringLiteral(" importados"), false);
+    motor->setCEmpresa(empresa);
+    motor->setSrvOrigen(strServidor);
+    motor->setSrvDestino(TPVDestino().Host());
+    motor->setDBOrigen(kPuente);
+    motor->setDBDestino(dbDestino);
+    motor->setEliminarBDDestino(Opcion(3));
+    motor->setCrearBDDestino(Opcion(4));
+    motor->setTablasOmitidas(tablasSinLeer);
 
-    ComprobarOrigenDestino(mclsImportar->SrvOrigen(), mclsImportar->DBOrigen(), mclsImportar->SrvDestino(),
-                           mclsImportar->DBDestino());
+    ComprobarOrigenDestino(motor->SrvOrigen(), motor->DBOrigen(), motor->SrvDestino(),
+                           motor->DBDestino());
     EscribirResultado(QString(), QString());
-    EscribirResultado(QStringLiteral("Exportar datos a ") + mclsImportar->SrvDestino() + QStringLiteral(".") +
-                          mclsImportar->DBDestino(),
+    EscribirResultado(QStringLiteral("Exportar datos a ") + motor->SrvDestino() + QStringLiteral(".") +
+                          motor->DBDestino(),
                       QString());
     for (const QString& tabla : tablasSinLeer)
         EscribirResultado(tabla, QStringLiteral("No exportada: su lectura falló; la caja conserva sus datos"));
-    mclsImportar->Importar();
+    motor->Importar();
+    trabajo->comprobar();
 
     destino = TPVDestino();
-    const int32_t lngResultado = mclsImportar->SetTPVData(destino.Almacen(), destino.Codigo(), false);
+    const int32_t lngResultado = motor->SetTPVData(destino.Almacen(), destino.Codigo(), false);
     EscribirConfiguracion(lngResultado);
 
     if (Opcion(1)) {
+        trabajo->comprobar();
         EscribirResultado(QStringLiteral("Recuperendo contadores"), QString());
         destino = TPVDestino();
-        FijarAplicacion();
-        mclsImportar->RecuperarContadoresTickets(strServidor, destino.Almacen(), destino.Codigo());
+        motor->RecuperarContadoresTickets(strServidor, destino.Almacen(), destino.Codigo());
     }
 
     if (Opcion(5)) {
-        mclsImportar->setSNP_File(mstrSNP);
-        mclsImportar->ActualizarBaseDatos(mstrPathVexaDBUPDATE);
+        trabajo->comprobar();
+        motor->setSNP_File(snp);
+        motor->ActualizarBaseDatos(pathVexaDBUPDATE);
         current().MsgBox(QStringLiteral("Click en aceptar una vez actualizada la base de datos."), vbExclamation,
                          QStringLiteral("Espera..,"));
     }
 
     if (Opcion(2)) {
+        trabajo->comprobar();
         destino = TPVDestino();
-        mclsImportar->RecuperarTickets(strServidor, destino.Almacen(), destino.Codigo());
+        motor->RecuperarTickets(strServidor, destino.Almacen(), destino.Codigo());
         EscribirResultado(QStringLiteral("Recuperando Tickets"), QString());
     }
 
-    mclsImportar.reset();
-    EscribirResumen();
+    SoltarMotor();
+    enVentana([](frmActualizarCaja& w) { w.EscribirResumen(); });
 }

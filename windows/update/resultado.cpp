@@ -10,6 +10,11 @@
 #include "platform/sistema/sistema.h"
 #include "platform/ui/ui.h"
 #include "windows/resultado.h"
+#include "windows/trabajo.h"
+#include "startup/modprincipal.h"
+#include "corrida.h"
+
+#include <QPushButton>
 
 #include <QTextCursor>
 
@@ -20,39 +25,108 @@ using platform::ui::vbCritical;
 
 void frmActualizarCaja::cmdActualizar_Click()
 {
+    if (mbActualizando) return;
     const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
-    current().setHourglass(true);
+    // Busy over this window only: the program goes on answering, and another window may be running too.
+    setCursor(Qt::BusyCursor);
     m_ui->cmdActualizar->setEnabled(false);
     m_ui->cmdCerrar->setEnabled(false);
     m_ui->cmdGuardar->setEnabled(false);
     mbActualizando = true;
-    bool bEjecutada = false;
+    if (m_ui->cboCajaDestino->currentIndex() < 0) {
+        current().MsgBox(QStringLiteral("Debe establecer servidor destino."), vbCritical, QStringLiteral("ERROR"));
+        m_ui->cboCajaDestino->setFocus();
+        mbActualizando = false;
+        FinDeEjecucion();
+        return;
+    }
+    m_ui->txtResult->clear();
+    mstrResultado.clear();
+    mEjecucion = EjecucionActual();
+    mintTablas = 0;
+    mintErrores = 0;
+    if (!Opcion(0) && !Opcion(6)) {
+        FinDeEjecucion();
+        return;
+    }
+
+    // Everything the run needs of the window is read now, once: the worker never touches a widget.
+    auto corrida = std::make_shared<Corrida>();
     try {
-        if (m_ui->cboCajaDestino->currentIndex() < 0) {
-            current().MsgBox(QStringLiteral("Debe establecer servidor destino."), vbCritical, QStringLiteral("ERROR"));
-            m_ui->cboCajaDestino->setFocus();
-        } else {
-            m_ui->txtResult->clear();
-            mstrResultado.clear();
-            mEjecucion = EjecucionActual();
-            bEjecutada = true;
-            if (Opcion(0)) {
-                ImportacionDirecta();
-                LimpiarCola();
-            } else if (Opcion(6)) {
-                ImportacionPuente();
-                LimpiarCola();
-            }
-        }
+        corrida->servidor = NombreServidor();
+        if (Opcion(0) && !cEmpresa) CrearEmpresa();
     } catch (const platform::Error& e) {
         EscribirResultado(QStringLiteral("ERROR[Actualizar]:") + e.description(), QString());
+        FinDeEjecucion();
+        return;
     }
+    for (int i = 0; i <= 6; ++i) corrida->opciones[size_t(i)] = Opcion(i);
+    const auto caja = [this](const QComboBox* lista) -> std::optional<clsTPV> {
+        const int indice = lista->currentIndex();
+        if (indice < 0 || size_t(indice) >= mTPVs.size()) return std::nullopt;
+        return mTPVs[size_t(indice)];
+    };
+    corrida->origen = caja(m_ui->cboCajaOrigen);
+    corrida->destino = caja(m_ui->cboCajaDestino);
+    corrida->dbOrigen = m_ui->txtDBOrigen->text();
+    corrida->dbDestino = m_ui->txtDBDestino->text();
+    corrida->snp = mstrSNP;
+    corrida->pathVexaDBUPDATE = mstrPathVexaDBUPDATE;
+    corrida->empresa = cEmpresa;
+    corrida->esVexaMODA = m_ui->cboAplicacion->currentIndex() == 1;
+    // The process-wide flag still follows the window whose run recovers counters; the run keeps its own copy.
+    if (Opcion(1)) modPrincipal::bEsVexaMODA = corrida->esVexaMODA;
+    corrida->dbCentral = modPrincipal::strDBCentral;
+    corrida->ventana = this;
+    corrida->trabajo = ventanas::Trabajo::crear(this, m_ui->txtResult);
+    mTrabajo = corrida->trabajo;
+
+    cmdCancelar->setEnabled(true);
+    mPanel->empezar();
+    ventanas::Trabajo::lanzar(
+        mTrabajo, [corrida] { corrida->ejecutar(); }, [this] { FinDeEjecucion(); });
+}
+
+void frmActualizarCaja::FinDeEjecucion()
+{
+    const bool ejecutada = mbActualizando;
     mbActualizando = false;
-    if (bEjecutada) GuardarEjecucion();
-    current().setHourglass(false);
+    mTrabajo.reset();
+    mPanel->terminar();
+    ventanas::mostrarPendientes(*m_ui->txtResult);
+    cmdCancelar->setEnabled(false);
+    if (ejecutada) GuardarEjecucion();
+    unsetCursor();
     m_ui->cmdActualizar->setEnabled(true);
     m_ui->cmdCerrar->setEnabled(true);
     m_ui->cmdGuardar->setEnabled(true);
+    if (mbCerrarAlTerminar) {
+        mbCerrarAlTerminar = false;
+        close();
+    }
+}
+
+void frmActualizarCaja::EscribirCancelacion()
+{
+    EscribirResultado(QString(), QString());
+    EscribirResultado(ventanas::lineaCancelada(), QString());
+    EscribirResultado(QStringLiteral("Tablas Importadas: ") + QString::number(mintTablas), QString());
+    EscribirResultado(QStringLiteral("Errores:           ") + QString::number(mintErrores), QString());
+}
+
+void frmActualizarCaja::cmdCancelar_Click()
+{
+    if (!mTrabajo) return;
+    const auto trabajo = mTrabajo;
+    trabajo->cancelacion->cancelar();
+    cmdCancelar->setEnabled(false);
+    // A connection attempt cannot be stopped: the window stops waiting for it, and its outcome is dropped.
+    if (trabajo->cancelacion->conectando()) {
+        trabajo->enlace->abandonar();
+        mRezagados->agregar(trabajo);
+        EscribirCancelacion();
+        FinDeEjecucion();
+    }
 }
 
 ventanas::Ejecucion frmActualizarCaja::EjecucionActual() const
@@ -101,9 +175,8 @@ void frmActualizarCaja::EscribirResumen()
     EscribirResultado(QStringLiteral("Errores:           ") + QString::number(mintErrores), QString());
 }
 
-void frmActualizarCaja::mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected)
+void frmActualizarCaja::mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected, bool fallida)
 {
-    const bool fallida = mclsImportar && mclsImportar->TablasFallidas().contains(table_name);
     EscribirResultado(table_name, ventanas::detalleRegistros(RecordsAffected, mstrSufijo, fallida));
     ++mintTablas;
 }
