@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -144,6 +145,7 @@ private:
         QString referenciada;  // the table it points at
         bool desactivada = false;
     };
+    void EnBucleDeTablas(const QStringList& tablas, const std::function<void()>& bucle);
     void PrepararClaves(const QStringList& tablas);
     void RestaurarClaves();  // switches on, rows checked, every key PrepararClaves switched off
     bool EsReferenciada(const QString& tabla) const;

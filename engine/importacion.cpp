@@ -81,9 +81,7 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta)
         origen->Close();
     }
     ComprobarCancelacion();
-    CargarCatalogo();
-    PrepararClaves(tablas);
-    try {
+    EnBucleDeTablas(tablas, [&] {
         int n = 0;
         for (const QString& tabla : tablas) {
             // No table starts once the run was asked to stop; the keys are restored below.
@@ -106,6 +104,18 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta)
                 avisarError(tabla, QString::fromLocal8Bit(e.what()));
             }
         }
+    });
+}
+
+// A table loop on the target: its catalog read and the foreign keys that point
+// at the loop's tables switched off before it, the keys switched on again and
+// the catalog let go after it, also when it raises.
+void clsDBVexaMODA::EnBucleDeTablas(const QStringList& tablas, const std::function<void()>& bucle)
+{
+    CargarCatalogo();
+    PrepararClaves(tablas);
+    try {
+        bucle();
     } catch (...) {
         RestaurarClaves();
         mCatalogo.reset();

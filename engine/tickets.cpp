@@ -33,20 +33,12 @@ platform::Variant clsDBVexaMODA::RecuperarTickets(const QString&, int16_t Almace
         };
         QStringList nombres;
         for (const auto& entrada : tablas) nombres << QString::fromLatin1(entrada.first);
-        CargarCatalogo();
-        PrepararClaves(nombres);
-        try {
+        EnBucleDeTablas(nombres, [&] {
             for (const auto& [tabla, filtro] : tablas) {
                 actual = QString::fromLatin1(tabla);
                 ImportarTabla(actual, ruta().servidorCentral, BaseDatosCentral(), *filtro);
             }
-        } catch (...) {
-            RestaurarClaves();
-            mCatalogo.reset();
-            throw;
-        }
-        RestaurarClaves();
-        mCatalogo.reset();
+        });
     } catch (const platform::Error& e) {
         resultado = platform::Variant(false);
         avisarError(QStringLiteral("Recuperando tickets ") + actual, e.description());
