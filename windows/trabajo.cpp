@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include <thread>
 
@@ -58,6 +59,22 @@ bool Trabajo::enVentana(const std::function<void()>& f) const
 bool Trabajo::cancelada() const
 {
     return cancelacion->cancelada();
+}
+
+void Trabajo::abandonar()
+{
+    cancelacion->cancelar();
+    enlace->abandonar();
+}
+
+ControlesEjecucion agregarControlesEjecucion(QWidget& ventana, QBoxLayout& botones, QWidget& cerrar)
+{
+    ControlesEjecucion c{new PanelProgreso(&ventana), new QPushButton(QStringLiteral("Cancelar"), &ventana)};
+    botones.insertWidget(0, c.panel, 1);
+    c.cancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    c.cancelar->setEnabled(false);
+    botones.insertWidget(botones.indexOf(&cerrar), c.cancelar);
+    return c;
 }
 
 void Trabajo::comprobar() const

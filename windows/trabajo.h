@@ -9,6 +9,7 @@
 #include "platform/ui/enlace.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -18,8 +19,10 @@
 #include <vector>
 #include <memory>
 
+class QBoxLayout;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace ventanas {
 
@@ -43,6 +46,8 @@ struct Trabajo {
     bool cancelada() const;
     // Worker: raises the engine's kCanceladoPorUsuario once the run was asked to stop.
     void comprobar() const;
+    // A window going away during the run: the run is asked to stop and ends on its own, its reports dropped.
+    void abandonar();
 };
 
 // The runs a window stopped waiting for (a connection attempt no call can
@@ -105,6 +110,42 @@ private:
     QElapsedTimer m_reloj;
     QTimer m_segundero;
 };
+
+// The run's progress panel and its "Cancelar" button, put in a window's row of
+// buttons: the panel first, taking the room left, the button before Cerrar.
+struct ControlesEjecucion {
+    PanelProgreso* panel;
+    QPushButton* cancelar;
+};
+ControlesEjecucion agregarControlesEjecucion(QWidget& ventana, QBoxLayout& botones, QWidget& cerrar);
+
+// A run's engine, its stop request, the central database and the application
+// set, whose events go to window W's handlers (mclsImportar_AfterImport,
+// mclsImportar_Error and its progress panel mPanel) for as long as it exists.
+template <class W>
+std::unique_ptr<clsDBVexaMODA> motorDeVentana(const std::shared_ptr<Trabajo>& trabajo, const QString& dbCentral,
+                                              bool esVexaMODA, const QPointer<W>& ventana,
+                                              std::unique_ptr<OyenteVentana>& oyente)
+{
+    auto motor = std::make_unique<clsDBVexaMODA>();
+    motor->setCancelacion(trabajo->cancelacion);
+    motor->setBaseDatosCentral(dbCentral);
+    motor->setEsVexaMODA(esVexaMODA);
+    OyenteVentana::Manejadores m;
+    QPointer<W> w = ventana;
+    m.afterImport = [w](const QString& t, int32_t n, bool fallida) {
+        if (w) w->mclsImportar_AfterImport(t, n, fallida);
+    };
+    m.error = [w](const QString& t, const QString& d) {
+        if (w) w->mclsImportar_Error(t, d);
+    };
+    m.progreso = [w](const QString& t, int n, int total) {
+        if (w && w->mPanel) w->mPanel->tabla(t, n, total);
+    };
+    oyente = std::make_unique<OyenteVentana>(trabajo, *motor, std::move(m));
+    motor->setOyente(oyente.get());
+    return motor;
+}
 
 // The closing line of a run the user stopped.
 QString lineaCancelada();

@@ -49,12 +49,9 @@ frmDBEmergency::frmDBEmergency(QWidget* parent) : QWidget(parent), m_ui(std::mak
     connect(m_ui->cmdGuardar, &QPushButton::clicked, this, &frmDBEmergency::cmdGuardar_Click);
 
     // The repair's progress and its stop, beside the buttons.
-    mPanel = new ventanas::PanelProgreso(this);
-    m_ui->layoutBotones->insertWidget(0, mPanel, 1);
-    cmdCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    cmdCancelar->setEnabled(false);
-    m_ui->layoutBotones->insertWidget(m_ui->layoutBotones->indexOf(m_ui->cmdCerrar), cmdCancelar);
+    const auto controles = ventanas::agregarControlesEjecucion(*this, *m_ui->layoutBotones, *m_ui->cmdCerrar);
+    mPanel = controles.panel;
+    cmdCancelar = controles.cancelar;
     connect(cmdCancelar, &QPushButton::clicked, this, &frmDBEmergency::cmdCancelar_Click);
     mRezagados = std::make_unique<ventanas::Rezagados>(*this);
 }
@@ -62,10 +59,7 @@ frmDBEmergency::frmDBEmergency(QWidget* parent) : QWidget(parent), m_ui(std::mak
 frmDBEmergency::~frmDBEmergency()
 {
     // A repair still going on ends on its own, with nothing left to report to.
-    if (mTrabajo) {
-        mTrabajo->cancelacion->cancelar();
-        mTrabajo->enlace->abandonar();
-    }
+    if (mTrabajo) mTrabajo->abandonar();
 }
 
 void frmDBEmergency::setCEmpresa(std::shared_ptr<platform::empresa::cEmpresa> vData)

@@ -4,6 +4,7 @@
 #include "util/clsutil.h"
 #include "windows/registro.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +20,10 @@ struct Trabajo;
 class PanelProgreso;
 class Alcance;
 class Rezagados;
+class OyenteVentana;
+template <class W>
+std::unique_ptr<clsDBVexaMODA> motorDeVentana(const std::shared_ptr<Trabajo>&, const QString&, bool, const QPointer<W>&,
+                                              std::unique_ptr<OyenteVentana>&);
 }
 
 namespace platform::db {
@@ -66,6 +71,10 @@ private:
     void cmdActualizar_Click();
     void cmdCerrar_Click();
     void cmdGuardar_Click();
+    template <class W>
+    friend std::unique_ptr<clsDBVexaMODA> ventanas::motorDeVentana(const std::shared_ptr<ventanas::Trabajo>&, const QString&,
+                                                                   bool, const QPointer<W>&,
+                                                                   std::unique_ptr<ventanas::OyenteVentana>&);
     void mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected, bool fallida);
     void mclsImportar_Error(const QString& table_name, const QString& ErrorDescription);
     void cmdCancelar_Click();

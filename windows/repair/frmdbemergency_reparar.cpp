@@ -169,23 +169,7 @@ void frmDBEmergency::Corrida::Reparar()
 {
     try {
         const QString strServidor = servidor;
-        motor = std::make_unique<clsDBVexaMODA>();
-        motor->setCancelacion(trabajo->cancelacion);
-        motor->setBaseDatosCentral(dbCentral);
-        motor->setEsVexaMODA(aplicacion == QLatin1String("VexaMODA"));
-        ventanas::OyenteVentana::Manejadores m;
-        QPointer<frmDBEmergency> w = ventana;
-        m.afterImport = [w](const QString& t, int32_t n, bool fallida) {
-            if (w) w->mclsImportar_AfterImport(t, n, fallida);
-        };
-        m.error = [w](const QString& t, const QString& d) {
-            if (w) w->mclsImportar_Error(t, d);
-        };
-        m.progreso = [w](const QString& t, int n, int total) {
-            if (w && w->mPanel) w->mPanel->tabla(t, n, total);
-        };
-        oyente = std::make_unique<ventanas::OyenteVentana>(trabajo, *motor, std::move(m));
-        motor->setOyente(oyente.get());
+        motor = ventanas::motorDeVentana(trabajo, dbCentral, aplicacion == QLatin1String("VexaMODA"), ventana, oyente);
         clsDBVexaMODA& importar = *motor;
         importar.setCEmpresa(empresa);
         importar.setSrvOrigen(host);

@@ -59,12 +59,9 @@ frmActualizarCaja::frmActualizarCaja(QWidget* parent)
     connect(m_ui->cmdCerrar, &QPushButton::clicked, this, &frmActualizarCaja::cmdCerrar_Click);
 
     // The run's progress and its stop, beside the buttons.
-    mPanel = new ventanas::PanelProgreso(this);
-    m_ui->layoutBotones->insertWidget(0, mPanel, 1);
-    cmdCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    cmdCancelar->setEnabled(false);
-    m_ui->layoutBotones->insertWidget(m_ui->layoutBotones->indexOf(m_ui->cmdCerrar), cmdCancelar);
+    const auto controles = ventanas::agregarControlesEjecucion(*this, *m_ui->layoutBotones, *m_ui->cmdCerrar);
+    mPanel = controles.panel;
+    cmdCancelar = controles.cancelar;
     connect(cmdCancelar, &QPushButton::clicked, this, &frmActualizarCaja::cmdCancelar_Click);
     mRezagados = std::make_unique<ventanas::Rezagados>(*this);
 }
@@ -72,10 +69,7 @@ frmActualizarCaja::frmActualizarCaja(QWidget* parent)
 frmActualizarCaja::~frmActualizarCaja()
 {
     // A run still going on ends on its own, stopped, with nothing left to report to.
-    if (mTrabajo) {
-        mTrabajo->cancelacion->cancelar();
-        mTrabajo->enlace->abandonar();
-    }
+    if (mTrabajo) mTrabajo->abandonar();
 }
 
 void frmActualizarCaja::setCEmpresa(std::shared_ptr<platform::empresa::cEmpresa> vData)

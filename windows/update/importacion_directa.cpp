@@ -41,23 +41,7 @@ void frmActualizarCaja::Corrida::NuevoMotor(const QString& sufijo, bool contarDe
         if (contarDeNuevo) w.mintErrores = 0;
         w.mstrSufijo = sufijo;
     });
-    motor = std::make_unique<clsDBVexaMODA>();
-    motor->setCancelacion(trabajo->cancelacion);
-    motor->setBaseDatosCentral(dbCentral);
-    motor->setEsVexaMODA(esVexaMODA);
-    ventanas::OyenteVentana::Manejadores m;
-    QPointer<frmActualizarCaja> w = ventana;
-    m.afterImport = [w](const QString& t, int32_t n, bool fallida) {
-        if (w) w->mclsImportar_AfterImport(t, n, fallida);
-    };
-    m.error = [w](const QString& t, const QString& d) {
-        if (w) w->mclsImportar_Error(t, d);
-    };
-    m.progreso = [w](const QString& t, int n, int total) {
-        if (w && w->mPanel) w->mPanel->tabla(t, n, total);
-    };
-    oyente = std::make_unique<ventanas::OyenteVentana>(trabajo, *motor, std::move(m));
-    motor->setOyente(oyente.get());
+    motor = ventanas::motorDeVentana(trabajo, dbCentral, esVexaMODA, ventana, oyente);
 }
 
 void frmActualizarCaja::Corrida::SoltarMotor()
