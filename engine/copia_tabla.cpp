@@ -28,12 +28,14 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
     bool confirmada = false;
     // A batch that fails names, in ultimoSQL, the statement that failed, and in fallida its index.
     int fallida = -1;
-    auto ejecutar = [this, &ultimoSQL, &fallida](const Lote& lote, int32_t* filas = nullptr) {
+    bool sinEnviar = false;  // the run was stopped before the batch went out
+    auto ejecutar = [this, &ultimoSQL, &fallida, &sinEnviar](const Lote& lote, int32_t* filas = nullptr) {
         ultimoSQL = lote.texto();
         if (Cancelada()) {
             // Stopped before the batch was sent: its first statement is where the copy ended.
             ultimoSQL = lote.sentenciaFallida(platform::Error(0, QString()).afterResults(0));
             fallida = 0;
+            sinEnviar = true;
             ComprobarCancelacion();
         }
         try {
@@ -165,8 +167,8 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
             ejecutar(cierre, &insertadas);
         } catch (const platform::Error&) {
             // Unknown, or at or after the COMMIT: it may have gone through.
-            confirmando = fallida < 0 || fallida >= primeraDelCierre;
-            confirmada = fallida > primeraDelCierre;
+            confirmando = !sinEnviar && (fallida < 0 || fallida >= primeraDelCierre);
+            confirmada = !sinEnviar && fallida > primeraDelCierre;
             throw;
         }
         return primeraDelCierre == 1 ? insertadas : filas;

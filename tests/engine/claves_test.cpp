@@ -5,6 +5,10 @@
 
 #include "engine_fixture.h"
 
+#include "platform/db/cancelacion.h"
+
+#include <thread>
+
 using namespace enginetest;
 using testsupport::Row;
 using testsupport::serverSetup;
@@ -156,6 +160,36 @@ TEST_P(Claves, AFailedCopyOfAReferencedTableKeepsItsRowsItsIdentityAndItsKey)
     EXPECT_EQ(hijo(), (std::vector<Row>{{"7", "10"}}));
     EXPECT_EQ(clave(), (std::vector<Row>{{"0", "0"}}));
     EXPECT_EQ(siguienteId(), "11");
+}
+
+// A stop asked while the identity is being set, inside the transaction: the
+// commit is never sent, the table is rolled back and says so, the key is on again.
+TEST_P(Claves, AStopBeforeTheCommitKeepsTheRowsAndTheKey)
+{
+    auto cancelacion = std::make_shared<platform::db::Cancelacion>();
+    platform::db::Cancelacion::instalarEnHilo(cancelacion);
+    f.sim->server("TPV02").addDelay("^SELECT MAX\\(Id\\), MIN\\(Id\\), IDENT_SEED", std::chrono::milliseconds(400));
+    std::thread parar([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        cancelacion->cancelar();
+    });
+    auto e = engine("TPV01", "TPV02");
+    e->setCancelacion(cancelacion);
+    e->setTablasOmitidas({QStringLiteral("Hijo")});
+    try {
+        e->Importar();
+    } catch (const platform::Error&) {
+        // A stop after the last table has nothing left to stop.
+    }
+    parar.join();
+    platform::db::Cancelacion::instalarEnHilo(nullptr);
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_EQ(events.errors[0].first, "Importar Tabla  (0)Padre");
+    EXPECT_NE(events.errors[0].second.find(" La tabla conserva sus filas."), std::string::npos) << events.errors[0].second;
+    EXPECT_EQ(padre(), kPadreDestino);
+    EXPECT_EQ(clave(), (std::vector<Row>{{"0", "0"}}));
+    EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT @@TRANCOUNT"), (std::vector<Row>{{"0"}}));
+    for (const auto& lote : f.journal("TPV02")) EXPECT_EQ(lote.find("COMMIT TRAN"), std::string::npos) << lote;
 }
 
 TEST_P(Claves, AnEmptySourceTableLeavesTheNextIdentityAtTheSeed)
