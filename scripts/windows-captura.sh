@@ -45,9 +45,16 @@ export FREETDSCONF=$work/freetds.conf
 
 config() { wine "$build/soporte-config.exe" "$@" >>"$work/config.log" 2>&1; }
 wine reg delete 'HKCU\Software\SoporteTPV' /f >/dev/null 2>&1 || true
-printf '%s' "Provider=sqloledb;Data Source=$central;Initial Catalog=VexaDis;User ID=sa;Password=Central.Demo.2019;" |
+# The demo's logins come from its config, as scripts/demo.sh reads them.
+demo_password() {
+  python3 -c 'import json, sys
+c = json.load(open(sys.argv[1]))
+print(next(l["password"] for s in c["servers"] if s["name"] == sys.argv[2] for l in s["logins"] if l["user"] == sys.argv[3]))' \
+    tools/sqlsim/demo/demo.json "$1" "$2"
+}
+printf '%s' "Provider=sqloledb;Data Source=$central;Initial Catalog=VexaDis;User ID=sa;Password=$(demo_password CENTRAL sa);" |
   config aplicacion VexaGEST --base-datos VexaDis --cadena-conexion-stdin --timeout-conexion 15 --timeout-comando 30
-printf '%s' '1234abcdefg1234' | config login VexaGest --usuario vexa --clave-stdin
+demo_password CENTRAL vexa | tr -d '\n' | config login VexaGest --usuario vexa --clave-stdin
 config parametro 1 EsVexaMODA False
 
 # wine draws the frame and title bar in a desktop of its own (there is no window manager).
