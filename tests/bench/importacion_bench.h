@@ -90,8 +90,8 @@ struct Importacion {
         if (!sql.empty()) f.sim->server("DESTINO").runScript(sql, "sa", "Destino");
     }
 
-    // The engine's import run; answers the requests the target received, errors counted.
-    size_t motor(int& errores)
+    // The engine's import run; answers the requests the target received, errors (and tables copied) counted.
+    size_t motor(int& errores, int* copiadas = nullptr)
     {
         clsDBVexaMODA engine;
         engine.setSrvOrigen(ds("ORIGEN"));
@@ -99,6 +99,7 @@ struct Importacion {
         engine.setDBOrigen(QStringLiteral("Origen"));
         engine.setDBDestino(QStringLiteral("Destino"));
         QObject::connect(&engine, &clsDBVexaMODA::Error, [&](const QString&, const QString&) { ++errores; });
+        if (copiadas) QObject::connect(&engine, &clsDBVexaMODA::AfterImport, [copiadas](const QString&, int32_t) { ++*copiadas; });
         f.sim->server("DESTINO").journal().clear();
         engine.Importar();
         return f.sim->server("DESTINO").journal().statements().size();
