@@ -109,7 +109,7 @@ bool Executor::runBatch(const std::string& text)
         m_statementLine = st->line;
         try {
             m_session.lastError = 0;
-            injectFaults(text.substr(st->begin, st->end - st->begin));
+            injectFaults(std::string_view(text).substr(st->begin, st->end - st->begin));
             run(*st);
         } catch (const SqlError& e) {
             if (statementFailed(e, m_statementLine)) return false;
@@ -128,7 +128,7 @@ bool Executor::runBatch(const std::string& text)
 // statement back without holding the other sessions, and the failure is
 // raised as the statement's own error, so the rest of the batch and an open
 // transaction fare as they would under that error.
-void Executor::injectFaults(const std::string& statementText)
+void Executor::injectFaults(std::string_view statementText)
 {
     auto delay = server().delayFor(statementText);
     if (delay.count() > 0) {

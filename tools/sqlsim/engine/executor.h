@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -194,7 +195,7 @@ public:
     void runCheckConstraint(Database& db, Table& t, const ast::AlterTableStatement& st);
     void runDbcc(const ast::DbccStatement& st);
     void runCheckIdent(const ast::DbccStatement& st);
-    void injectFaults(const std::string& statementText);
+    void injectFaults(std::string_view statementText);
     Value columnValue(const Database& db, const Table& table, const Column& col, const Value& v);
     void computeColumns(const Table& table, Row& row);
     Value nextRowversion();

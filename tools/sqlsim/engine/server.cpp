@@ -313,19 +313,19 @@ void VirtualServer::holdInUse(const std::string& database, bool held)
     else m_heldInUse.erase(key);
 }
 
-std::chrono::milliseconds VirtualServer::delayFor(const std::string& text)
+std::chrono::milliseconds VirtualServer::delayFor(std::string_view text)
 {
     std::lock_guard lock(m_faultMutex);
     for (const auto& d : m_delays)
-        if (std::regex_search(text, d.pattern)) return d.delay;
+        if (std::regex_search(text.begin(), text.end(), d.pattern)) return d.delay;
     return std::chrono::milliseconds(0);
 }
 
-std::optional<SqlError> VirtualServer::takeFailure(const std::string& text)
+std::optional<SqlError> VirtualServer::takeFailure(std::string_view text)
 {
     std::lock_guard lock(m_faultMutex);
     for (auto it = m_failures.begin(); it != m_failures.end(); ++it)
-        if (std::regex_search(text, it->pattern)) {
+        if (std::regex_search(text.begin(), text.end(), it->pattern)) {
             SqlError e = it->error;
             m_failures.erase(it);
             return e;

@@ -12,6 +12,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sqlsim {
@@ -114,8 +115,8 @@ public:
     uint64_t delayedResponses() const { return m_delayedResponses; }
 
     // Fault checks made for each incoming request.
-    std::chrono::milliseconds delayFor(const std::string& text);
-    std::optional<SqlError> takeFailure(const std::string& text);
+    std::chrono::milliseconds delayFor(std::string_view text);
+    std::optional<SqlError> takeFailure(std::string_view text);
 
 private:
     ServerConfig m_config;
