@@ -58,6 +58,7 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         QString columnas;
 
         const bool creada = !ExisteTabla(strTabla);
+        tablaPresente = !creada;
         if (creada) {
             Lote estructura;
             estructura.agregar(QStringLiteral("SELECT * INTO [%1].dbo.[%2] FROM [%3].%4.dbo.[%2] WHERE 1=2")
@@ -80,7 +81,6 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
             }
             if (rs->State() == platform::db::adStateOpen) rs->Close();
         }
-        tablaPresente = true;
         if (columnas.isEmpty()) {
             const auto conocidas = mCatalogo && !bDesdeCentral ? mCatalogo->columnas(strTabla) : QList<CatalogoDestino::Columna>();
             columnas = conocidas.isEmpty() ? GetSELECT(strTabla, bIdentidad, bDesdeCentral) : ListaColumnas(conocidas, bIdentidad);
