@@ -77,8 +77,3 @@ bool clsDBVexaMODA::EsReferenciada(const QString& tabla) const
 {
     return mTablasReferenciadas.contains(tabla, Qt::CaseInsensitive);
 }
-
-QString clsDBVexaMODA::tablaDestino(const QString& tabla) const
-{
-    return suelto(ruta().dbDestino) + QStringLiteral(".dbo.") + suelto(tabla);
-}

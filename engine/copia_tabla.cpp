@@ -189,6 +189,12 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
     }
 }
 
+// The target table of a copy, as the statements name it.
+QString clsDBVexaMODA::tablaDestino(const QString& tabla) const
+{
+    return suelto(ruta().dbDestino) + QStringLiteral(".dbo.") + suelto(tabla);
+}
+
 // The rows a table holds once its copy committed and only the tidying failed.
 int32_t clsDBVexaMODA::FilasConfirmadas(const QString& destino)
 {
