@@ -62,7 +62,7 @@ CollationId Executor::currentCollation() { return currentDatabase().collation; }
 
 Value Executor::now() const
 {
-    auto tp = std::chrono::system_clock::now();
+    auto tp = m_session.server().now();
     std::time_t t = std::chrono::system_clock::to_time_t(tp);
     std::tm local{};
     localtime_r(&t, &local);

@@ -159,7 +159,7 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
     }
     if (n == "GETDATE" || n == "CURRENT_TIMESTAMP" || n == "SYSDATETIME") return now();
     if (n == "GETUTCDATE") {
-        auto tp = std::chrono::system_clock::now();
+        auto tp = server().now();
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(tp.time_since_epoch()).count();
         int64_t days = ms / 86400000 + daysFromCivil(1970, 1, 1) - daysFromCivil(1900, 1, 1);
         return Value::dateTime(days * kTicksPerDay + (ms % 86400000) * 3 / 10);

@@ -36,6 +36,7 @@ VirtualServer::VirtualServer(ServerConfig config, ServerDirectory* directory)
 {
     m_major = parseMajor(m_config.version);
     m_line = m_config.line;
+    m_clock.set(m_config.clock);
     if (m_config.collation == 0) m_config.collation = defaultCollation();
     for (const char* name : {"master", "tempdb", "model", "msdb"}) {
         auto& db = createDatabase(name, m_config.collation);

@@ -3,6 +3,7 @@
 #include "../tds/endpoint.h"
 #include "catalog.h"
 #include "journal.h"
+#include "server_clock.h"
 
 #include <atomic>
 #include <chrono>
@@ -42,6 +43,8 @@ struct ServerConfig {
     bool distributedTransactions = false;
     // The line clients reach this server over (no delay, no cap by default).
     LineSpeed line;
+    // What GETDATE and the other date functions read; the machine's clock by default.
+    ServerClock clock;
 };
 
 class VirtualServer : public ServerEndpoint {
@@ -111,6 +114,9 @@ public:
     // this line instead of the server's.
     void setLine(std::chrono::microseconds latency, uint64_t bytesPerSecond = 0, const std::string& login = {});
     LineSpeed line() const { return line({}); }
+    // The clock the date functions read from now on.
+    void setClock(const ServerClock& clock) { m_clock.set(clock); }
+    ServerClock::TimePoint now() const { return m_clock.now(); }
     // Responses that have waited for the line's latency.
     uint64_t delayedResponses() const { return m_delayedResponses; }
 
@@ -145,6 +151,7 @@ private:
     LineSpeed m_line;
     std::map<std::string, LineSpeed> m_loginLines;  // by collation key of the login name
     std::atomic<uint64_t> m_delayedResponses{0};
+    ClockSetting m_clock;
 };
 
 } // namespace sqlsim

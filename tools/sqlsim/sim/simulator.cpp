@@ -50,6 +50,16 @@ std::unique_ptr<Simulator> Simulator::fromConfigFile(const std::string& path)
         // A slow line: "latencyMs" more on every round trip, "bytesPerSecond" at most.
         setup.config.line.latency = std::chrono::microseconds(int64_t(s.value("latencyMs", 0.0) * 1000));
         setup.config.line.bytesPerSecond = s.value("bytesPerSecond", uint64_t(0));
+        // The date functions' clock: {"fixed": "YYYY-MM-DD hh:mm:ss"} (local time) or
+        // {"offsetSeconds": n} from the machine's clock.
+        if (s.contains("clock")) {
+            const auto& c = s["clock"];
+            if (c.contains("fixed"))
+                setup.config.clock = ServerClock::fixedAtLocal(c["fixed"].get<std::string>());
+            else
+                setup.config.clock = ServerClock::movedBy(std::chrono::milliseconds(int64_t(c.value("offsetSeconds", 0.0) * 1000)));
+            setup.clockGiven = true;
+        }
         if (s.contains("collation")) {
             auto c = findCollation(s["collation"].get<std::string>());
             if (!c) throw std::runtime_error("unknown collation " + s["collation"].get<std::string>());
@@ -83,7 +93,12 @@ VirtualServer& Simulator::addServer(const ServerSetup& setup)
 {
     if (setup.config.logins.empty()) throw std::runtime_error("server " + setup.config.name + " has no login");
     Entry e;
-    e.server = std::make_unique<VirtualServer>(setup.config, this);
+    ServerConfig config = setup.config;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_clock && !setup.clockGiven) config.clock = *m_clock;
+    }
+    e.server = std::make_unique<VirtualServer>(config, this);
     const std::string& first = setup.config.logins.front().user;
     for (const auto& f : setup.seedFiles) {
         try {
@@ -101,6 +116,13 @@ VirtualServer& Simulator::addServer(const ServerSetup& setup)
     std::lock_guard lock(m_lock);
     m_entries.push_back(std::move(e));
     return *m_entries.back().server;
+}
+
+void Simulator::setClock(const ServerClock& clock)
+{
+    std::lock_guard lock(m_lock);
+    m_clock = clock;
+    for (auto& e : m_entries) e.server->setClock(clock);
 }
 
 Simulator::Entry& Simulator::entry(const std::string& name)

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct ServerSetup {
     std::vector<SeedFile> seedFiles;     // T-SQL scripts, batches separated by GO lines
     std::vector<std::string> seedScripts;  // the same, given as text
     std::vector<std::string> suspect;    // databases marked SUSPECT after seeding
+    bool clockGiven = false;             // config.clock was set for this server alone
 };
 
 // One process worth of virtual servers, each listening on 127.0.0.1.
@@ -53,6 +55,10 @@ public:
     void start(const std::string& name);
     void stopAll();
 
+    // Sets the clock of every server, and of those added from now on that
+    // bring no clock of their own.
+    void setClock(const ServerClock& clock);
+
     VirtualServer* resolve(std::string_view dataSource) override;
     std::recursive_mutex& engineLock() override { return m_lock; }
 
@@ -68,6 +74,7 @@ private:
 
     std::recursive_mutex m_lock;
     std::vector<Entry> m_entries;
+    std::optional<ServerClock> m_clock;
 };
 
 } // namespace sqlsim
