@@ -85,13 +85,15 @@ void clsDBVexaMODA::ReemplazarContador(const QString& lectura, const QString& va
 bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t Almacen, int16_t NoCaja)
 {
     try {
+        // The year is read once, so a recovery that runs past midnight on 31
+        // December writes one year into every counter table.
+        const QString ejercicio = anio();
         if (!ExisteTabla(QStringLiteral("TPV_Contador_Ticket_Caja"))) CopiarEstructura(QStringLiteral("TPV_Contador_Ticket_Caja"));
         if (!ExisteTabla(QStringLiteral("TPV_Control"))) CopiarEstructura(QStringLiteral("TPV_Control"));
         if (!ExisteTabla(QStringLiteral("Contador_Vales"))) CopiarEstructura(QStringLiteral("Contador_Vales"));
         const QString destino = suelto(ruta().dbDestino) + QStringLiteral(".dbo.");
         // The year's ticket counter and each cashier's control replace the ones a
         // recovery brought before, so that running it again adds nothing.
-        QString ejercicio = anio();
         ReemplazarContador(QStringLiteral("SELECT '01/01/") + ejercicio + QStringLiteral("' AS Fecha, MAX(Codigo) AS Codigo") +
                                QStringLiteral(" INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("TPV_Tickets") +
                                QStringLiteral(" WHERE YEAR(fecha) = ") + ejercicio + QStringLiteral(" AND Caja = ") + num(NoCaja) +
@@ -100,7 +102,6 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
                                ejercicio + QStringLiteral(" AND EXISTS (SELECT * FROM #CopiaTabla)"),
                            QStringLiteral("INSERT INTO ") + destino + QStringLiteral("TPV_Contador_Ticket_Caja (Fecha, Codigo)") +
                                QStringLiteral(" SELECT Fecha, Codigo FROM #CopiaTabla"));
-        ejercicio = anio();
         ReemplazarContador(QStringLiteral("SELECT Cajero, Control INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) +
                                QStringLiteral("TPV_control") + QStringLiteral(" WHERE Cod_ejercicio = ") + ejercicio +
                                QStringLiteral(" AND Caja = ") + num(NoCaja),
@@ -111,7 +112,6 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
         // The company code is needed to read the vouchers: without it the till's voucher counter is not touched.
         if (!mcEmpresa)
             throw platform::objectNotSet();
-        ejercicio = anio();
         ReemplazarContador(QStringLiteral("SELECT ") + ejercicio + QStringLiteral(" AS Cod_Ejercicio,") +
                                QStringLiteral(" SUBSTRING(CONVERT(VARCHAR,MAX(Num_Vale)),1,12) AS Codigo INTO #CopiaTabla") +
                                QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("TPV_Tickets_Vales") +

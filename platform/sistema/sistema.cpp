@@ -2,21 +2,38 @@
 
 #include <QCoreApplication>
 
+#include <mutex>
+
 namespace platform::sistema {
 
 namespace {
-std::optional<QDateTime> g_fixedClock;
+std::mutex g_clockMutex;
+std::function<QDateTime()> g_clock;
 std::optional<QString> g_programFolder;
 } // namespace
 
 QDateTime Now()
 {
-    return g_fixedClock ? *g_fixedClock : QDateTime::currentDateTime();
+    std::function<QDateTime()> clock;
+    {
+        std::lock_guard lock(g_clockMutex);
+        clock = g_clock;
+    }
+    return clock ? clock() : QDateTime::currentDateTime();
 }
 
 void setClock(std::optional<QDateTime> fixed)
 {
-    g_fixedClock = std::move(fixed);
+    if (fixed)
+        setClock([moment = *fixed] { return moment; });
+    else
+        setClock(std::function<QDateTime()>());
+}
+
+void setClock(std::function<QDateTime()> clock)
+{
+    std::lock_guard lock(g_clockMutex);
+    g_clock = std::move(clock);
 }
 
 QString programFolder()

@@ -4,13 +4,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace platform::sistema {
 
-// The local clock; tests fix it.
+// The local clock; tests fix it, or give a clock of their own (one that
+// moves at each reading, say). Read from any thread.
 QDateTime Now();
 void setClock(std::optional<QDateTime> fixed);
+void setClock(std::function<QDateTime()> clock);
 
 // The folder of the program's executable; tests point it elsewhere.
 QString programFolder();

@@ -6,6 +6,13 @@
 #include "platform/empresa/cempresa.h"
 #include "support/demo.h"
 
+#include <QTimeZone>
+
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
 
 using namespace enginetest;
 using testsupport::demoFile;
@@ -15,13 +22,14 @@ using testsupport::serverSetup;
 namespace {
 
 // The counter and ticket tables are the demo's own (tools/sqlsim/demo), so
-// both run every statement against the same columns. Dates of the clock's
-// year are written YEAR.
+// both run every statement against the same columns. YEAR stands for the
+// year of the moment both clocks are held at, and getdate() for that moment:
+// 120 and 90 are this year's, from its first minute; 130 is yesterday's.
 const std::string kCentral = R"(
 INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
-  VALUES (1, 2, 3, 120, '06/15/YEAR', 7, 1)
+  VALUES (1, 2, 3, 120, 'YEAR0101 00:00:00', 7, 1)
 INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
-  VALUES (1, 2, 3, 90, '01/02/YEAR', 7, 1)
+  VALUES (1, 2, 3, 90, 'YEAR0101 00:00:00', 7, 1)
 INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
   VALUES (1, 2, 3, 999, '06/15/2001', 7, 1)
 INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
@@ -36,11 +44,11 @@ INSERT INTO TPV_control (Cod_Empresa, Cod_Almacen, Cod_Ejercicio, Caja, Cajero, 
   VALUES (1, 2, 2001, 3, 7, 11)
 INSERT INTO TPV_Controlcaja (cod_empresa, cod_almacen, cod_ejercicio, caja, control) VALUES (1, 2, YEAR, 3, 77)
 INSERT INTO TPV_Tickets_Vales (Num_Vale, Cod_Empresa, Cod_Almacen, Caja, Fecha, Importe)
-  VALUES (4711, 1, 2, 3, '03/01/YEAR', -5.5)
+  VALUES (4711, 1, 2, 3, 'YEAR0101', -5.5)
 INSERT INTO TPV_Tickets_Vales (Num_Vale, Cod_Empresa, Cod_Almacen, Caja, Fecha, Importe)
-  VALUES (4712, 1, 2, 3, '03/02/YEAR', 10)
+  VALUES (4712, 1, 2, 3, 'YEAR0101', 10)
 INSERT INTO TPV_Tickets_Vales (Num_Vale, Cod_Empresa, Cod_Almacen, Caja, Fecha, Importe)
-  VALUES (4000, 1, 2, 3, '03/02/YEAR', -1)
+  VALUES (4000, 1, 2, 3, 'YEAR0101', -1)
 INSERT INTO TPV_Cajero_Est (Cod_Empresa, Cod_Almacen, Caja, Fecha, Cod_Cajero) VALUES (1, 2, 3, getdate() - 1, 7)
 INSERT INTO TPV_Cajero_Est (Cod_Empresa, Cod_Almacen, Caja, Fecha, Cod_Cajero) VALUES (3, 2, 3, getdate() - 1, 8)
 INSERT INTO TPV_Tickets_Tarjeta (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Tarjeta, Num_Tarjeta, Importe)
@@ -57,13 +65,20 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
+// A moment as the servers' datetime arithmetic sees it: wall-clock time, no zone.
+QDateTime relojDePared(const QDateTime& momento) { return QDateTime(momento.date(), momento.time(), QTimeZone::utc()); }
+
 class Contadores : public EngineFixture {
 protected:
+    // Where both clocks stand while the test runs.
+    virtual QDateTime momento() const { return testsupport::momentoPrueba(); }
+
     void SetUp() override
     {
         EngineFixture::SetUp();
-        year = QDate::currentDate().year();
-        platform::sistema::setClock(QDateTime(QDate(year, 5, 20), QTime(10, 0)));
+        ahora = momento();
+        relojes.poner(ahora);
+        year = ahora.date().year();
         std::string y = std::to_string(year);
         auto& central = f.add(serverSetup("CENTRAL", testsupport::kVersion2019, {"CREATE DATABASE VexaDis"}));
         central.runScript(demoFile("contadores_central.sql"), "sa", "VexaDis");
@@ -92,7 +107,6 @@ protected:
     }
     void TearDown() override
     {
-        platform::sistema::setClock(std::nullopt);
         modPrincipal::bEsVexaMODA = false;
         EngineFixture::TearDown();
     }
@@ -107,6 +121,17 @@ protected:
         received("TPV02");
     }
 
+    // This year's highest ticket of till 3: yesterday's, unless yesterday was last year.
+    std::string masAlto() const { return relojDePared(ahora).addDays(-1).date().year() == year ? "130" : "120"; }
+    // Company 1's tickets of till 3 not older than seven days: yesterday's, and the
+    // year's first ones while the year is not a week old.
+    std::vector<Row> ticketsDeLaSemana() const
+    {
+        const bool primeros = QDateTime(QDate(year, 1, 1), QTime(0, 0), QTimeZone::utc()) >= relojDePared(ahora).addDays(-7);
+        return primeros ? std::vector<Row>{{"90"}, {"120"}, {"130"}} : std::vector<Row>{{"130"}};
+    }
+
+    QDateTime ahora;
     int year = 0;
     std::unique_ptr<clsDBVexaMODA> e;
     std::shared_ptr<platform::empresa::cEmpresa> empresa;
@@ -178,9 +203,7 @@ TEST_F(Contadores, VexaModaRecoverySeedsTicketControlAndVoucherCounters)
         expected.insert(expected.end(), part.begin(), part.end());
     ASSERT_GE(j.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(j.end() - std::ptrdiff_t(expected.size()), j.end()), expected);
-    // The ticket of yesterday is this year's highest, unless yesterday was last year.
-    const std::string highest = QDate::currentDate().addDays(-1).year() == year ? "130" : "120";
-    EXPECT_EQ(till("SELECT Codigo, Cod_Ejercicio FROM TPV_Contador_Ticket_Caja"), (std::vector<Row>{{highest, std::to_string(year)}}));
+    EXPECT_EQ(till("SELECT Codigo, Cod_Ejercicio FROM TPV_Contador_Ticket_Caja"), (std::vector<Row>{{masAlto(), std::to_string(year)}}));
     EXPECT_EQ(till("SELECT Cajero, Control FROM TPV_Control"), (std::vector<Row>{{"7", "120"}}));
     EXPECT_EQ(till("SELECT Cod_Ejercicio, Codigo FROM Contador_Vales"), (std::vector<Row>{{std::to_string(year), "4711"}}));
 }
@@ -212,7 +235,7 @@ TEST_F(Contadores, VexaPosRecoveryAndVerificationCompareTheCounters)
     auto tpv = [&](const std::string& sql) { return query("TPV02", "VexaDis_TPV", sql); };
     EXPECT_TRUE(pos->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
     EXPECT_TRUE(events.errors.empty()) << events.errors[0].second;
-    const std::string highest = QDate::currentDate().addDays(-1).year() == year ? "130" : "120";
+    const std::string highest = masAlto();
     EXPECT_EQ(tpv("SELECT Codigo, CONVERT(VARCHAR, Fecha, 101) FROM TPV_Contador_Ticket_Caja"),
               (std::vector<Row>{{highest, "01/01/" + std::to_string(year)}}));
     EXPECT_EQ(tpv("SELECT cajero, control FROM TPV_Control"), (std::vector<Row>{{"7", "120"}}));
@@ -222,8 +245,9 @@ TEST_F(Contadores, VexaPosRecoveryAndVerificationCompareTheCounters)
     ASSERT_EQ(events.errors.size(), 1u);
     EXPECT_EQ(events.errors[0].first, "Verificar Contadores VexaPOS 0");
     events = {};
+    // Set, both counters agree with the server's: the year's highest ticket and cashier 7's control.
     tpv("UPDATE TPV_Control SET Codigo = 120");
-    EXPECT_EQ(pos->VerificarContadoresTicket(ds("CENTRAL"), 2, 3), highest == "130");
+    EXPECT_TRUE(pos->VerificarContadoresTicket(ds("CENTRAL"), 2, 3));
     tpv("UPDATE TPV_Control SET Codigo = 1");  // the company code: not the counter
     EXPECT_FALSE(pos->VerificarContadoresTicket(ds("CENTRAL"), 2, 3));
     EXPECT_TRUE(events.errors.empty());
@@ -241,7 +265,7 @@ TEST_F(Contadores, VerificationWithNothingOnEitherSideAgreesAndVexaModaIsNotImpl
 
 TEST_F(Contadores, OnTheFirstOfJanuaryTheNewYearIsWritten)
 {
-    platform::sistema::setClock(QDateTime(QDate(year + 1, 1, 1), QTime(0, 5)));
+    relojes.poner(QDateTime(QDate(year + 1, 1, 1), QTime(0, 5)));
     modPrincipal::bEsVexaMODA = true;
     e->setCEmpresa(empresa);
     e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3);
@@ -373,7 +397,7 @@ TEST_F(Contadores, ACentralServerDownDuringTheTicketCopyLeavesTheTillsTickets)
     f.sim->start("CENTRAL");
     events = {};
     e->RecuperarTickets(QString(), 2, 3);
-    EXPECT_EQ(till("SELECT Codigo FROM TPV_Tickets"), (std::vector<Row>{{"130"}}));
+    EXPECT_EQ(till("SELECT Codigo FROM TPV_Tickets ORDER BY Codigo"), ticketsDeLaSemana());
 }
 
 TEST_F(Contadores, WithoutCompanyTicketsAreForCompanyOne)
@@ -383,5 +407,99 @@ TEST_F(Contadores, WithoutCompanyTicketsAreForCompanyOne)
     ASSERT_FALSE(events.errors.empty());
     EXPECT_EQ(events.errors[0], (std::pair<std::string, std::string>{"Recuperando tickets",
                                                                       "clsEmpresa is Nothing (Establecido Cod_Empresa a 1)"}));
-    EXPECT_EQ(till("SELECT Codigo FROM TPV_Tickets"), (std::vector<Row>{{"130"}}));
+    EXPECT_EQ(till("SELECT Codigo FROM TPV_Tickets ORDER BY Codigo"), ticketsDeLaSemana());
 }
+
+namespace {
+
+// A moment at an edge of the calendar, read in a zone of its own ("" keeps the machine's).
+struct Borde {
+    const char* nombre;
+    QDate fecha;
+    QTime hora;
+    const char* zona;
+    bool cruzaMedianoche;  // the tool's clock is in the next year from its second reading on
+};
+void PrintTo(const Borde& b, std::ostream* os) { *os << b.nombre; }
+
+class ContadoresEnBordes : public Contadores, public ::testing::WithParamInterface<Borde> {
+protected:
+    void SetUp() override
+    {
+        if (*GetParam().zona) {
+            const char* antes = std::getenv("TZ");
+            zonaAntes = antes ? std::optional<std::string>(antes) : std::nullopt;
+            setenv("TZ", GetParam().zona, 1);
+            tzset();
+        }
+        Contadores::SetUp();
+    }
+    void TearDown() override
+    {
+        Contadores::TearDown();
+        if (*GetParam().zona) {
+            if (zonaAntes) setenv("TZ", zonaAntes->c_str(), 1);
+            else unsetenv("TZ");
+            tzset();
+        }
+    }
+    QDateTime momento() const override { return QDateTime(GetParam().fecha, GetParam().hora); }
+
+    // Before each recovery: the clock turns the year after the first reading.
+    void armarReloj()
+    {
+        if (!GetParam().cruzaMedianoche) return;
+        auto lecturas = std::make_shared<std::atomic<int>>(0);
+        platform::sistema::setClock([m = ahora, lecturas] { return (*lecturas)++ == 0 ? m : m.addSecs(2); });
+    }
+
+    std::optional<std::string> zonaAntes;
+};
+
+} // namespace
+
+TEST_P(ContadoresEnBordes, CountersAndTicketsAreThoseOfTheMomentsYear)
+{
+    const std::string y = std::to_string(year);
+    ASSERT_EQ(ahora.date(), GetParam().fecha);
+    if (*GetParam().zona) ASSERT_EQ(QDateTime(QDate(2027, 1, 15), QTime(12, 0)).offsetFromUtc(), 3600) << "not Madrid's zone";
+    modPrincipal::bEsVexaMODA = true;
+    e->setCEmpresa(empresa);
+    armarReloj();
+    EXPECT_TRUE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
+    auto pos = engine("TPV01", "TPV02");  // the VexaPOS databases
+    modPrincipal::bEsVexaMODA = false;
+    armarReloj();
+    EXPECT_TRUE(pos->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
+    EXPECT_TRUE(events.errors.empty()) << events.errors[0].second;
+
+    // Each of the six counter reads asks for the year the recovery began in.
+    size_t lecturas = 0;
+    for (const auto& s : f.journal("TPV02"))
+        if (s.find("INTO #CopiaTabla FROM [") != std::string::npos) {
+            ++lecturas;
+            EXPECT_NE(s.find("= " + y), std::string::npos) << s;
+            EXPECT_EQ(s.find("= " + std::to_string(year + 1)), std::string::npos) << s;
+        }
+    EXPECT_EQ(lecturas, 6u);
+    EXPECT_EQ(till("SELECT Codigo, Cod_Ejercicio FROM TPV_Contador_Ticket_Caja"), (std::vector<Row>{{masAlto(), y}}));
+    EXPECT_EQ(till("SELECT Cod_Ejercicio, Codigo FROM Contador_Vales"), (std::vector<Row>{{y, "4711"}}));
+    EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT Codigo, CONVERT(VARCHAR, Fecha, 101) FROM TPV_Contador_Ticket_Caja"),
+              (std::vector<Row>{{masAlto(), "01/01/" + y}}));
+    EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT cod_ejercicio, control FROM TPV_ControlCaja"), (std::vector<Row>{{y, "77"}}));
+
+    // The tickets of the seven days before the till's own clock.
+    relojes.poner(ahora);
+    importarAntes();
+    e->RecuperarTickets(QString(), 2, 3);
+    EXPECT_EQ(till("SELECT Codigo FROM TPV_Tickets ORDER BY Codigo"), ticketsDeLaSemana());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fechas, ContadoresEnBordes,
+    ::testing::Values(Borde{"PrimeroDeEnero", QDate(2027, 1, 1), QTime(0, 30), "", false},
+                      Borde{"FinDeAnioCruzandoMedianoche", QDate(2026, 12, 31), QTime(23, 59, 59), "", true},
+                      Borde{"VeintinueveDeFebrero", QDate(2028, 2, 29), QTime(12, 0), "", false},
+                      Borde{"CambioDeHoraDeMarzoEnMadrid", QDate(2027, 3, 28), QTime(3, 30), "Europe/Madrid", false},
+                      Borde{"CambioDeHoraDeOctubreEnMadrid", QDate(2027, 10, 31), QTime(2, 30), "Europe/Madrid", false}),
+    [](const ::testing::TestParamInfo<Borde>& i) { return std::string(i.param.nombre); });

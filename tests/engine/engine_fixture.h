@@ -8,6 +8,7 @@
 #include "platform/sistema/sistema.h"
 #include "platform/ui/ui.h"
 #include "startup/modprincipal.h"
+#include "support/relojes.h"
 #include "support/sim_fixture.h"
 
 #include <QDir>
@@ -100,6 +101,7 @@ protected:
     }
 
     testsupport::SimFixture f;
+    testsupport::RelojesFijos relojes{*f.sim};
     QTemporaryDir settingsDir, programDir;
     platform::ui::ScriptedUserInterface ui;
     Events events;

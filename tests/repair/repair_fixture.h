@@ -14,6 +14,7 @@
 #include "startup/modprincipal.h"
 #include "windows/registro.h"
 #include "support/demo.h"
+#include "support/relojes.h"
 #include "support/sim_fixture.h"
 
 #include <QComboBox>
@@ -73,7 +74,6 @@ protected:
         platform::empresa::settings::useFolder(settingsDir.path());
         ventanas::setCarpetaEjecuciones(runsDir.path());
         platform::sistema::setProgramFolder(programDir.path());
-        platform::sistema::setClock(QDateTime(QDate(2024, 5, 20), QTime(10, 0)));
         platform::ui::install(&ui);
         modPrincipal::strDBCentral = QStringLiteral("VexaDis");
         modPrincipal::bEsVexaMODA = false;
@@ -112,7 +112,6 @@ protected:
         unsetenv("ACTUALIZADOR_SALIDA");
         platform::red::instalarFabrica({});
         platform::ui::install(nullptr);
-        platform::sistema::setClock(std::nullopt);
         platform::sistema::setProgramFolder(std::nullopt);
         platform::empresa::settings::useFolder(std::nullopt);
         ventanas::setCarpetaEjecuciones(std::nullopt);
@@ -214,6 +213,7 @@ protected:
     const std::string kHostLargo = "CAJA-TIENDA-NORTE-05\\SQLEXPRESS2008";
 
     testsupport::SimFixture f;
+    testsupport::RelojesFijos relojes{*f.sim};
     QTemporaryDir settingsDir, programDir, runsDir;
     platform::ui::ScriptedUserInterface ui;
     std::set<QString> conectadas;

@@ -32,7 +32,13 @@ inline const char* kVersion2005 = "Microsoft SQL Server 2005 - 9.00.5000.00 (Int
 inline const char* kVersion2008 = "Microsoft SQL Server 2008 R2 (SP2) - 10.50.4000.0 (X64)";
 inline const char* kVersion2019 = "Microsoft SQL Server 2019 (RTM) - 15.0.2000.5 (X64)";
 
+// The moment every fixture's servers stand at, in local time, unless a test
+// sets another: no test reads the machine's date.
+inline const char* kMomentoPrueba = "2024-05-20 10:00:00";
+
 struct SimFixture {
+    SimFixture() { sim->setClock(sqlsim::ServerClock::fixedAtLocal(kMomentoPrueba)); }
+
     std::unique_ptr<sqlsim::Simulator> sim = std::make_unique<sqlsim::Simulator>();
 
     sqlsim::VirtualServer& add(const sqlsim::ServerSetup& setup) { return sim->addServer(setup); }

@@ -13,6 +13,7 @@
 #include "startup/modprincipal.h"
 #include "support/demo.h"
 #include "support/odbc_client.h"
+#include "support/relojes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,7 +45,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        sim = sqlsim::Simulator::fromConfigFile(testsupport::demoConfig());
+        // The demo's rows are dated from its servers' clock: both clocks are held at one moment.
+        sim = sqlsim::Simulator::fromConfigFile(testsupport::demoConfig(), testsupport::relojServidor(testsupport::momentoPrueba()));
+        platform::sistema::setClock(testsupport::momentoPrueba());
         QFile conf(dir.filePath(QStringLiteral("freetds.conf")));
         ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
         for (const auto& name : sim->names())
@@ -68,6 +71,7 @@ protected:
         else qputenv("FREETDSCONF", m_freetdsAntes);
         platform::ui::install(nullptr);
         platform::empresa::settings::useFolder(std::nullopt);
+        platform::sistema::setClock(std::nullopt);
         modPrincipal::bEsVexaMODA = false;
     }
 

@@ -114,7 +114,7 @@ protected:
                   (std::vector<Row>{{"2", "2", "40"}, {"2", "2", "41"}}));
         EXPECT_EQ(consulta("TPV02", "VexaDis_TPV", "SELECT Codigo, Descripcion, Importe FROM TPV_Tickets_Lineas"),
                   (std::vector<Row>{{"41", "Camisa", "20.0000"}}));
-        const std::string anio = std::to_string(QDate::currentDate().year());
+        const std::string anio = std::to_string(testsupport::momentoPrueba().date().year());
         EXPECT_EQ(consulta("TPV02", "VexaDis_TPV", "SELECT YEAR(Fecha), Codigo FROM TPV_Contador_Ticket_Caja"),
                   (std::vector<Row>{{anio, "41"}}));
         EXPECT_EQ(consulta("TPV02", "VexaDis_TPV", "SELECT Cod_Almacen, Caja, Cajero, Control FROM TPV_Control"),

@@ -14,6 +14,7 @@
 #include "platform/ui/ui.h"
 #include "startup/modprincipal.h"
 #include "windows/registro.h"
+#include "support/relojes.h"
 #include "support/sim_fixture.h"
 
 #include <QCheckBox>
@@ -285,6 +286,7 @@ protected:
     }
 
     testsupport::SimFixture f;
+    testsupport::RelojesFijos relojes{*f.sim};
     QTemporaryDir ajustes, programa, tds, ejecuciones;
     UiPrueba ui;
     Red red;

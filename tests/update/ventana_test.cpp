@@ -19,16 +19,6 @@ namespace {
 
 class updateVentana : public VentanaFixture {
 protected:
-    void SetUp() override
-    {
-        VentanaFixture::SetUp();
-        platform::sistema::setClock(QDateTime(QDate(2024, 5, 20), QTime(10, 0)));
-    }
-    void TearDown() override
-    {
-        platform::sistema::setClock(std::nullopt);
-        VentanaFixture::TearDown();
-    }
     QString leer(const QString& ruta)
     {
         QFile archivo(ruta);

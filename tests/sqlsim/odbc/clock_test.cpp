@@ -72,6 +72,7 @@ TEST_F(ServerClock, AFixedMomentIsWhatEveryDateFunctionAnswers)
 TEST_F(ServerClock, AMovedClockRunsOnFromItsOffset)
 {
     // Two servers, one on the machine's clock: their UTC answers differ by the offset.
+    server().setClock(sqlsim::ServerClock::real());
     f.add(serverSetup("MOVIDO", kVersion2019));
     f.sim->server("MOVIDO").setClock(sqlsim::ServerClock::movedBy(hours(-36)));
     auto real = f.connect("TPV07");

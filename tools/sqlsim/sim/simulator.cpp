@@ -36,11 +36,12 @@ Simulator::Simulator() = default;
 
 Simulator::~Simulator() { stopAll(); }
 
-std::unique_ptr<Simulator> Simulator::fromConfigFile(const std::string& path)
+std::unique_ptr<Simulator> Simulator::fromConfigFile(const std::string& path, std::optional<ServerClock> clock)
 {
     auto json = nlohmann::json::parse(readFile(path));
     auto base = std::filesystem::path(path).parent_path();
     auto sim = std::make_unique<Simulator>();
+    if (clock) sim->setClock(*clock);
     for (const auto& s : json.at("servers")) {
         ServerSetup setup;
         setup.config.name = s.at("name").get<std::string>();

@@ -38,7 +38,8 @@ public:
     Simulator& operator=(const Simulator&) = delete;
 
     // Reads a JSON config (format in the README); seed paths are relative to it.
-    static std::unique_ptr<Simulator> fromConfigFile(const std::string& path);
+    // A clock given here is every server's that the file gives none, seeds included.
+    static std::unique_ptr<Simulator> fromConfigFile(const std::string& path, std::optional<ServerClock> clock = std::nullopt);
 
     // Creates, seeds and starts a server. Throws on a bad seed or a busy port.
     VirtualServer& addServer(const ServerSetup& setup);
