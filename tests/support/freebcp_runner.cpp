@@ -1,5 +1,7 @@
 #include "support/freebcp_runner.h"
 
+#include "support/freetds_entorno.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +15,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace testsupport {
 
@@ -31,22 +32,14 @@ FreebcpResult runFreebcp(const FreebcpRun& run) {
         return result;
     }
     std::filesystem::path dir = pattern;
-    std::ofstream(dir / "freetds.conf");
+    escribirFreetdsConf(dir);
     std::filesystem::path log = dir / "output.txt";
 
     // Test-only: the password goes on the command line; the tests use test logins only.
     std::vector<std::string> args = {program.string(), run.table, run.direction, run.file, "-c",
                                      "-S", "127.0.0.1:" + std::to_string(run.port), "-U", run.user, "-P", run.password};
     args.insert(args.end(), run.extra.begin(), run.extra.end());
-    std::vector<std::string> env;
-    for (char** e = environ; e && *e; ++e) {
-        std::string entry(*e);
-        if (entry.rfind("FREETDSCONF=", 0) != 0 && entry.rfind("TDSVER=", 0) != 0 && entry.rfind("HOME=", 0) != 0)
-            env.push_back(entry);
-    }
-    env.push_back("FREETDSCONF=" + (dir / "freetds.conf").string());
-    env.push_back("HOME=" + dir.string());
-    env.push_back("TDSVER=7.4");
+    std::vector<std::string> env = entornoFreeTds(dir, "7.4");
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -1,5 +1,7 @@
 #include "support/tsql_runner.h"
 
+#include "support/freetds_entorno.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -14,8 +16,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -51,7 +51,7 @@ public:
         if (::mkdtemp(pattern.data()) == nullptr)
             return;
         dir_ = pattern;
-        std::ofstream(dir_ / "freetds.conf");
+        escribirFreetdsConf(dir_);
     }
     ~TempConfig() {
         std::error_code ignored;
@@ -67,24 +67,6 @@ public:
 private:
     std::filesystem::path dir_;
 };
-
-std::vector<std::string> childEnvironment(const TempConfig& config, const std::string& tdsVersion) {
-    static constexpr std::string_view replaced[] = {"FREETDSCONF=", "FREETDS=", "TDSVER=", "TDSHOST=",
-                                                    "TDSPORT=",     "TDSQUERY=", "DSQUERY=", "HOME="};
-    std::vector<std::string> env;
-    for (char** e = environ; e && *e; ++e) {
-        std::string_view entry(*e);
-        bool drop = false;
-        for (std::string_view prefix : replaced)
-            drop = drop || entry.substr(0, prefix.size()) == prefix;
-        if (!drop)
-            env.emplace_back(entry);
-    }
-    env.push_back("FREETDSCONF=" + (config.dir() / "freetds.conf").string());
-    env.push_back("HOME=" + config.dir().string());
-    env.push_back("TDSVER=" + tdsVersion);
-    return env;
-}
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> out;
@@ -119,7 +101,7 @@ TsqlResult runTsql(const TsqlOptions& options, const std::vector<std::string>& b
         args.push_back("-D");
         args.push_back(options.database);
     }
-    std::vector<std::string> env = childEnvironment(config, options.tdsVersion);
+    std::vector<std::string> env = entornoFreeTds(config.dir(), options.tdsVersion);
     std::vector<char*> argv = pointers(args);
     std::vector<char*> envp = pointers(env);
 

@@ -29,9 +29,10 @@ TsqlRun runTsql(uint16_t port, const std::string& tdsVersion, const std::string&
     for (const std::string& b : batches)
         input += b + "\ngo\n";
     input += "exit\n";
-    std::string conf = tempFile("");
+    // Text crosses as UTF-8 whatever the caller's locale.
+    std::string conf = tempFile("[global]\n\tclient charset = UTF-8\n");
     std::string in = tempFile(input);
-    std::string command = "FREETDSCONF=" + conf + " TDSVER=" + tdsVersion + " timeout 30 " + TSQL_PROGRAM
+    std::string command = "LANG= LANGUAGE= LC_ALL=C.UTF-8 FREETDSCONF=" + conf + " TDSVER=" + tdsVersion + " timeout 30 " + TSQL_PROGRAM
                           + " -H 127.0.0.1 -p " + std::to_string(port) + " -U '" + user + "' -P '" + password + "'"
                           + (database.empty() ? "" : " -D '" + database + "'") + " < " + in + " 2>&1";
     TsqlRun run;
