@@ -3,6 +3,7 @@
 #include "startup/modprincipal.h"
 
 #include <QApplication>
+#include <QEvent>
 
 int main(int argc, char* argv[])
 {
@@ -13,5 +14,8 @@ int main(int argc, char* argv[])
     // A failed start has shown its message box already; the process ends at once.
     if (!modPrincipal::Main(mostrarFrmTools))
         return 1;
-    return app.exec();
+    const int codigo = app.exec();
+    // The closed windows go here, before the application: each waits for the threads it started.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return codigo;
 }

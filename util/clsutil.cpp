@@ -1,5 +1,6 @@
 #include "clsutil.h"
 
+#include "platform/db/cancelacion.h"
 #include "platform/error.h"
 #include "platform/red/componente.h"
 #include "platform/sistema/sistema.h"
@@ -24,6 +25,8 @@ bool clsUtil::Ping(const platform::Variant& strHost)
         for (int intento = 0; intento < 3 && !respuesta; ++intento) {
             respuesta = sock->PingIp(host, host).toBoolean();
             platform::ui::current().DoEvents();
+            // Asked to stop (its window has gone): no further try.
+            if (const auto* parada = platform::db::Cancelacion::delHilo(); parada && parada->cancelada()) break;
         }
         return respuesta;
     } catch (const platform::Error& e) {

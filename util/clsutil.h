@@ -10,7 +10,8 @@ public:
     // The updater's full path on the first of drives C to F that holds it, or "".
     QString ObtenerPath_VexaDBUPDATE();
     // Up to three PingIp calls of the network component, letting pending window
-    // messages run after each; the first True ends them. Errors come back with
+    // messages run after each; the first True ends them, and so does a stop
+    // asked of the calling thread's token. Errors come back with
     // their number and "ADVERTENCIA [Ping]: " in front of their description.
     bool Ping(const platform::Variant& strHost);
 };

@@ -2,14 +2,13 @@
 
 #include "resultado.h"
 
+#include "platform/db/cancelacion.h"
 #include "platform/error.h"
 #include "platform/ui/enlace.h"
 #include "util/clsutil.h"
 
 #include <QLabel>
 #include <QPalette>
-
-#include <thread>
 
 namespace ventanas {
 
@@ -22,7 +21,8 @@ Alcance::Alcance(QLabel& etiqueta, QWidget* ventana) : m_etiqueta(etiqueta), m_e
 
 Alcance::~Alcance()
 {
-    // A ping still going on ends on its own; its answer is dropped.
+    // A ping still going on is waited for (each is bounded by its own time
+    // limit); its answer is dropped.
     m_enlace->abandonar();
 }
 
@@ -33,10 +33,12 @@ void Alcance::comprobar(const QString& host, std::function<void(const QString& a
     m_etiqueta.setText(textoComprobando());
     m_etiqueta.setPalette(QPalette());
     auto enlace = m_enlace;
-    std::thread([this, enlace, host, pregunta, alAviso = std::move(alAviso)] {
+    auto parada = std::make_shared<platform::db::Cancelacion>();
+    m_hilos.lanzar(m_enlace, [this, enlace, parada, host, pregunta, alAviso = std::move(alAviso)] {
         bool respuesta = false;
         QString aviso;
         {
+            platform::db::Cancelacion::instalarEnHilo(parada);
             platform::ui::InterfazDeTrabajo ui(enlace);
             platform::ui::installOnThisThread(&ui);
             try {
@@ -46,6 +48,7 @@ void Alcance::comprobar(const QString& host, std::function<void(const QString& a
                 aviso = e.description();
             }
             platform::ui::installOnThisThread(nullptr);
+            platform::db::Cancelacion::instalarEnHilo(nullptr);
         }
         // Runs only while the link is not abandoned, that is while this object lives.
         enlace->despues([this, pregunta, respuesta, aviso, alAviso] {
@@ -54,7 +57,7 @@ void Alcance::comprobar(const QString& host, std::function<void(const QString& a
             if (!aviso.isEmpty() && alAviso) alAviso(aviso);
             mostrarConexion(m_etiqueta, respuesta);
         });
-    }).detach();
+    }, [parada] { parada->cancelar(); });
 }
 
 } // namespace ventanas

@@ -4,6 +4,8 @@
 // "Comprobando..." in the default colour until the answer comes, and a newer
 // question drops the answer of an older one.
 
+#include "hilos.h"
+
 #include <QObject>
 #include <QString>
 
@@ -38,6 +40,7 @@ private:
     std::shared_ptr<platform::ui::Enlace> m_enlace;
     quint64 m_pregunta = 0;
     bool m_comprobando = false;
+    Hilos m_hilos;  // last: the pings end before the rest goes
 };
 
 // The label's text while a ping goes on.

@@ -14,8 +14,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include <thread>
-
 namespace ventanas {
 
 std::shared_ptr<Trabajo> Trabajo::crear(QWidget* ventana, QWidget* legible)
@@ -30,10 +28,11 @@ std::shared_ptr<Trabajo> Trabajo::crear(QWidget* ventana, QWidget* legible)
     return t;
 }
 
-void Trabajo::lanzar(std::shared_ptr<Trabajo> trabajo, std::function<void()> cuerpo, std::function<void()> alTerminar)
+void Trabajo::lanzar(Hilos& hilos, std::shared_ptr<Trabajo> trabajo, std::function<void()> cuerpo, std::function<void()> alTerminar)
 {
-    // Detached: the window never waits for it; all it holds it holds itself.
-    std::thread([trabajo, cuerpo = std::move(cuerpo), alTerminar = std::move(alTerminar)]() mutable {
+    // The window waits for it only as it goes; all else it holds it holds itself.
+    auto enlace = trabajo->enlace;
+    hilos.lanzar(std::move(enlace), [trabajo, cuerpo = std::move(cuerpo), alTerminar = std::move(alTerminar)]() mutable {
         platform::db::Cancelacion::instalarEnHilo(trabajo->cancelacion);
         {
             platform::ui::InterfazDeTrabajo ui(trabajo->enlace);
@@ -48,7 +47,7 @@ void Trabajo::lanzar(std::shared_ptr<Trabajo> trabajo, std::function<void()> cue
         platform::db::Cancelacion::instalarEnHilo(nullptr);
         trabajo->terminado = true;
         trabajo->enlace->despues(std::move(alTerminar));
-    }).detach();
+    }, [trabajo] { trabajo->cancelacion->cancelar(); });
 }
 
 bool Trabajo::enVentana(const std::function<void()>& f) const

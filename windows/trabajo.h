@@ -5,6 +5,7 @@
 // progress the window shows meanwhile.
 
 #include "engine/clsdbvexamoda.h"
+#include "hilos.h"
 #include "platform/db/cancelacion.h"
 #include "platform/ui/enlace.h"
 
@@ -36,10 +37,11 @@ struct Trabajo {
 
     // On the window's thread: a new run whose questions belong to ventana.
     static std::shared_ptr<Trabajo> crear(QWidget* ventana, QWidget* legible);
-    // Runs cuerpo on a thread of its own, with the window's user interface and
-    // the stop request installed there; then alTerminar on the window's thread,
-    // unless the run was abandoned. cuerpo must catch what it raises.
-    static void lanzar(std::shared_ptr<Trabajo> trabajo, std::function<void()> cuerpo, std::function<void()> alTerminar);
+    // Runs cuerpo on a thread of its own, one of hilos, with the window's user
+    // interface and the stop request installed there; then alTerminar on the
+    // window's thread, unless the run was abandoned. cuerpo must catch what it raises.
+    static void lanzar(Hilos& hilos, std::shared_ptr<Trabajo> trabajo, std::function<void()> cuerpo,
+                       std::function<void()> alTerminar);
 
     // Worker: f on the window's thread, waited for; false when the run was abandoned.
     bool enVentana(const std::function<void()>& f) const;

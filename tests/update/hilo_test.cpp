@@ -334,3 +334,35 @@ TEST_F(updateHilo, aWindowLoadingTwoHundredTillsWaitsForNoPing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(updateHilo, aWindowGoingDuringASlowPingWaitsForItSoNoThreadOutlivesIt)
+{
+    tpvs({{"1", ds("TPV01"), "2", "'Origen'"}, {"2", "lenta", "2", "'Lenta'"}});
+    frmActualizarCaja& w = abrir();
+    // 1 while the slow till's ping goes on, 2 once it has returned.
+    auto estado = std::make_shared<std::atomic<int>>(0);
+    red.respuesta = [estado](const QString& host) {
+        if (host != "lenta") return platform::Variant(true);
+        *estado = 1;
+        QThread::msleep(300);
+        *estado = 2;
+        return platform::Variant(false);
+    };
+    combo(w, "cboCajaDestino")->setCurrentIndex(1);
+    ASSERT_TRUE(hasta([&] { return *estado == 1; }));
+    ventanas.clear();
+    // The try under way ended before the window had gone, and no other began: the
+    // till does not answer, but its window no longer asks.
+    EXPECT_EQ(*estado, 2);
+    auto lentas = [&] {
+        const std::lock_guard<std::mutex> lock(red.mutex);
+        return std::count(red.llamadas.begin(), red.llamadas.end(), QStringLiteral("lenta"));
+    };
+    EXPECT_EQ(lentas(), 1);
+    QThread::msleep(400);
+    EXPECT_EQ(lentas(), 1);
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "util/clstpv.h"
 #include "util/clsutil.h"
+#include "windows/hilos.h"
 #include "windows/registro.h"
 
 #include <QPointer>
@@ -113,4 +114,5 @@ private:
     qsizetype mintInicioEjecucion = 0;  // where the last repair's lines start in mstrResultado
     bool mbCargado = false;
     bool mbReparando = false;
+    ventanas::Hilos mHilos;  // last: the window's runs end before the rest of it goes
 };

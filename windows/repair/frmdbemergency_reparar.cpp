@@ -86,7 +86,7 @@ void frmDBEmergency::cmdActualizar_Click()
     cmdCancelar->setEnabled(true);
     mPanel->empezar();
     ventanas::Trabajo::lanzar(
-        mTrabajo, [corrida] { corrida->Reparar(); }, [this] { FinDeEjecucion(); });
+        mHilos, mTrabajo, [corrida] { corrida->Reparar(); }, [this] { FinDeEjecucion(); });
 }
 
 void frmDBEmergency::FinDeEjecucion()

@@ -2,6 +2,7 @@
 
 #include "platform/variant.h"
 #include "util/clstpv.h"
+#include "windows/hilos.h"
 #include "windows/registro.h"
 
 #include <QPointer>
@@ -135,4 +136,5 @@ private:
     ventanas::Ejecucion mEjecucion;
     bool mbCargado = false;
     bool mbActualizando = false;
+    ventanas::Hilos mHilos;  // last: the window's runs end before the rest of it goes
 };

@@ -84,7 +84,7 @@ void frmActualizarCaja::cmdActualizar_Click()
     cmdCancelar->setEnabled(true);
     mPanel->empezar();
     ventanas::Trabajo::lanzar(
-        mTrabajo, [corrida] { corrida->ejecutar(); }, [this] { FinDeEjecucion(); });
+        mHilos, mTrabajo, [corrida] { corrida->ejecutar(); }, [this] { FinDeEjecucion(); });
 }
 
 void frmActualizarCaja::FinDeEjecucion()
