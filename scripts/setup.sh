@@ -11,6 +11,7 @@ packages=(
   libsodium-dev libsqlite3-dev
   libgtest-dev nlohmann-json3-dev
   nodejs python3-tds
+  faketime tzdata
 )
 
 missing=()

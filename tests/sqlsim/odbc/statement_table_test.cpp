@@ -15,13 +15,8 @@ using namespace testsupport;
 
 namespace {
 
-std::string currentYear()
-{
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return std::to_string(tm.tm_year + 1900);
-}
+// The year of the moment the fixture's servers stand at.
+std::string currentYear() { return std::string(kMomentoPrueba).substr(0, 4); }
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to)
 {
