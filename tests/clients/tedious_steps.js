@@ -18,7 +18,7 @@
 // connection is not open ends the run. "unfinished": true when a step never completed.
 //   result: {"op", "ok", "error": {number, state, class, message, lineNumber, procName} | null,
 //            "errors": [...], "infos": [...], "envchanges": [{"type", "newValue", "oldValue"}],
-//            "results": [{"columns": [{"name", "type", "nullable"}], "rows": [[value, ...]]}],
+//            "results": [{"columns": [{"name", "type", "nullable", "length", "precision", "scale"}], "rows": [[value, ...]]}],
 //            "rowCounts": [n, ...], "returnValues": [{"name", "value"}], "returnStatus", "code", "message"}
 //   values: numbers, strings, null; bigint as a string, binary as "0x..." hex, dates as ISO strings.
 
@@ -128,7 +128,10 @@ function request(sql, result, done) {
   });
   req.on('columnMetadata', (columns) => {
     result.results.push({
-      columns: columns.map((c) => ({ name: c.colName, type: c.type.name, nullable: (c.flags & 1) === 1 })),
+      columns: columns.map((c) => ({
+        name: c.colName, type: c.type.name, nullable: (c.flags & 1) === 1, length: c.dataLength,
+        precision: c.precision, scale: c.scale,
+      })),
       rows: [],
     });
   });

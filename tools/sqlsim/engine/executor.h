@@ -26,6 +26,7 @@ struct RelColumn {
     bool nullable = true;
     bool identity = false;
     bool computed = false;
+    bool untypedNull = false;        // a bare NULL: a UNION takes the other branch's type
 };
 
 // Rows flowing through a query, with their columns.
@@ -101,6 +102,8 @@ public:
     void runUpdate(const ast::UpdateStatement& st);
     void runDelete(const ast::DeleteStatement& st);
     void runTruncate(const ast::TruncateStatement& st);
+    // How many rows an UPDATE or DELETE may touch: its TOP (n), or no limit.
+    int64_t rowLimit(const ast::Expr* top);
     void runSelectInto(const ast::SelectStmt& select);
     void runCreateTable(const ast::CreateTableStatement& st);
     void runCreateView(const ast::CreateViewStatement& st);
@@ -218,10 +221,11 @@ private:
     // The tables whose rows a catalog view builds, in the database's order.
     std::vector<const Table*> catalogTables(const Database& db, const CatalogFilter* filter, std::string_view schemaColumn,
                                             std::string_view nameColumn) const;
-    // Resolves the columns an expression compares, outside subqueries and
-    // function calls, so that a name the query misspells is refused even when
-    // no row is tested.
+    // Resolves every column an expression names, subqueries included, so
+    // that a name the statement misspells is refused even when no row is
+    // tested.
     void bindColumns(const ast::Expr& e, const Scope& scope);
+    void bindSelect(const ast::SelectStmt& sel, const Relation& src, const Scope* outer);
 
     std::optional<Relation> systemView(Database& db, const std::string& schema, const std::string& name,
                                        const CatalogFilter* filter = nullptr);

@@ -583,14 +583,18 @@ ExprType Executor::functionType(const ast::Expr& e, const Scope& scope)
         return {t, a.nullable && b.nullable};
     }
     if (n == "COALESCE") {
-        ExprType best = argType(0);
-        bool nullable = best.nullable;
-        for (size_t i = 1; i < e.args.size(); ++i) {
+        std::optional<SqlType> best;
+        bool nullable = true;
+        for (size_t i = 0; i < e.args.size(); ++i) {
             ExprType t = argType(i);
             nullable = nullable && t.nullable;
-            if (typePrecedence(t.type.kind) > typePrecedence(best.type.kind)) best = t;
+            if (e.args[i]->kind == ast::ExprKind::Null) continue;
+            best = best ? combinedType(*best, t.type) : t.type;
         }
-        return {best.type, nullable};
+        if (!best)
+            throw SqlError(4127, "At least one of the arguments to COALESCE must be an expression that is not the NULL constant.",
+                           16, 1);
+        return {*best, nullable};
     }
     if (n == "NULLIF") return {argType(0).type, true};
     if (n == "GETDATE" || n == "GETUTCDATE" || n == "CURRENT_TIMESTAMP" || n == "SYSDATETIME" || n == "DATEADD")

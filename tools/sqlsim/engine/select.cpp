@@ -195,6 +195,10 @@ Relation Executor::readSource(const ast::TableSource& source, const Scope* outer
         for (size_t i = 0; i < right.columns.size(); ++i) out.columns[left.columns.size() + i].nullable = true;
     if (keepRight)
         for (size_t i = 0; i < left.columns.size(); ++i) out.columns[i].nullable = true;
+    if (source.on) {
+        Scope names{&out, nullptr, nullptr, outer};
+        bindColumns(*source.on, names);
+    }
     std::vector<bool> rightMatched(right.rows.size(), false);
     Row row;
     for (const auto& l : left.rows) {
@@ -240,14 +244,8 @@ Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, boo
         src.rows.emplace_back();
     } else {
         m_catalogFilter = catalogFilter(sel, outer);
-        bool filtered = m_catalogFilter.has_value();
         src = readSource(*sel.from[0], outer);
         m_catalogFilter.reset();
-        // With no row to test, the WHERE's names are still checked.
-        if (filtered && src.rows.empty()) {
-            Scope s{&src, nullptr, nullptr, outer};
-            bindColumns(*sel.where, s);
-        }
         for (size_t i = 1; i < sel.from.size(); ++i) {
             Relation next = readSource(*sel.from[i], outer);
             Relation crossed;
@@ -265,6 +263,7 @@ Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, boo
         }
     }
     if (typesOnly) src.rows.clear();
+    bindSelect(sel, src, outer);
 
     if (sel.where) {
         std::vector<Row> kept;
@@ -314,6 +313,7 @@ Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, boo
             else if (it.expr->kind == ast::ExprKind::Column) c.name = it.expr->names.back().text;
             c.type = t.type;
             c.nullable = t.nullable;
+            c.untypedNull = it.expr->kind == ast::ExprKind::Null;
             if (it.expr->kind == ast::ExprKind::Column && !aggregate) {
                 auto [scope, index] = resolveColumn(*it.expr, typeScope);
                 if (scope == &typeScope) {
@@ -398,6 +398,21 @@ Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, boo
         if (next.columns.size() != out.columns.size())
             throw SqlError(205, "All queries combined using a UNION, INTERSECT or EXCEPT operator must have an equal "
                                 "number of expressions in their target lists.", 16, 1);
+        // Each column takes the type that holds the values of every branch.
+        bool widened = false;
+        for (size_t i = 0; i < out.columns.size(); ++i) {
+            RelColumn& c = out.columns[i];
+            const RelColumn& n = next.columns[i];
+            SqlType t = c.untypedNull ? n.type : n.untypedNull ? c.type : combinedType(c.type, n.type);
+            if (t.isCharacter() && c.type.isCharacter()) t.collation = c.type.collation;
+            widened = widened || !(t == c.type);
+            c.type = t;
+            c.nullable = c.nullable || n.nullable;
+            c.untypedNull = c.untypedNull && n.untypedNull;
+        }
+        if (widened)
+            for (auto& r : out.rows)
+                for (size_t i = 0; i < r.size(); ++i) r[i] = coerce(r[i], out.columns[i].type, m_session.dateFormat);
         for (auto& r : next.rows) {
             for (size_t i = 0; i < r.size(); ++i) r[i] = coerce(r[i], out.columns[i].type, m_session.dateFormat);
             out.rows.push_back(std::move(r));
