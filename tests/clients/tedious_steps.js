@@ -8,6 +8,7 @@
 //   {"op": "connect", "user", "password", "database", "tdsVersion": "7_1" | "7_2" | "7_3_B" | "7_4"}
 //   {"op": "batch", "sql"}                          SQL batch
 //   {"op": "exec", "sql", "params": [param, ...]}   sp_executesql, tedious's execSql
+//   {"op": "proc", "name", "params": [param, ...]}  an RPC of a stored procedure, tedious's callProcedure
 //   {"op": "begin", "name"?, "isolation"?}          tedious's beginTransaction (isolation: a name of ISOLATION_LEVEL)
 //   {"op": "commit", "name"?} / {"op": "rollback", "name"?}
 //   {"op": "cancel", "sql", "afterMs"}              batch cancelled with request.cancel() afterMs after it is sent
@@ -19,7 +20,8 @@
 //   result: {"op", "ok", "error": {number, state, class, message, lineNumber, procName} | null,
 //            "errors": [...], "infos": [...], "envchanges": [{"type", "newValue", "oldValue"}],
 //            "results": [{"columns": [{"name", "type", "nullable", "length", "precision", "scale"}], "rows": [[value, ...]]}],
-//            "rowCounts": [n, ...], "returnValues": [{"name", "value"}], "returnStatus", "code", "message"}
+//            "rowCounts": [n, ...], "returnValues": [{"name", "value"}], "returnStatus", "code", "message",
+//            "dones": ["done" | "doneInProc" | "doneProc", ...] in the order the tokens came}
 //   values: numbers, strings, null; bigint as a string, binary as "0x..." hex, dates as ISO strings.
 
 const fs = require('fs');
@@ -99,7 +101,7 @@ function message(token) {
 function newResult(step) {
   return {
     op: step.op, ok: false, error: null, errors: [], infos: [], envchanges: [], results: [], rowCounts: [],
-    returnValues: [], returnStatus: null, code: null, message: null,
+    returnValues: [], returnStatus: null, dones: [], code: null, message: null,
   };
 }
 
@@ -138,10 +140,20 @@ function request(sql, result, done) {
   req.on('row', (columns) => {
     result.results[result.results.length - 1].rows.push(columns.map((c) => printable(c.value)));
   });
-  req.on('done', (rowCount) => { if (rowCount !== undefined) result.rowCounts.push(rowCount); });
-  req.on('doneInProc', (rowCount) => { if (rowCount !== undefined) result.rowCounts.push(rowCount); });
+  req.on('done', (rowCount) => {
+    result.dones.push('done');
+    if (rowCount !== undefined) result.rowCounts.push(rowCount);
+  });
+  req.on('doneInProc', (rowCount) => {
+    result.dones.push('doneInProc');
+    if (rowCount !== undefined) result.rowCounts.push(rowCount);
+  });
+  // tedious hands the RETURNSTATUS token's value to the DONEPROC that follows it.
+  req.on('doneProc', (rowCount, more, returnStatus) => {
+    result.dones.push('doneProc');
+    if (returnStatus !== undefined) result.returnStatus = returnStatus;
+  });
   req.on('returnValue', (name, value) => result.returnValues.push({ name, value: printable(value) }));
-  req.on('returnStatus', (status) => { result.returnStatus = status; });
   return req;
 }
 
@@ -195,8 +207,9 @@ function run(step, result, done) {
   case 'batch':
     connection.execSqlBatch(request(step.sql, result, done));
     return;
-  case 'exec': {
-    const req = request(step.sql, result, done);
+  case 'exec':
+  case 'proc': {
+    const req = request(step.op === 'proc' ? step.name : step.sql, result, done);
     for (const p of step.params || []) {
       const type = TYPES[p.type];
       if (!type)
@@ -210,7 +223,10 @@ function run(step, result, done) {
       else
         req.addParameter(p.name, type, paramValue(p), options);
     }
-    connection.execSql(req);
+    if (step.op === 'proc')
+      connection.callProcedure(req);
+    else
+      connection.execSql(req);
     return;
   }
   case 'cancel': {

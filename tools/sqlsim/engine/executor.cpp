@@ -77,7 +77,7 @@ void Executor::sendDone(uint16_t curCmd, std::optional<int64_t> count)
         m_session.lastRowCount = *count;
         if (m_session.nocount) count.reset();
     }
-    m_sink.done(ResultSink::DoneKind::Done, count ? ResultSink::kDoneCount : 0, curCmd,
+    m_sink.done(doneKind(), count ? ResultSink::kDoneCount : 0, curCmd,
                 count ? std::optional<uint64_t>(uint64_t(*count)) : std::nullopt);
 }
 
@@ -111,8 +111,11 @@ bool Executor::runBatch(const std::string& text)
             m_session.lastError = 0;
             injectFaults(std::string_view(text).substr(st->begin, st->end - st->begin));
             run(*st);
+        } catch (const ReturnSignal&) {
+            return true;  // RETURN ends the batch
         } catch (const SqlError& e) {
-            if (statementFailed(e, m_statementLine)) return false;
+            // An error inside a procedure keeps its line there.
+            if (statementFailed(e, e.msg.procName.empty() ? m_statementLine : e.msg.line)) return false;
         } catch (const Cancelled&) {
             // The statement has been put back; an attention under XACT_ABORT
             // takes the whole transaction with it.
@@ -263,6 +266,9 @@ void Executor::dispatch(const ast::Statement& st)
     case K::BeginTran:
     case K::CommitTran:
     case K::RollbackTran: return runTran(static_cast<const ast::TranStatement&>(st));
+    case K::CreateProcedure: return runCreateProcedure(static_cast<const ast::CreateProcedureStatement&>(st));
+    case K::DropProcedure: return runDropProcedure(static_cast<const ast::DropStatement&>(st));
+    case K::Return: return runReturn(static_cast<const ast::ReturnStatement&>(st));
     }
 }
 

@@ -70,6 +70,11 @@ struct LockConflict {
 // Thrown where a statement notices its client's attention.
 struct Cancelled {};
 
+// Thrown by RETURN: ends the procedure (or the batch) with its status.
+struct ReturnSignal {
+    int32_t status = 0;
+};
+
 class Executor {
 public:
     Executor(Session& session, ResultSink& sink);
@@ -119,6 +124,26 @@ public:
     void runExec(const ast::ExecStatement& st);
     void runReconfigure(const ast::ReconfigureStatement& st);
     void runTran(const ast::TranStatement& st);
+    void runCreateProcedure(const ast::CreateProcedureStatement& st);
+    void runDropProcedure(const ast::DropStatement& st);
+    void runReturn(const ast::ReturnStatement& st);
+    // The user procedure a call names (sp_executesql's "dbo.p", an EXEC's
+    // name), or null.
+    StoredProcedure* findUserProcedure(const ast::ObjectName& name);
+    // Runs a user procedure: binds the arguments to its parameters, runs its
+    // body and gives back its return status and OUTPUT values (index of the
+    // argument, parameter name, value).
+    struct ProcedureOutcome {
+        int32_t status = 0;
+        struct Output { size_t argument; std::string name; Value value; };
+        std::vector<Output> outputs;
+    };
+    ProcedureOutcome runStoredProcedure(const StoredProcedure& proc, const std::vector<RpcParam>& args);
+    // Statements inside a procedure or an RPC end with DONEINPROC.
+    ResultSink::DoneKind doneKind() const
+    {
+        return m_procDepth > 0 ? ResultSink::DoneKind::DoneInProc : ResultSink::DoneKind::Done;
+    }
 
     // Transactions and locks.
     // Runs one statement so that it either completes or leaves nothing
@@ -249,6 +274,8 @@ private:
     Session& m_session;
     ResultSink& m_sink;
     int m_statementLine = 1;
+    int m_procDepth = 0;  // procedures (and the RPC) the running statement is inside
+    std::string m_runningProcedure;
     bool m_firstStatement = true;
     unsigned m_cancelProbe = 0;
     ast::StmtKind m_leafKind = ast::StmtKind::Select;  // the statement that ran last

@@ -392,6 +392,8 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
             object = m_session.tempName(object);
         Table* t = db->find(schema, object);
         if (t) return wanted(t->isView ? "V" : "U") ? Value::integer(t->objectId) : Value::null(SqlType::of(TypeKind::Int));
+        if (StoredProcedure* p = db->findProcedure(schema, object))
+            return wanted("P") ? Value::integer(p->objectId) : Value::null(SqlType::of(TypeKind::Int));
         for (const auto& owner : db->objects) {
             if (!equalStrings(owner->schema, schema, db->collation)) continue;
             if (!owner->primaryKey.empty() && equalStrings(owner->primaryKeyName, parts.back(), db->collation) && wanted("PK"))

@@ -162,7 +162,8 @@ void configure(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>&
 }
 
 struct ExecuteSqlCall {
-    std::vector<std::pair<size_t, Value>> outputs;  // given index, final value of each OUTPUT parameter
+    std::vector<Executor::ProcedureOutcome::Output> outputs;  // each OUTPUT parameter's final value
+    int32_t status = 0;
     bool statementFailed = false;                   // the error came from the statement, not the call
 };
 
@@ -245,6 +246,8 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
         for (const auto& st : statements) {
             try {
                 ex.run(*st);
+            } catch (const ReturnSignal&) {
+                break;
             } catch (SqlError& e) {
                 e.msg.line = st->line;  // the line within the statement text
                 // An error that ends only its statement is reported here and
@@ -263,7 +266,7 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
             throw SqlError(266, "Transaction count after EXECUTE indicates a mismatching number of BEGIN and COMMIT "
                                 "statements. " + counts, 16, 2);
         }
-        for (const auto& [index, key] : outputs) call.outputs.emplace_back(index, s.variables[key]);
+        for (const auto& [index, key] : outputs) call.outputs.push_back({index, given[index].name, s.variables[key]});
     } catch (...) {
         s.variables = saved;
         throw;
@@ -293,7 +296,10 @@ void Executor::runExec(const ast::ExecStatement& st)
         Scope empty;
         Value v = eval(*st.dynamicSql, empty);
         auto inner = ast::parseBatch(v.isNull() ? "" : textOf(v), currentCollation(), dialect());
-        for (const auto& st : inner) run(*st);
+        try {
+            for (const auto& st : inner) run(*st);
+        } catch (const ReturnSignal&) {
+        }
         return;
     }
     std::vector<RpcParam> params;
@@ -302,20 +308,49 @@ void Executor::runExec(const ast::ExecStatement& st)
         RpcParam p;
         p.name = a.name;
         p.output = a.output;
+        p.useDefault = !a.value;
         if (a.value) p.value = eval(*a.value, empty);
         params.push_back(p);
     }
-    runProcedure(st.procedure.object.text, params, true);
+    StoredProcedure* user = findUserProcedure(st.procedure);
+    if (!user) return runProcedure(writtenName(st.procedure), params, true);
+    ProcedureOutcome out;
+    try {
+        out = runStoredProcedure(*user, params);
+    } catch (SqlError& e) {
+        if (e.msg.procName.empty()) e.msg.procName = user->name;
+        throw;
+    }
+    // OUTPUT arguments written as variables take the parameters' values.
+    for (const auto& o : out.outputs) {
+        const auto& arg = st.args[o.argument];
+        if (!arg.value || arg.value->kind != ast::ExprKind::Variable) continue;
+        Value& var = declaredVariable(arg.value->name);
+        var = coerce(o.value, var.type, m_session.dateFormat);
+    }
+    if (!st.returnVariable.empty()) {
+        Value& var = declaredVariable(st.returnVariable);
+        var = coerce(Value::integer(out.status), var.type, m_session.dateFormat);
+    }
+    m_sink.returnStatus(out.status);
+    m_sink.done(ResultSink::DoneKind::DoneProc, 0, 0xE0, std::nullopt);
 }
 
 void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>& params, bool inBatch)
 {
     ExecuteSqlCall call;
     auto finish = [&](bool ok) {
-        m_sink.returnStatus(ok ? 0 : 1);
-        for (const auto& [index, value] : call.outputs) m_sink.returnValue(uint16_t(index), params[index].name, value);
+        m_sink.returnStatus(ok ? call.status : 1);
+        for (const auto& o : call.outputs) m_sink.returnValue(uint16_t(o.argument), o.name, o.value);
         m_sink.done(ResultSink::DoneKind::DoneProc, ok ? 0 : ResultSink::kDoneError, 0xE0, std::nullopt);
     };
+    // Over RPC the call itself is the procedure its statements run in.
+    struct Depth {
+        int& depth;
+        bool counted;
+        Depth(int& d, bool c) : depth(d), counted(c) { if (counted) ++depth; }
+        ~Depth() { if (counted) --depth; }
+    } depth(m_procDepth, !inBatch);
     try {
         const Procedure* proc = nullptr;
         std::string procName;
@@ -324,7 +359,28 @@ void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>
                 proc = &p;
                 procName = n;
             }
-        if (!proc) throw SqlError(2812, "Could not find stored procedure '" + name + "'.", 16, 62);
+        if (!proc) {
+            ast::ObjectName written;
+            auto parts = splitName(name);
+            written.object = ast::Ident{parts.back(), true};
+            if (parts.size() >= 2) written.schema = ast::Ident{parts[parts.size() - 2], true};
+            if (parts.size() >= 3) written.database = ast::Ident{parts[parts.size() - 3], true};
+            written.parts = int(parts.size());
+            if (StoredProcedure* user = parts.size() <= 3 ? findUserProcedure(written) : nullptr) {
+                try {
+                    ProcedureOutcome out = runStoredProcedure(*user, params);
+                    call.status = out.status;
+                    call.outputs = std::move(out.outputs);
+                } catch (SqlError& e) {
+                    if (e.msg.procName.empty()) e.msg.procName = user->name;
+                    call.statementFailed = true;
+                    throw;
+                }
+                finish(true);
+                return;
+            }
+            throw SqlError(2812, "Could not find stored procedure '" + name + "'.", 16, 62);
+        }
         size_t limit = procName == "sp_executesql" ? SIZE_MAX : proc->params.size();
         if (params.size() > limit)
             throw SqlError(8144, "Procedure or function " + procName + " has too many arguments specified.", 16, 2);
@@ -355,8 +411,10 @@ void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>
             if (!given[k])
                 throw SqlError(201, "Procedure or function '" + procName + "' expects parameter '" + proc->params[k] +
                                         "', which was not supplied.", 16, 4);
-        if (procName == "sp_executesql")
+        if (procName == "sp_executesql") {
+            Depth inner(m_procDepth, inBatch);
             executeSql(*this, bound, params, call);
+        }
         else
             proc->body(*this, bound, params);
         finish(true);

@@ -131,6 +131,7 @@ enum class StmtKind {
     If, Block, Exec, Reconfigure, Waitfor, Print,
     BeginTran, CommitTran, RollbackTran,
     Dbcc,
+    CreateProcedure, DropProcedure, Return,
 };
 
 struct Statement {
@@ -258,7 +259,7 @@ struct CreateSchemaStatement : Statement {
     std::optional<Ident> owner;
 };
 
-// DROP TABLE / VIEW / DATABASE name [, name ...]
+// DROP TABLE / VIEW / DATABASE / PROCEDURE name [, name ...]
 struct DropStatement : Statement {
     explicit DropStatement(StmtKind k) : Statement(k) {}
     std::vector<ObjectName> names;
@@ -380,6 +381,30 @@ struct DbccStatement : Statement {
     std::string command;             // upper-cased: "CHECKIDENT"
     std::vector<DbccArg> args;
     std::vector<std::string> options;  // upper-cased: "NO_INFOMSGS"
+};
+
+// A parameter of CREATE PROCEDURE: @name type [= default] [OUTPUT].
+struct ProcedureParam {
+    std::string name;                // "@p"
+    SqlType type;
+    ExprPtr defaultValue;            // null when the caller must supply it
+    bool output = false;
+};
+
+// CREATE PROC[EDURE] / ALTER PROC[EDURE] name [params] AS body: the rest of the batch.
+struct CreateProcedureStatement : Statement {
+    CreateProcedureStatement() : Statement(StmtKind::CreateProcedure) {}
+    ObjectName procedure;
+    bool alter = false;
+    std::vector<ProcedureParam> params;
+    std::vector<StatementPtr> body;
+    std::string definition;          // the whole statement as written
+};
+
+// RETURN [value]
+struct ReturnStatement : Statement {
+    ReturnStatement() : Statement(StmtKind::Return) {}
+    ExprPtr value;
 };
 
 // The SQL Server release whose syntax a batch is written in, by its major

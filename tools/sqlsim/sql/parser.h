@@ -87,6 +87,9 @@ public:
     StatementPtr parseWaitfor();
     StatementPtr parsePrint();
     StatementPtr parseDbcc();
+    // parse_procedure.cpp
+    StatementPtr parseCreateProcedure(size_t createToken, bool alter);
+    StatementPtr parseReturn();
     ExecArg parseExecArg();
     bool atExecArg() const;
     std::string parseOnOff();

@@ -78,6 +78,7 @@ struct RpcParam {
     std::string name;      // "@server", or empty when sent by position
     Value value;           // NULL when sent without a value
     bool output = false;
+    bool useDefault = false;  // DEFAULT: the procedure's default for the parameter
 };
 
 struct RpcRequest {
