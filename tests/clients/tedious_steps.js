@@ -6,6 +6,7 @@
 //   {"host": "127.0.0.1", "port": 1433, "steps": [step, ...]}
 // Steps:
 //   {"op": "connect", "user", "password", "database", "tdsVersion": "7_1" | "7_2" | "7_3_B" | "7_4"}
+//                                                   its result has "serverVersion": the LOGINACK's "major.minor.build"
 //   {"op": "batch", "sql"}                          SQL batch
 //   {"op": "exec", "sql", "params": [param, ...]}   sp_executesql, tedious's execSql
 //   {"op": "proc", "name", "params": [param, ...]}  an RPC of a stored procedure, tedious's callProcedure
@@ -71,6 +72,17 @@ for (const cls of [handlers.Login7TokenHandler, handlers.RequestTokenHandler, ha
       return original.call(this, token);
     };
   }
+}
+
+// The program version the server's LOGINACK gives, as "major.minor.build".
+{
+  const original = handlers.Login7TokenHandler.prototype.onLoginAck;
+  handlers.Login7TokenHandler.prototype.onLoginAck = function (token) {
+    const v = token.progVersion;
+    if (current && v)
+      current.serverVersion = v.major + '.' + v.minor + '.' + ((v.buildNumHi << 8) | v.buildNumLow);
+    return original.call(this, token);
+  };
 }
 
 function printable(v) {

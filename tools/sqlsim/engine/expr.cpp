@@ -182,7 +182,16 @@ Value Executor::eval(const ast::Expr& e, const Scope& scope)
         if (v.isNull()) return Value::null(t);
         if (t.isCharacter() && !(v.type.isCharacter())) t.collation = currentCollation();
         else if (t.isCharacter()) t.collation = v.type.collation;
-        Value out = convertValue(v, t, style, m_session.dateFormat);
+        Value out;
+        if (e.tryConvert) {
+            try {
+                out = convertValue(v, t, style, m_session.dateFormat);
+            } catch (const SqlError&) {
+                return Value::null(t);
+            }
+        } else {
+            out = convertValue(v, t, style, m_session.dateFormat);
+        }
         out.strength = v.strength;
         return out;
     }
@@ -376,7 +385,7 @@ ExprType Executor::typeOf(const ast::Expr& e, const Scope& scope)
         ExprType a = typeOf(*e.args[0], scope);
         SqlType t = castTarget(e);
         if (t.isCharacter()) t.collation = a.type.isCharacter() ? a.type.collation : currentCollation();
-        return {t, a.nullable};
+        return {t, a.nullable || e.tryConvert};
     }
     case K::Collate: {
         ExprType a = typeOf(*e.args[0], scope);

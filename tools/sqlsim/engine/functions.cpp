@@ -135,6 +135,17 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         out.strength = like.strength;
         return out;
     };
+    if (n == "CONCAT") {
+        if (e.args.size() < 2)
+            throw SqlError(189, "The concat function requires 2 to 254 arguments.", 15, 1);
+        std::string joined;
+        for (size_t i = 0; i < e.args.size(); ++i) {
+            Value v = arg(i);
+            if (!v.isNull()) joined += text(v);
+        }
+        SqlType t = functionType(e, scope).type;
+        return coerce(Value::string(joined, t.kind, t.collation), t, df);
+    }
 
     if (n == "ISNULL") {
         requireArgs(e, 2, 2);
@@ -559,7 +570,8 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         // Before any value is given it is the seed, or the value a RESEED set.
         return Value::decimal(t->identityLast.value_or(t->identityReseed.value_or(c.seed)), 38, 0);
     }
-    throw SqlError(195, "'" + n + "' is not a recognized built-in function name.", 15, 10);
+    if (ast::firstReleaseOf(n) > 0) throw errors::notSupported("the function " + n);
+    throw ast::unknownFunction(n, dialect());
 }
 
 ExprType Executor::functionType(const ast::Expr& e, const Scope& scope)
@@ -599,6 +611,11 @@ ExprType Executor::functionType(const ast::Expr& e, const Scope& scope)
         return {*best, nullable};
     }
     if (n == "NULLIF") return {argType(0).type, true};
+    if (n == "CONCAT") {
+        bool unicode = false;
+        for (size_t i = 0; i < e.args.size(); ++i) unicode = unicode || argType(i).type.isUnicode();
+        return {unicode ? SqlType::nvarchar(4000, coll) : SqlType::varchar(8000, coll), false};
+    }
     if (n == "GETDATE" || n == "GETUTCDATE" || n == "CURRENT_TIMESTAMP" || n == "SYSDATETIME" || n == "DATEADD")
         return {SqlType::of(TypeKind::DateTime), n == "DATEADD"};
     if (n == "SUBSTRING" || n == "UPPER" || n == "LOWER" || n == "LTRIM" || n == "RTRIM" || n == "LEFT" || n == "RIGHT" ||
@@ -628,7 +645,8 @@ ExprType Executor::functionType(const ast::Expr& e, const Scope& scope)
         n == "CHARINDEX" || n == "ASCII" || n == "OBJECT_ID" || n == "COLUMNPROPERTY" || n == "OBJECTPROPERTY" ||
         n == "ISNUMERIC")
         return {SqlType::of(TypeKind::Int), n != "ISNUMERIC"};
-    throw SqlError(195, "'" + n + "' is not a recognized built-in function name.", 15, 10);
+    if (ast::firstReleaseOf(n) > 0) throw errors::notSupported("the function " + n);
+    throw ast::unknownFunction(n, dialect());
 }
 
 } // namespace sqlsim

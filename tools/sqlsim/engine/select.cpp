@@ -473,6 +473,23 @@ Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, boo
         out.rows = std::move(sorted);
     }
 
+    if (sel.offset) {
+        Scope empty;
+        auto count = [&](const ast::Expr& x) {
+            Value v = eval(x, empty);
+            return v.isNull() ? int64_t(-1) : convertValue(v, SqlType::of(TypeKind::BigInt)).asInt64();
+        };
+        int64_t skip = count(*sel.offset);
+        if (skip < 0) throw SqlError(10742, "The offset specified in a OFFSET clause may not be negative.", 16, 1);
+        int64_t keep = sel.fetch ? count(*sel.fetch) : INT64_MAX;
+        if (keep < 1)
+            throw SqlError(10744, "The number of rows provided for a FETCH clause must be greater then zero.", 16, 1);
+        std::vector<Row> rows;
+        for (int64_t i = skip; i < int64_t(out.rows.size()) && int64_t(rows.size()) < keep; ++i)
+            rows.push_back(std::move(out.rows[size_t(i)]));
+        out.rows = std::move(rows);
+    }
+
     if (sel.top) {
         Scope empty;
         Value n = eval(*sel.top, empty);

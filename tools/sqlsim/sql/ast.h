@@ -68,6 +68,7 @@ struct Expr {
     bool hasOperand = false;         // Case
     bool hasElse = false;            // Case
     bool isConvert = false;          // Cast written as CONVERT
+    bool tryConvert = false;         // TRY_CONVERT: NULL where CONVERT would fail
     std::vector<ExprPtr> args;
     SelectPtr subquery;              // Exists, InSubquery, Subquery
     SqlType castType;                // Cast
@@ -117,6 +118,7 @@ struct SelectStmt {
     std::vector<ExprPtr> groupBy;
     ExprPtr having;
     std::vector<OrderItem> orderBy;
+    ExprPtr offset, fetch;           // OFFSET n ROWS FETCH NEXT m ROWS ONLY
     // UNION [ALL] chain: this SELECT, then unionNext.
     SelectPtr unionNext;
     bool unionAll = false;
@@ -426,5 +428,11 @@ struct Dialect {
 // get (the current database's).
 std::vector<StatementPtr> parseBatch(const std::string& utf8Text, CollationId defaultCollation,
                                      Dialect dialect = {});
+
+// The first major version that has a built-in function added after 2005
+// (SYSDATETIME 10, IIF 11, ...); 0 for the others.
+int firstReleaseOf(const std::string& upperName);
+// 195 in the release's words: 2000 says "function name", later releases "built-in function name".
+SqlError unknownFunction(const std::string& written, Dialect dialect);
 
 } // namespace sqlsim::ast

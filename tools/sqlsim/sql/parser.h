@@ -119,6 +119,7 @@ public:
     ExprPtr parseParenthesized();
     ExprPtr parseFunction(size_t start, std::string name);
     ExprPtr parseCase();
+    ExprPtr parseIif(size_t start);
     ExprPtr parseCast();
     ExprPtr parseConvert();
     ExprPtr literal(const Token& t);
@@ -131,6 +132,7 @@ public:
     std::vector<TableSourcePtr> parseFromList();
     TableSourcePtr parseTableSource();
     TableSourcePtr parseTablePrimary();
+    TableSourcePtr parseValuesTable();
     void parseTableHints(std::vector<std::string>& hints);
     std::string parseAlias(bool required);
     SelectPtr parseSubqueryInParens();
