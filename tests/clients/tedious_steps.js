@@ -12,6 +12,8 @@
 //   {"op": "proc", "name", "params": [param, ...]}  an RPC of a stored procedure, tedious's callProcedure
 //   {"op": "begin", "name"?, "isolation"?}          tedious's beginTransaction (isolation: a name of ISOLATION_LEVEL)
 //   {"op": "commit", "name"?} / {"op": "rollback", "name"?}
+//   {"op": "prepare", "id", "sql", "params": [{"name", "type", "length"?}]}   connection.prepare; result "handle"
+//   {"op": "execute", "id", "values": {name: value}} / {"op": "unprepare", "id"}   on the request prepared as id
 //   {"op": "cancel", "sql", "afterMs"}              batch cancelled with request.cancel() afterMs after it is sent
 //   {"op": "close"}
 //   param: {"name", "type": a tedious TYPES name, "value", "output"?, "length"?, "precision"?, "scale"?}
@@ -128,8 +130,8 @@ function paramValue(p) {
   return p.value;
 }
 
-function request(sql, result, done) {
-  const req = new Request(sql, (err, rowCount) => {
+function completion(result, done) {
+  return (err) => {
     if (err) {
       result.code = err.code || null;
       result.message = err.message;
@@ -139,7 +141,11 @@ function request(sql, result, done) {
     }
     result.ok = !err;
     done();
-  });
+  };
+}
+
+// What a request's events tell, into result.
+function listen(req, result) {
   req.on('columnMetadata', (columns) => {
     result.results.push({
       columns: columns.map((c) => ({
@@ -169,7 +175,12 @@ function request(sql, result, done) {
   return req;
 }
 
+function request(sql, result, done) {
+  return listen(new Request(sql, completion(result, done)), result);
+}
+
 let connection = null;
+const prepared = {};  // prepared requests by step id
 
 function transactionCallback(result, done) {
   return (err) => {
@@ -239,6 +250,30 @@ function run(step, result, done) {
       connection.callProcedure(req);
     else
       connection.execSql(req);
+    return;
+  }
+  case 'prepare': {
+    // The request is kept under step.id for the execute and unprepare steps.
+    const req = request(step.sql, result, done);
+    for (const p of step.params || [])
+      req.addParameter(p.name, TYPES[p.type], undefined, p.length !== undefined ? { length: p.length } : {});
+    const finished = completion(result, done);
+    req.on('prepared', () => { result.handle = req.handle; finished(null); });
+    req.on('error', (err) => finished(err));
+    prepared[step.id] = req;
+    connection.prepare(req);
+    return;
+  }
+  case 'execute':
+  case 'unprepare': {
+    const req = prepared[step.id];
+    req.removeAllListeners();
+    listen(req, result);
+    req.userCallback = completion(result, done);
+    if (step.op === 'execute')
+      connection.execute(req, step.values || {});
+    else
+      connection.unprepare(req);
     return;
   }
   case 'cancel': {

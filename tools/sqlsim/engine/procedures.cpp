@@ -274,6 +274,71 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
     s.variables = saved;
 }
 
+// Procedures whose arguments go on past their own parameters: the
+// statement's parameters follow.
+bool takesStatementArguments(const std::string& proc)
+{
+    return proc == "sp_executesql" || proc == "sp_execute" || proc == "sp_prepexec";
+}
+
+SqlError unknownHandle(int64_t handle)
+{
+    return SqlError(8179, "Could not find prepared statement with handle " + std::to_string(handle) + ".", 16, 4);
+}
+
+// sp_prepare, sp_prepexec, sp_execute and sp_unprepare over the session's
+// prepared statements. The statement runs as sp_executesql runs it, its
+// parameters after the prepared call's own.
+void runPrepared(Executor& ex, const std::string& proc, std::vector<Value>& a, const std::vector<RpcParam>& given,
+                 ExecuteSqlCall& call)
+{
+    Session& s = ex.session();
+    auto handleOf = [&](const Value& v) {
+        if (v.isNull()) throw unknownHandle(0);
+        return int32_t(convertValue(v, SqlType::of(TypeKind::Int)).asInt64());
+    };
+    if (proc == "sp_unprepare") {
+        int32_t h = handleOf(a[0]);
+        if (!s.prepared.erase(h)) throw unknownHandle(h);
+        return;
+    }
+    Session::Prepared prepared;
+    int32_t handle = 0;
+    size_t first = 1;  // where the statement's own arguments start
+    if (proc == "sp_execute") {
+        handle = handleOf(a[0]);
+        auto it = s.prepared.find(handle);
+        if (it == s.prepared.end()) throw unknownHandle(handle);
+        prepared = it->second;
+    } else {
+        if (a[2].isNull() || !a[2].type.isUnicode())
+            throw SqlError(214, "Procedure expects parameter '@statement' of type 'ntext/nchar/nvarchar'.", 16, 2);
+        prepared.statement = a[2];
+        prepared.params = a[1].isNull() ? Value::string("", TypeKind::NVarChar, ex.currentCollation()) : a[1];
+        // Its syntax is checked as it is prepared.
+        ast::parseBatch(textOf(prepared.statement), ex.currentCollation(), ex.dialect());
+        handle = s.nextPreparedHandle++;
+        s.prepared[handle] = prepared;
+        if (!given.empty() && given[0].output) call.outputs.push_back({0, given[0].name, Value::integer(handle)});
+        if (proc == "sp_prepare") return;
+        first = 3;
+    }
+    std::vector<Value> statementArgs = {prepared.statement, prepared.params};
+    std::vector<RpcParam> statementGiven(2);
+    for (size_t i = first; i < given.size(); ++i) statementGiven.push_back(given[i]);
+    ExecuteSqlCall inner;
+    try {
+        executeSql(ex, statementArgs, statementGiven, inner);
+    } catch (...) {
+        call.statementFailed = inner.statementFailed;
+        throw;
+    }
+    for (auto& o : inner.outputs) {
+        o.argument = o.argument - 2 + first;
+        call.outputs.push_back(std::move(o));
+    }
+}
+
 const std::map<std::string, Procedure>& procedures()
 {
     static const std::map<std::string, Procedure> all = {
@@ -283,7 +348,12 @@ const std::map<std::string, Procedure>& procedures()
         {"sp_dropserver", {{"@server", "@droplogins"}, 1, dropServer}},
         {"sp_serveroption", {{"@server", "@optname", "@optvalue"}, 3, serverOption}},
         {"sp_configure", {{"@configname", "@configvalue"}, 0, configure}},
-        {"sp_executesql", {{"@stmt", "@params"}, 1, nullptr}},  // run by runProcedure itself
+        // Run by runProcedure itself.
+        {"sp_executesql", {{"@stmt", "@params"}, 1, nullptr}},
+        {"sp_prepare", {{"@handle", "@params", "@stmt", "@options"}, 3, nullptr}},
+        {"sp_prepexec", {{"@handle", "@params", "@stmt"}, 3, nullptr}},
+        {"sp_execute", {{"@handle"}, 1, nullptr}},
+        {"sp_unprepare", {{"@handle"}, 1, nullptr}},
     };
     return all;
 }
@@ -381,7 +451,7 @@ void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>
             }
             throw SqlError(2812, "Could not find stored procedure '" + name + "'.", 16, 62);
         }
-        size_t limit = procName == "sp_executesql" ? SIZE_MAX : proc->params.size();
+        size_t limit = takesStatementArguments(procName) ? SIZE_MAX : proc->params.size();
         if (params.size() > limit)
             throw SqlError(8144, "Procedure or function " + procName + " has too many arguments specified.", 16, 2);
         std::vector<Value> bound(proc->params.size());
@@ -404,7 +474,7 @@ void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>
                     given[k] = true;
                     found = true;
                 }
-            if (!found && procName != "sp_executesql")
+            if (!found && !takesStatementArguments(procName))
                 throw SqlError(8145, pname + " is not a parameter for procedure " + procName + ".", 16, 1);
         }
         for (size_t k = 0; k < proc->required; ++k)
@@ -414,6 +484,9 @@ void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>
         if (procName == "sp_executesql") {
             Depth inner(m_procDepth, inBatch);
             executeSql(*this, bound, params, call);
+        } else if (!proc->body) {
+            Depth inner(m_procDepth, inBatch);
+            runPrepared(*this, procName, bound, params, call);
         }
         else
             proc->body(*this, bound, params);
