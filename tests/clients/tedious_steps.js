@@ -15,6 +15,7 @@
 //   {"op": "prepare", "id", "sql", "params": [{"name", "type", "length"?}]}   connection.prepare; result "handle"
 //   {"op": "execute", "id", "values": {name: value}} / {"op": "unprepare", "id"}   on the request prepared as id
 //   {"op": "cancel", "sql", "afterMs"}              batch cancelled with request.cancel() afterMs after it is sent
+//   {"op": "cancel", "sql", "onInfo": true}         ... or once its first informational message has arrived
 //   {"op": "close"}
 //   param: {"name", "type": a tedious TYPES name, "value", "output"?, "length"?, "precision"?, "scale"?}
 //          binary values are given as hex strings ("0x0102"), dates as ISO strings.
@@ -279,7 +280,13 @@ function run(step, result, done) {
   case 'cancel': {
     const req = request(step.sql, result, done);
     connection.execSqlBatch(req);
-    setTimeout(() => req.cancel(), step.afterMs || 200);
+    if (step.onInfo) {
+      // Cancelled as soon as the first informational message arrives.
+      const onInfo = () => { connection.removeListener('infoMessage', onInfo); req.cancel(); };
+      connection.on('infoMessage', onInfo);
+    } else {
+      setTimeout(() => req.cancel(), step.afterMs || 200);
+    }
     return;
   }
   case 'begin':

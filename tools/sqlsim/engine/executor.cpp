@@ -108,7 +108,6 @@ bool Executor::runBatch(const std::string& text)
         if (m_sink.cancelRequested()) return false;
         m_statementLine = st->line;
         try {
-            m_session.lastError = 0;
             injectFaults(std::string_view(text).substr(st->begin, st->end - st->begin));
             run(*st);
         } catch (const ReturnSignal&) {
@@ -174,12 +173,16 @@ void Executor::run(const ast::Statement& st)
             Scope empty;
             holds = evalPredicate(*is.condition, empty).value_or(false);
         });
+        m_session.lastError = 0;
         if (holds) run(*is.then);
         else if (is.otherwise) run(*is.otherwise);
         return;
     }
     default:
         atomically([&] { dispatch(st); });
+        // @@ERROR tells how the last statement ended: RAISERROR leaves its number.
+        m_session.lastError = m_raisedError;
+        m_raisedError = 0;
     }
 }
 
@@ -269,6 +272,7 @@ void Executor::dispatch(const ast::Statement& st)
     case K::CreateProcedure: return runCreateProcedure(static_cast<const ast::CreateProcedureStatement&>(st));
     case K::DropProcedure: return runDropProcedure(static_cast<const ast::DropStatement&>(st));
     case K::Return: return runReturn(static_cast<const ast::ReturnStatement&>(st));
+    case K::Raiserror: return runRaiserror(static_cast<const ast::RaiserrorStatement&>(st));
     }
 }
 

@@ -127,6 +127,7 @@ public:
     void runCreateProcedure(const ast::CreateProcedureStatement& st);
     void runDropProcedure(const ast::DropStatement& st);
     void runReturn(const ast::ReturnStatement& st);
+    void runRaiserror(const ast::RaiserrorStatement& st);
     // The user procedure a call names (sp_executesql's "dbo.p", an EXEC's
     // name), or null.
     StoredProcedure* findUserProcedure(const ast::ObjectName& name);
@@ -276,6 +277,7 @@ private:
     int m_statementLine = 1;
     int m_procDepth = 0;  // procedures (and the RPC) the running statement is inside
     std::string m_runningProcedure;
+    int32_t m_raisedError = 0;  // what the statement that runs leaves in @@ERROR
     bool m_firstStatement = true;
     unsigned m_cancelProbe = 0;
     ast::StmtKind m_leafKind = ast::StmtKind::Select;  // the statement that ran last

@@ -133,7 +133,7 @@ enum class StmtKind {
     If, Block, Exec, Reconfigure, Waitfor, Print,
     BeginTran, CommitTran, RollbackTran,
     Dbcc,
-    CreateProcedure, DropProcedure, Return,
+    CreateProcedure, DropProcedure, Return, Raiserror,
 };
 
 struct Statement {
@@ -407,6 +407,14 @@ struct CreateProcedureStatement : Statement {
 struct ReturnStatement : Statement {
     ReturnStatement() : Statement(StmtKind::Return) {}
     ExprPtr value;
+};
+
+// RAISERROR (message, severity, state [, argument ...]) [WITH option, ...]
+struct RaiserrorStatement : Statement {
+    RaiserrorStatement() : Statement(StmtKind::Raiserror) {}
+    ExprPtr message, severity, state;
+    std::vector<ExprPtr> args;
+    std::vector<std::string> options;  // upper-cased: "NOWAIT", "LOG", "SETERROR"
 };
 
 // The SQL Server release whose syntax a batch is written in, by its major

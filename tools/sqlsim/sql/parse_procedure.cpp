@@ -71,4 +71,29 @@ StatementPtr Parser::parseReturn()
     return s;
 }
 
+StatementPtr Parser::parseRaiserror()
+{
+    auto s = std::make_shared<RaiserrorStatement>();
+    expectKw("RAISERROR");
+    expectOp("(");
+    s->message = parseScalar();
+    expectOp(",");
+    s->severity = parseScalar();
+    expectOp(",");
+    s->state = parseScalar();
+    while (acceptOp(","))
+        s->args.push_back(parseScalar());
+    expectOp(")");
+    if (acceptKw("WITH")) {
+        do {
+            std::string option = upperAscii(tok().text);
+            if (tok().kind != TokenKind::Identifier || !(option == "NOWAIT" || option == "LOG" || option == "SETERROR"))
+                fail();
+            advance();
+            s->options.push_back(option);
+        } while (acceptOp(","));
+    }
+    return s;
+}
+
 } // namespace sqlsim::ast::detail

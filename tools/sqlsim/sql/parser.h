@@ -90,6 +90,7 @@ public:
     // parse_procedure.cpp
     StatementPtr parseCreateProcedure(size_t createToken, bool alter);
     StatementPtr parseReturn();
+    StatementPtr parseRaiserror();
     ExecArg parseExecArg();
     bool atExecArg() const;
     std::string parseOnOff();

@@ -66,6 +66,9 @@ public:
     // sending it: the engine holds output while it holds its lock, so that a
     // client that does not read cannot stop other sessions.
     virtual void holdOutput(bool /*held*/) {}
+    // Sends what the response holds so far, held output and the packet being
+    // filled included (RAISERROR ... WITH NOWAIT).
+    virtual void flush() {}
 };
 
 struct LoginRequest {
