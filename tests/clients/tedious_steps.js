@@ -6,11 +6,16 @@
 //   {"host": "127.0.0.1", "port": 1433, "steps": [step, ...]}
 // Steps:
 //   {"op": "connect", "user", "password", "database", "tdsVersion": "7_1" | "7_2" | "7_3_B" | "7_4"}
+//                                                   its result has "serverVersion": the LOGINACK's "major.minor.build"
 //   {"op": "batch", "sql"}                          SQL batch
 //   {"op": "exec", "sql", "params": [param, ...]}   sp_executesql, tedious's execSql
+//   {"op": "proc", "name", "params": [param, ...]}  an RPC of a stored procedure, tedious's callProcedure
 //   {"op": "begin", "name"?, "isolation"?}          tedious's beginTransaction (isolation: a name of ISOLATION_LEVEL)
 //   {"op": "commit", "name"?} / {"op": "rollback", "name"?}
+//   {"op": "prepare", "id", "sql", "params": [{"name", "type", "length"?}]}   connection.prepare; result "handle"
+//   {"op": "execute", "id", "values": {name: value}} / {"op": "unprepare", "id"}   on the request prepared as id
 //   {"op": "cancel", "sql", "afterMs"}              batch cancelled with request.cancel() afterMs after it is sent
+//   {"op": "cancel", "sql", "onInfo": true}         ... or once its first informational message has arrived
 //   {"op": "close"}
 //   param: {"name", "type": a tedious TYPES name, "value", "output"?, "length"?, "precision"?, "scale"?}
 //          binary values are given as hex strings ("0x0102"), dates as ISO strings.
@@ -18,8 +23,9 @@
 // connection is not open ends the run. "unfinished": true when a step never completed.
 //   result: {"op", "ok", "error": {number, state, class, message, lineNumber, procName} | null,
 //            "errors": [...], "infos": [...], "envchanges": [{"type", "newValue", "oldValue"}],
-//            "results": [{"columns": [{"name", "type", "nullable"}], "rows": [[value, ...]]}],
-//            "rowCounts": [n, ...], "returnValues": [{"name", "value"}], "returnStatus", "code", "message"}
+//            "results": [{"columns": [{"name", "type", "nullable", "length", "precision", "scale"}], "rows": [[value, ...]]}],
+//            "rowCounts": [n, ...], "returnValues": [{"name", "value"}], "returnStatus", "code", "message",
+//            "dones": ["done" | "doneInProc" | "doneProc", ...] in the order the tokens came}
 //   values: numbers, strings, null; bigint as a string, binary as "0x..." hex, dates as ISO strings.
 
 const fs = require('fs');
@@ -71,6 +77,17 @@ for (const cls of [handlers.Login7TokenHandler, handlers.RequestTokenHandler, ha
   }
 }
 
+// The program version the server's LOGINACK gives, as "major.minor.build".
+{
+  const original = handlers.Login7TokenHandler.prototype.onLoginAck;
+  handlers.Login7TokenHandler.prototype.onLoginAck = function (token) {
+    const v = token.progVersion;
+    if (current && v)
+      current.serverVersion = v.major + '.' + v.minor + '.' + ((v.buildNumHi << 8) | v.buildNumLow);
+    return original.call(this, token);
+  };
+}
+
 function printable(v) {
   if (v === null || v === undefined)
     return null;
@@ -99,7 +116,7 @@ function message(token) {
 function newResult(step) {
   return {
     op: step.op, ok: false, error: null, errors: [], infos: [], envchanges: [], results: [], rowCounts: [],
-    returnValues: [], returnStatus: null, code: null, message: null,
+    returnValues: [], returnStatus: null, dones: [], code: null, message: null,
   };
 }
 
@@ -114,8 +131,8 @@ function paramValue(p) {
   return p.value;
 }
 
-function request(sql, result, done) {
-  const req = new Request(sql, (err, rowCount) => {
+function completion(result, done) {
+  return (err) => {
     if (err) {
       result.code = err.code || null;
       result.message = err.message;
@@ -125,24 +142,46 @@ function request(sql, result, done) {
     }
     result.ok = !err;
     done();
-  });
+  };
+}
+
+// What a request's events tell, into result.
+function listen(req, result) {
   req.on('columnMetadata', (columns) => {
     result.results.push({
-      columns: columns.map((c) => ({ name: c.colName, type: c.type.name, nullable: (c.flags & 1) === 1 })),
+      columns: columns.map((c) => ({
+        name: c.colName, type: c.type.name, nullable: (c.flags & 1) === 1, length: c.dataLength,
+        precision: c.precision, scale: c.scale,
+      })),
       rows: [],
     });
   });
   req.on('row', (columns) => {
     result.results[result.results.length - 1].rows.push(columns.map((c) => printable(c.value)));
   });
-  req.on('done', (rowCount) => { if (rowCount !== undefined) result.rowCounts.push(rowCount); });
-  req.on('doneInProc', (rowCount) => { if (rowCount !== undefined) result.rowCounts.push(rowCount); });
+  req.on('done', (rowCount) => {
+    result.dones.push('done');
+    if (rowCount !== undefined) result.rowCounts.push(rowCount);
+  });
+  req.on('doneInProc', (rowCount) => {
+    result.dones.push('doneInProc');
+    if (rowCount !== undefined) result.rowCounts.push(rowCount);
+  });
+  // tedious hands the RETURNSTATUS token's value to the DONEPROC that follows it.
+  req.on('doneProc', (rowCount, more, returnStatus) => {
+    result.dones.push('doneProc');
+    if (returnStatus !== undefined) result.returnStatus = returnStatus;
+  });
   req.on('returnValue', (name, value) => result.returnValues.push({ name, value: printable(value) }));
-  req.on('returnStatus', (status) => { result.returnStatus = status; });
   return req;
 }
 
+function request(sql, result, done) {
+  return listen(new Request(sql, completion(result, done)), result);
+}
+
 let connection = null;
+const prepared = {};  // prepared requests by step id
 
 function transactionCallback(result, done) {
   return (err) => {
@@ -192,8 +231,9 @@ function run(step, result, done) {
   case 'batch':
     connection.execSqlBatch(request(step.sql, result, done));
     return;
-  case 'exec': {
-    const req = request(step.sql, result, done);
+  case 'exec':
+  case 'proc': {
+    const req = request(step.op === 'proc' ? step.name : step.sql, result, done);
     for (const p of step.params || []) {
       const type = TYPES[p.type];
       if (!type)
@@ -207,13 +247,46 @@ function run(step, result, done) {
       else
         req.addParameter(p.name, type, paramValue(p), options);
     }
-    connection.execSql(req);
+    if (step.op === 'proc')
+      connection.callProcedure(req);
+    else
+      connection.execSql(req);
+    return;
+  }
+  case 'prepare': {
+    // The request is kept under step.id for the execute and unprepare steps.
+    const req = request(step.sql, result, done);
+    for (const p of step.params || [])
+      req.addParameter(p.name, TYPES[p.type], undefined, p.length !== undefined ? { length: p.length } : {});
+    const finished = completion(result, done);
+    req.on('prepared', () => { result.handle = req.handle; finished(null); });
+    req.on('error', (err) => finished(err));
+    prepared[step.id] = req;
+    connection.prepare(req);
+    return;
+  }
+  case 'execute':
+  case 'unprepare': {
+    const req = prepared[step.id];
+    req.removeAllListeners();
+    listen(req, result);
+    req.userCallback = completion(result, done);
+    if (step.op === 'execute')
+      connection.execute(req, step.values || {});
+    else
+      connection.unprepare(req);
     return;
   }
   case 'cancel': {
     const req = request(step.sql, result, done);
     connection.execSqlBatch(req);
-    setTimeout(() => req.cancel(), step.afterMs || 200);
+    if (step.onInfo) {
+      // Cancelled as soon as the first informational message arrives.
+      const onInfo = () => { connection.removeListener('infoMessage', onInfo); req.cancel(); };
+      connection.on('infoMessage', onInfo);
+    } else {
+      setTimeout(() => req.cancel(), step.afterMs || 200);
+    }
     return;
   }
   case 'begin':

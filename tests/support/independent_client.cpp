@@ -79,7 +79,9 @@ ClientScript& ClientScript::connect(const std::string& user, const std::string& 
 
 ClientScript& ClientScript::batch(const std::string& sql) { return step({{"op", "batch"}, {"sql", sql}}); }
 
-ClientScript& ClientScript::exec(const std::string& sql, const std::vector<ClientParam>& params)
+namespace {
+
+nlohmann::json paramList(const std::vector<ClientParam>& params)
 {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& p : params) {
@@ -90,7 +92,19 @@ ClientScript& ClientScript::exec(const std::string& sql, const std::vector<Clien
         j["output"] = p.output;
         list.push_back(j);
     }
-    return step({{"op", "exec"}, {"sql", sql}, {"params", list}});
+    return list;
+}
+
+} // namespace
+
+ClientScript& ClientScript::exec(const std::string& sql, const std::vector<ClientParam>& params)
+{
+    return step({{"op", "exec"}, {"sql", sql}, {"params", paramList(params)}});
+}
+
+ClientScript& ClientScript::proc(const std::string& name, const std::vector<ClientParam>& params)
+{
+    return step({{"op", "proc"}, {"name", name}, {"params", paramList(params)}});
 }
 
 ClientScript& ClientScript::begin(const std::string& name, const std::string& isolation)

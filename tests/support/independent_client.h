@@ -72,6 +72,8 @@ public:
                            const std::string& tdsVersion = "7_4");
     ClientScript& batch(const std::string& sql);
     ClientScript& exec(const std::string& sql, const std::vector<ClientParam>& params = {});
+    // An RPC of a stored procedure by name (tedious's callProcedure).
+    ClientScript& proc(const std::string& name, const std::vector<ClientParam>& params = {});
     ClientScript& begin(const std::string& name = "", const std::string& isolation = "");
     ClientScript& commit(const std::string& name = "");
     ClientScript& rollback(const std::string& name = "");

@@ -27,9 +27,18 @@ inline const Release kReleases[] = {
     {"TPV00", testsupport::kVersion2000, "7.1", "7_1"},
 };
 
+// The four releases the chain runs, for behaviour whose wording differs between them.
+inline const Release kAllReleases[] = {
+    {"TPV00", testsupport::kVersion2000, "7.1", "7_1"},
+    {"TPV05", testsupport::kVersion2005, "7.2", "7_2"},
+    {"TPV08", testsupport::kVersion2008, "7.3", "7_3_B"},
+    {"CENTRAL", testsupport::kVersion2019, "7.4", "7_4"},
+};
+
 inline std::string releaseName(const testing::TestParamInfo<Release>& i)
 {
-    return std::string(i.param.server) == "TPV00" ? "sql2000" : "sql2019";
+    const std::string s = i.param.server;
+    return s == "TPV00" ? "sql2000" : s == "TPV05" ? "sql2005" : s == "TPV08" ? "sql2008r2" : "sql2019";
 }
 
 class BothReleases : public testing::TestWithParam<Release> {
@@ -53,6 +62,13 @@ protected:
     testsupport::OdbcConnection odbc() { return f.connect(release().server, "Tienda", "sa", release().freetds); }
 
     testsupport::SimFixture f;
+};
+
+// One of the four releases, started alone, with the database Tienda.
+class EachRelease : public BothReleases {
+protected:
+    void SetUp() override { f.add(testsupport::serverSetup(release().server, release().version, {"CREATE DATABASE Tienda"})); }
+    bool on2000() const { return std::string(release().server) == "TPV00"; }
 };
 
 } // namespace clienttest

@@ -276,6 +276,43 @@ INSTANTIATE_TEST_SUITE_P(
               refused(105, "Unclosed quotation mark after the character string 'abc'.")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// 195 in each release's words.
+Outcome unknownFunction(int release, const std::string& name)
+{
+    if (release == 0) return refused(195, "'" + name + "' is not a recognized function name.");
+    return refused(195, "'" + name + "' is not a recognized built-in function name.");
+}
+
+// A later release's functions and clauses: each earlier release refuses the
+// whole batch as it reads it, so nothing before them runs either.
+INSTANTIATE_TEST_SUITE_P(
+    LaterFunctions, Dialect,
+    ::testing::Values(
+        Case{"Sysdatetime", "INSERT INTO Sobrante VALUES (7) SELECT DATEPART(year, SYSDATETIME())",
+             "SELECT COUNT(*) FROM Sobrante WHERE Codigo = 7",
+             {refused(195, "'SYSDATETIME' is not a recognized function name.", "0"),
+              refused(195, "'SYSDATETIME' is not a recognized built-in function name.", "0"), ok("1"), ok("1")}},
+        Case{"Iif", "SELECT IIF(1 > 0, 'si', 'no')", "",
+             {unknownFunction(0, "IIF"), unknownFunction(1, "IIF"), unknownFunction(2, "IIF"), ok()}},
+        Case{"Concat", "SELECT CONCAT('a', NULL, 1)", "",
+             {unknownFunction(0, "CONCAT"), unknownFunction(1, "CONCAT"), unknownFunction(2, "CONCAT"), ok()}},
+        Case{"TryConvert", "SELECT TRY_CONVERT(int, 'x')", "",
+             {unknownFunction(0, "TRY_CONVERT"), unknownFunction(1, "TRY_CONVERT"), unknownFunction(2, "TRY_CONVERT"),
+              ok()}},
+        Case{"Format", "SELECT FORMAT(1, 'N')", "",
+             {unknownFunction(0, "FORMAT"), unknownFunction(1, "FORMAT"), unknownFunction(2, "FORMAT"),
+              refused(50000, "sqlsim does not support the function FORMAT.")}},
+        Case{"WrittenInLowerCase", "SELECT iif(1 > 0, 1, 0)", "",
+             {unknownFunction(0, "iif"), unknownFunction(1, "iif"), unknownFunction(2, "iif"), ok()}},
+        Case{"UnknownEverywhere", "SELECT NOHAY(1)", "",
+             {unknownFunction(0, "NOHAY"), unknownFunction(1, "NOHAY"), unknownFunction(2, "NOHAY"),
+              unknownFunction(3, "NOHAY")}},
+        Case{"ValuesAsATable", "SELECT SUM(x) FROM (VALUES (1), (2)) AS v (x)", "",
+             {nearKeyword("VALUES"), nearKeyword("VALUES"), ok(), ok()}},
+        Case{"OffsetFetch", "SELECT Codigo FROM Filas ORDER BY Codigo OFFSET 1 ROWS FETCH NEXT 1 ROWS ONLY", "",
+             {syntax2000("OFFSET"), syntax("OFFSET"), syntax("OFFSET"), ok()}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The option table of the server's PRELOGIN answer, read over a bare socket.
 std::vector<uint8_t> preloginOptions(int port)
 {

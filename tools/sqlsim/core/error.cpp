@@ -24,4 +24,9 @@ SqlError invalidColumn(const std::string& name)
     return SqlError(207, "Invalid column name '" + name + "'.", 16, 1);
 }
 
+SqlError notSupported(const std::string& what)
+{
+    return SqlError(50000, "sqlsim does not support " + what + ".", 16, 1);
+}
+
 } // namespace sqlsim::errors

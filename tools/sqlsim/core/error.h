@@ -47,6 +47,9 @@ SqlError syntaxNear(const std::string& token);          // 102
 SqlError syntaxNearKeyword(const std::string& keyword); // 156
 SqlError invalidObject(const std::string& name);         // 208
 SqlError invalidColumn(const std::string& name);         // 207
+// What the simulated server does not do: refused plainly rather than answered
+// wrongly. Number 50000, as a RAISERROR with a text would give.
+SqlError notSupported(const std::string& what);
 } // namespace errors
 
 } // namespace sqlsim

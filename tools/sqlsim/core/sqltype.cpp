@@ -3,7 +3,9 @@
 #include "text.h"
 #include "value_internal.h"
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace sqlsim {
 
@@ -165,6 +167,47 @@ int SqlType::fixedSize() const
     default:
         return 0;
     }
+}
+
+namespace {
+
+// Precision and scale of an exact numeric seen as a decimal.
+std::pair<int, int> decimalDigits(const SqlType& t)
+{
+    switch (t.kind) {
+    case TypeKind::Decimal: return {t.precision, t.scale};
+    case TypeKind::Bit: return {1, 0};
+    case TypeKind::TinyInt: return {3, 0};
+    case TypeKind::SmallInt: return {5, 0};
+    case TypeKind::Int: return {10, 0};
+    case TypeKind::BigInt: return {19, 0};
+    case TypeKind::SmallMoney: return {10, 4};
+    case TypeKind::Money: return {19, 4};
+    default: return {38, 0};
+    }
+}
+
+} // namespace
+
+SqlType combinedType(const SqlType& a, const SqlType& b)
+{
+    const bool aWins = typePrecedence(a.kind) >= typePrecedence(b.kind);
+    const SqlType& h = aWins ? a : b;
+    const SqlType& l = aWins ? b : a;
+    SqlType out = h;
+    bool variable = h.kind == TypeKind::VarChar || h.kind == TypeKind::NVarChar || h.kind == TypeKind::Char ||
+                    h.kind == TypeKind::NChar || h.kind == TypeKind::VarBinary || h.kind == TypeKind::Binary;
+    if (variable && ((h.isCharacter() && l.isCharacter()) || (h.isBinary() && l.isBinary()))) {
+        if (h.length >= 0 && (l.length < 0 || l.length > h.length)) out.length = l.length < 0 ? -1 : l.length;
+    } else if (h.kind == TypeKind::Decimal && l.isExactNumeric()) {
+        auto [hp, hs] = decimalDigits(h);
+        auto [lp, ls] = decimalDigits(l);
+        int scale = std::max(hs, ls);
+        int digits = std::max(hp - hs, lp - ls);
+        out.precision = uint8_t(std::min(38, scale + digits));
+        out.scale = uint8_t(std::min(scale, int(out.precision)));
+    }
+    return out;
 }
 
 int typePrecedence(TypeKind k)

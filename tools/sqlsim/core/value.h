@@ -61,6 +61,10 @@ struct SqlType {
 
 // SQL Server's data type precedence: higher wins in implicit conversion.
 int typePrecedence(TypeKind k);
+// The type of a result that takes values of both types (the columns of a
+// UNION, the branches of CASE, the arguments of COALESCE): the higher
+// precedence, long enough for either, a decimal with room for both.
+SqlType combinedType(const SqlType& a, const SqlType& b);
 
 // How a character value got its collation; decides which side's collation a
 // comparison uses (explicit COLLATE beats a column, a column beats a literal).

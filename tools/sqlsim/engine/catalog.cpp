@@ -79,6 +79,13 @@ Table* Database::find(std::string_view schema, std::string_view tableName) const
     return found;
 }
 
+StoredProcedure* Database::findProcedure(std::string_view schema, std::string_view procedureName) const
+{
+    for (const auto& p : procedures)
+        if (equalStrings(p->name, procedureName, collation) && equalStrings(p->schema, schema, collation)) return p.get();
+    return nullptr;
+}
+
 Table* Database::findById(int64_t objectId) const
 {
     indexNames();

@@ -88,6 +88,15 @@ struct Table {
     mutable std::vector<KeyIndex> keyIndexes;  // kept by keysOf
 };
 
+// A stored procedure of one database, as CREATE PROCEDURE defined it.
+struct StoredProcedure {
+    int32_t objectId = 0;
+    std::string schema = "dbo";
+    std::string name;
+    std::shared_ptr<const ast::CreateProcedureStatement> definition;
+    int64_t created = 0;  // datetime ticks
+};
+
 struct Database {
     std::string name;
     int16_t dbid = 0;
@@ -98,6 +107,8 @@ struct Database {
     int64_t created = 0;      // datetime ticks
     std::vector<std::unique_ptr<Table>> objects;
     std::vector<std::string> schemas;  // made by CREATE SCHEMA; the fixed ones are not listed
+    std::vector<std::unique_ptr<StoredProcedure>> procedures;
+    StoredProcedure* findProcedure(std::string_view schema, std::string_view name) const;
 
     // By name under the database's collation, through an index of names.
     Table* find(std::string_view schema, std::string_view name) const;

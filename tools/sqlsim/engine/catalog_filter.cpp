@@ -75,18 +75,4 @@ std::vector<const Table*> Executor::catalogTables(const Database& db, const Cata
     return out;
 }
 
-void Executor::bindColumns(const ast::Expr& e, const Scope& scope)
-{
-    using K = ast::ExprKind;
-    switch (e.kind) {
-    case K::Column: resolveColumn(e, scope); return;
-    case K::Compare: case K::And: case K::Or: case K::Not: case K::IsNull: case K::Like: case K::InList:
-    case K::Between:
-        for (const auto& a : e.args)
-            if (a) bindColumns(*a, scope);
-        return;
-    default: return;
-    }
-}
-
 } // namespace sqlsim

@@ -381,6 +381,7 @@ void Executor::runUpdate(const ast::UpdateStatement& st)
         }
     }
 
+    if (!st.from.empty()) throw errors::notSupported("UPDATE with a FROM clause");
     ResolvedTable rt = resolveTable(st.table, true);
     Database& db = *rt.database;
     Table& t = *rt.table;
@@ -399,12 +400,17 @@ void Executor::runUpdate(const ast::UpdateStatement& st)
         if (c.isRowversion()) throw SqlError(272, "Cannot update a timestamp column.", 16, 1);
         sets.push_back({i, a.value.get()});
     }
+    Scope names{&rel};
+    if (st.where) bindColumns(*st.where, names);
+    for (const auto& a : st.sets)
+        if (a.value) bindColumns(*a.value, names);
     std::vector<Row> rows = t.rows;
     std::vector<size_t> changed;
     int64_t n = 0;
     bool hasRowversion = false;
     for (const auto& c : t.columns) hasRowversion = hasRowversion || c.isRowversion();
-    for (size_t r = 0; r < rows.size(); ++r) {
+    const int64_t limit = rowLimit(st.top.get());
+    for (size_t r = 0; r < rows.size() && n < limit; ++r) {
         checkCancel();
         const Row& old = t.rows[r];
         Scope s{&rel, &old};
@@ -449,15 +455,22 @@ void Executor::runUpdate(const ast::UpdateStatement& st)
 
 void Executor::runDelete(const ast::DeleteStatement& st)
 {
+    if (!st.from.empty()) throw errors::notSupported("DELETE with a second FROM clause");
     ResolvedTable rt = resolveTable(st.table, true);
     Database& db = *rt.database;
     Table& t = *rt.table;
     Relation rel = tableRelation(db, t, st.table.object.text, false);
+    if (st.where) {
+        Scope names{&rel};
+        bindColumns(*st.where, names);
+    }
     std::vector<Row> kept, removed;
+    const int64_t limit = rowLimit(st.top.get());
     for (const auto& r : t.rows) {
         checkCancel();
         Scope s{&rel, &r};
-        if (!st.where || evalPredicate(*st.where, s).value_or(false)) removed.push_back(r);
+        if (int64_t(removed.size()) < limit && (!st.where || evalPredicate(*st.where, s).value_or(false)))
+            removed.push_back(r);
         else kept.push_back(r);
     }
     // Rows that other tables still reference cannot go.
@@ -466,6 +479,18 @@ void Executor::runDelete(const ast::DeleteStatement& st)
     t.rowsReplaced();
     undo().replacedRows(t, std::move(kept));
     sendDone(0xC4, int64_t(removed.size()));
+}
+
+int64_t Executor::rowLimit(const ast::Expr* top)
+{
+    int64_t limit = INT64_MAX;
+    if (top) {
+        Scope empty;
+        Value n = eval(*top, empty);
+        if (n.isNull()) throw SqlError(1060, "The number of rows in the TOP clause must be an integer.", 16, 1);
+        limit = std::max<int64_t>(0, convertValue(n, SqlType::of(TypeKind::BigInt)).asInt64());
+    }
+    return limit;
 }
 
 void Executor::runTruncate(const ast::TruncateStatement& st)

@@ -77,7 +77,7 @@ void Executor::sendDone(uint16_t curCmd, std::optional<int64_t> count)
         m_session.lastRowCount = *count;
         if (m_session.nocount) count.reset();
     }
-    m_sink.done(ResultSink::DoneKind::Done, count ? ResultSink::kDoneCount : 0, curCmd,
+    m_sink.done(doneKind(), count ? ResultSink::kDoneCount : 0, curCmd,
                 count ? std::optional<uint64_t>(uint64_t(*count)) : std::nullopt);
 }
 
@@ -108,11 +108,13 @@ bool Executor::runBatch(const std::string& text)
         if (m_sink.cancelRequested()) return false;
         m_statementLine = st->line;
         try {
-            m_session.lastError = 0;
             injectFaults(std::string_view(text).substr(st->begin, st->end - st->begin));
             run(*st);
+        } catch (const ReturnSignal&) {
+            return true;  // RETURN ends the batch
         } catch (const SqlError& e) {
-            if (statementFailed(e, m_statementLine)) return false;
+            // An error inside a procedure keeps its line there.
+            if (statementFailed(e, e.msg.procName.empty() ? m_statementLine : e.msg.line)) return false;
         } catch (const Cancelled&) {
             // The statement has been put back; an attention under XACT_ABORT
             // takes the whole transaction with it.
@@ -171,12 +173,16 @@ void Executor::run(const ast::Statement& st)
             Scope empty;
             holds = evalPredicate(*is.condition, empty).value_or(false);
         });
+        m_session.lastError = 0;
         if (holds) run(*is.then);
         else if (is.otherwise) run(*is.otherwise);
         return;
     }
     default:
         atomically([&] { dispatch(st); });
+        // @@ERROR tells how the last statement ended: RAISERROR leaves its number.
+        m_session.lastError = m_raisedError;
+        m_raisedError = 0;
     }
 }
 
@@ -263,6 +269,10 @@ void Executor::dispatch(const ast::Statement& st)
     case K::BeginTran:
     case K::CommitTran:
     case K::RollbackTran: return runTran(static_cast<const ast::TranStatement&>(st));
+    case K::CreateProcedure: return runCreateProcedure(static_cast<const ast::CreateProcedureStatement&>(st));
+    case K::DropProcedure: return runDropProcedure(static_cast<const ast::DropStatement&>(st));
+    case K::Return: return runReturn(static_cast<const ast::ReturnStatement&>(st));
+    case K::Raiserror: return runRaiserror(static_cast<const ast::RaiserrorStatement&>(st));
     }
 }
 

@@ -26,6 +26,7 @@ struct RelColumn {
     bool nullable = true;
     bool identity = false;
     bool computed = false;
+    bool untypedNull = false;        // a bare NULL: a UNION takes the other branch's type
 };
 
 // Rows flowing through a query, with their columns.
@@ -69,6 +70,11 @@ struct LockConflict {
 // Thrown where a statement notices its client's attention.
 struct Cancelled {};
 
+// Thrown by RETURN: ends the procedure (or the batch) with its status.
+struct ReturnSignal {
+    int32_t status = 0;
+};
+
 class Executor {
 public:
     Executor(Session& session, ResultSink& sink);
@@ -101,6 +107,8 @@ public:
     void runUpdate(const ast::UpdateStatement& st);
     void runDelete(const ast::DeleteStatement& st);
     void runTruncate(const ast::TruncateStatement& st);
+    // How many rows an UPDATE or DELETE may touch: its TOP (n), or no limit.
+    int64_t rowLimit(const ast::Expr* top);
     void runSelectInto(const ast::SelectStmt& select);
     void runCreateTable(const ast::CreateTableStatement& st);
     void runCreateView(const ast::CreateViewStatement& st);
@@ -116,6 +124,27 @@ public:
     void runExec(const ast::ExecStatement& st);
     void runReconfigure(const ast::ReconfigureStatement& st);
     void runTran(const ast::TranStatement& st);
+    void runCreateProcedure(const ast::CreateProcedureStatement& st);
+    void runDropProcedure(const ast::DropStatement& st);
+    void runReturn(const ast::ReturnStatement& st);
+    void runRaiserror(const ast::RaiserrorStatement& st);
+    // The user procedure a call names (sp_executesql's "dbo.p", an EXEC's
+    // name), or null.
+    StoredProcedure* findUserProcedure(const ast::ObjectName& name);
+    // Runs a user procedure: binds the arguments to its parameters, runs its
+    // body and gives back its return status and OUTPUT values (index of the
+    // argument, parameter name, value).
+    struct ProcedureOutcome {
+        int32_t status = 0;
+        struct Output { size_t argument; std::string name; Value value; };
+        std::vector<Output> outputs;
+    };
+    ProcedureOutcome runStoredProcedure(const StoredProcedure& proc, const std::vector<RpcParam>& args);
+    // Statements inside a procedure or an RPC end with DONEINPROC.
+    ResultSink::DoneKind doneKind() const
+    {
+        return m_procDepth > 0 ? ResultSink::DoneKind::DoneInProc : ResultSink::DoneKind::Done;
+    }
 
     // Transactions and locks.
     // Runs one statement so that it either completes or leaves nothing
@@ -218,10 +247,11 @@ private:
     // The tables whose rows a catalog view builds, in the database's order.
     std::vector<const Table*> catalogTables(const Database& db, const CatalogFilter* filter, std::string_view schemaColumn,
                                             std::string_view nameColumn) const;
-    // Resolves the columns an expression compares, outside subqueries and
-    // function calls, so that a name the query misspells is refused even when
-    // no row is tested.
+    // Resolves every column an expression names, subqueries included, so
+    // that a name the statement misspells is refused even when no row is
+    // tested.
     void bindColumns(const ast::Expr& e, const Scope& scope);
+    void bindSelect(const ast::SelectStmt& sel, const Relation& src, const Scope* outer);
 
     std::optional<Relation> systemView(Database& db, const std::string& schema, const std::string& name,
                                        const CatalogFilter* filter = nullptr);
@@ -245,6 +275,9 @@ private:
     Session& m_session;
     ResultSink& m_sink;
     int m_statementLine = 1;
+    int m_procDepth = 0;  // procedures (and the RPC) the running statement is inside
+    std::string m_runningProcedure;
+    int32_t m_raisedError = 0;  // what the statement that runs leaves in @@ERROR
     bool m_firstStatement = true;
     unsigned m_cancelProbe = 0;
     ast::StmtKind m_leafKind = ast::StmtKind::Select;  // the statement that ran last

@@ -71,6 +71,12 @@ std::pair<const Scope*, int> Executor::resolveColumn(const ast::Expr& e, const S
         }
     }
     if (e.names.size() == 1) throw errors::invalidColumn(e.names[0].text);
+    // A qualifier that names a source of the query: it is the column that is missing.
+    const std::string& qualifier = e.names[e.names.size() - 2].text;
+    for (const Scope* s = &scope; s; s = s->outer)
+        if (s->rel)
+            for (const auto& c : s->rel->columns)
+                if (equalStrings(qualifier, c.alias, s->rel->nameCollation)) throw errors::invalidColumn(e.names.back().text);
     throw SqlError(4104, "The multi-part identifier \"" + joinNames(e.names) + "\" could not be bound.", 16, 1);
 }
 
@@ -110,6 +116,11 @@ Value Executor::eval(const ast::Expr& e, const Scope& scope)
         return v;
     }
     case K::Binary: {
+        // A NULL written as such takes its partner's type: 'a' + NULL is a varchar.
+        if (e.args[0]->kind == K::Null || e.args[1]->kind == K::Null) {
+            eval(*e.args[e.args[0]->kind == K::Null ? 1 : 0], scope);
+            return Value::null(typeOf(e, scope).type);
+        }
         Value a = eval(*e.args[0], scope);
         Value b = eval(*e.args[1], scope);
         return arithmetic(e.op, a, b, m_session.dateFormat);
@@ -171,7 +182,16 @@ Value Executor::eval(const ast::Expr& e, const Scope& scope)
         if (v.isNull()) return Value::null(t);
         if (t.isCharacter() && !(v.type.isCharacter())) t.collation = currentCollation();
         else if (t.isCharacter()) t.collation = v.type.collation;
-        Value out = convertValue(v, t, style, m_session.dateFormat);
+        Value out;
+        if (e.tryConvert) {
+            try {
+                out = convertValue(v, t, style, m_session.dateFormat);
+            } catch (const SqlError&) {
+                return Value::null(t);
+            }
+        } else {
+            out = convertValue(v, t, style, m_session.dateFormat);
+        }
         out.strength = v.strength;
         return out;
     }
@@ -329,6 +349,8 @@ ExprType Executor::typeOf(const ast::Expr& e, const Scope& scope)
     case K::Binary: {
         ExprType a = typeOf(*e.args[0], scope);
         ExprType b = typeOf(*e.args[1], scope);
+        if (e.args[0]->kind == K::Null) return {b.type, true};
+        if (e.args[1]->kind == K::Null) return {a.type, true};
         return {arithmeticResultType(e.op, a.type, b.type), a.nullable || b.nullable};
     }
     case K::Subquery: {
@@ -345,20 +367,25 @@ ExprType Executor::typeOf(const ast::Expr& e, const Scope& scope)
             ExprType t = typeOf(x, scope);
             nullable = nullable || t.nullable;
             if (x.kind == K::Null) return;
-            if (!have || typePrecedence(t.type.kind) > typePrecedence(best.kind)) best = t.type;
-            else if (t.type.kind == best.kind && t.type.length > best.length) best.length = t.type.length;
+            best = have ? combinedType(best, t.type) : t.type;
             have = true;
         };
         size_t end = e.args.size() - (e.hasElse ? 1 : 0);
         for (size_t i = first; i < end; i += 2) consider(*e.args[i]);
         if (e.hasElse) consider(*e.args.back());
-        return {have ? best : SqlType::of(TypeKind::Int), nullable};
+        if (!have) {
+            if (server().is2000())
+                throw SqlError(8133, "None of the result expressions in a CASE specification can be NULL.", 16, 1);
+            throw SqlError(8133, "At least one of the result expressions in a CASE specification must be an expression "
+                                 "other than the NULL constant.", 16, 1);
+        }
+        return {best, nullable};
     }
     case K::Cast: {
         ExprType a = typeOf(*e.args[0], scope);
         SqlType t = castTarget(e);
         if (t.isCharacter()) t.collation = a.type.isCharacter() ? a.type.collation : currentCollation();
-        return {t, a.nullable};
+        return {t, a.nullable || e.tryConvert};
     }
     case K::Collate: {
         ExprType a = typeOf(*e.args[0], scope);

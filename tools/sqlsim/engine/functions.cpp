@@ -135,6 +135,17 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         out.strength = like.strength;
         return out;
     };
+    if (n == "CONCAT") {
+        if (e.args.size() < 2)
+            throw SqlError(189, "The concat function requires 2 to 254 arguments.", 15, 1);
+        std::string joined;
+        for (size_t i = 0; i < e.args.size(); ++i) {
+            Value v = arg(i);
+            if (!v.isNull()) joined += text(v);
+        }
+        SqlType t = functionType(e, scope).type;
+        return coerce(Value::string(joined, t.kind, t.collation), t, df);
+    }
 
     if (n == "ISNULL") {
         requireArgs(e, 2, 2);
@@ -392,6 +403,8 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
             object = m_session.tempName(object);
         Table* t = db->find(schema, object);
         if (t) return wanted(t->isView ? "V" : "U") ? Value::integer(t->objectId) : Value::null(SqlType::of(TypeKind::Int));
+        if (StoredProcedure* p = db->findProcedure(schema, object))
+            return wanted("P") ? Value::integer(p->objectId) : Value::null(SqlType::of(TypeKind::Int));
         for (const auto& owner : db->objects) {
             if (!equalStrings(owner->schema, schema, db->collation)) continue;
             if (!owner->primaryKey.empty() && equalStrings(owner->primaryKeyName, parts.back(), db->collation) && wanted("PK"))
@@ -557,7 +570,8 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         // Before any value is given it is the seed, or the value a RESEED set.
         return Value::decimal(t->identityLast.value_or(t->identityReseed.value_or(c.seed)), 38, 0);
     }
-    throw SqlError(195, "'" + n + "' is not a recognized built-in function name.", 15, 10);
+    if (ast::firstReleaseOf(n) > 0) throw errors::notSupported("the function " + n);
+    throw ast::unknownFunction(n, dialect());
 }
 
 ExprType Executor::functionType(const ast::Expr& e, const Scope& scope)
@@ -583,16 +597,25 @@ ExprType Executor::functionType(const ast::Expr& e, const Scope& scope)
         return {t, a.nullable && b.nullable};
     }
     if (n == "COALESCE") {
-        ExprType best = argType(0);
-        bool nullable = best.nullable;
-        for (size_t i = 1; i < e.args.size(); ++i) {
+        std::optional<SqlType> best;
+        bool nullable = true;
+        for (size_t i = 0; i < e.args.size(); ++i) {
             ExprType t = argType(i);
             nullable = nullable && t.nullable;
-            if (typePrecedence(t.type.kind) > typePrecedence(best.type.kind)) best = t;
+            if (e.args[i]->kind == ast::ExprKind::Null) continue;
+            best = best ? combinedType(*best, t.type) : t.type;
         }
-        return {best.type, nullable};
+        if (!best)
+            throw SqlError(4127, "At least one of the arguments to COALESCE must be an expression that is not the NULL constant.",
+                           16, 1);
+        return {*best, nullable};
     }
     if (n == "NULLIF") return {argType(0).type, true};
+    if (n == "CONCAT") {
+        bool unicode = false;
+        for (size_t i = 0; i < e.args.size(); ++i) unicode = unicode || argType(i).type.isUnicode();
+        return {unicode ? SqlType::nvarchar(4000, coll) : SqlType::varchar(8000, coll), false};
+    }
     if (n == "GETDATE" || n == "GETUTCDATE" || n == "CURRENT_TIMESTAMP" || n == "SYSDATETIME" || n == "DATEADD")
         return {SqlType::of(TypeKind::DateTime), n == "DATEADD"};
     if (n == "SUBSTRING" || n == "UPPER" || n == "LOWER" || n == "LTRIM" || n == "RTRIM" || n == "LEFT" || n == "RIGHT" ||
@@ -622,7 +645,8 @@ ExprType Executor::functionType(const ast::Expr& e, const Scope& scope)
         n == "CHARINDEX" || n == "ASCII" || n == "OBJECT_ID" || n == "COLUMNPROPERTY" || n == "OBJECTPROPERTY" ||
         n == "ISNUMERIC")
         return {SqlType::of(TypeKind::Int), n != "ISNUMERIC"};
-    throw SqlError(195, "'" + n + "' is not a recognized built-in function name.", 15, 10);
+    if (ast::firstReleaseOf(n) > 0) throw errors::notSupported("the function " + n);
+    throw ast::unknownFunction(n, dialect());
 }
 
 } // namespace sqlsim

@@ -162,7 +162,8 @@ void configure(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>&
 }
 
 struct ExecuteSqlCall {
-    std::vector<std::pair<size_t, Value>> outputs;  // given index, final value of each OUTPUT parameter
+    std::vector<Executor::ProcedureOutcome::Output> outputs;  // each OUTPUT parameter's final value
+    int32_t status = 0;
     bool statementFailed = false;                   // the error came from the statement, not the call
 };
 
@@ -245,6 +246,8 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
         for (const auto& st : statements) {
             try {
                 ex.run(*st);
+            } catch (const ReturnSignal&) {
+                break;
             } catch (SqlError& e) {
                 e.msg.line = st->line;  // the line within the statement text
                 // An error that ends only its statement is reported here and
@@ -263,12 +266,77 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
             throw SqlError(266, "Transaction count after EXECUTE indicates a mismatching number of BEGIN and COMMIT "
                                 "statements. " + counts, 16, 2);
         }
-        for (const auto& [index, key] : outputs) call.outputs.emplace_back(index, s.variables[key]);
+        for (const auto& [index, key] : outputs) call.outputs.push_back({index, given[index].name, s.variables[key]});
     } catch (...) {
         s.variables = saved;
         throw;
     }
     s.variables = saved;
+}
+
+// Procedures whose arguments go on past their own parameters: the
+// statement's parameters follow.
+bool takesStatementArguments(const std::string& proc)
+{
+    return proc == "sp_executesql" || proc == "sp_execute" || proc == "sp_prepexec";
+}
+
+SqlError unknownHandle(int64_t handle)
+{
+    return SqlError(8179, "Could not find prepared statement with handle " + std::to_string(handle) + ".", 16, 4);
+}
+
+// sp_prepare, sp_prepexec, sp_execute and sp_unprepare over the session's
+// prepared statements. The statement runs as sp_executesql runs it, its
+// parameters after the prepared call's own.
+void runPrepared(Executor& ex, const std::string& proc, std::vector<Value>& a, const std::vector<RpcParam>& given,
+                 ExecuteSqlCall& call)
+{
+    Session& s = ex.session();
+    auto handleOf = [&](const Value& v) {
+        if (v.isNull()) throw unknownHandle(0);
+        return int32_t(convertValue(v, SqlType::of(TypeKind::Int)).asInt64());
+    };
+    if (proc == "sp_unprepare") {
+        int32_t h = handleOf(a[0]);
+        if (!s.prepared.erase(h)) throw unknownHandle(h);
+        return;
+    }
+    Session::Prepared prepared;
+    int32_t handle = 0;
+    size_t first = 1;  // where the statement's own arguments start
+    if (proc == "sp_execute") {
+        handle = handleOf(a[0]);
+        auto it = s.prepared.find(handle);
+        if (it == s.prepared.end()) throw unknownHandle(handle);
+        prepared = it->second;
+    } else {
+        if (a[2].isNull() || !a[2].type.isUnicode())
+            throw SqlError(214, "Procedure expects parameter '@statement' of type 'ntext/nchar/nvarchar'.", 16, 2);
+        prepared.statement = a[2];
+        prepared.params = a[1].isNull() ? Value::string("", TypeKind::NVarChar, ex.currentCollation()) : a[1];
+        // Its syntax is checked as it is prepared.
+        ast::parseBatch(textOf(prepared.statement), ex.currentCollation(), ex.dialect());
+        handle = s.nextPreparedHandle++;
+        s.prepared[handle] = prepared;
+        if (!given.empty() && given[0].output) call.outputs.push_back({0, given[0].name, Value::integer(handle)});
+        if (proc == "sp_prepare") return;
+        first = 3;
+    }
+    std::vector<Value> statementArgs = {prepared.statement, prepared.params};
+    std::vector<RpcParam> statementGiven(2);
+    for (size_t i = first; i < given.size(); ++i) statementGiven.push_back(given[i]);
+    ExecuteSqlCall inner;
+    try {
+        executeSql(ex, statementArgs, statementGiven, inner);
+    } catch (...) {
+        call.statementFailed = inner.statementFailed;
+        throw;
+    }
+    for (auto& o : inner.outputs) {
+        o.argument = o.argument - 2 + first;
+        call.outputs.push_back(std::move(o));
+    }
 }
 
 const std::map<std::string, Procedure>& procedures()
@@ -280,7 +348,12 @@ const std::map<std::string, Procedure>& procedures()
         {"sp_dropserver", {{"@server", "@droplogins"}, 1, dropServer}},
         {"sp_serveroption", {{"@server", "@optname", "@optvalue"}, 3, serverOption}},
         {"sp_configure", {{"@configname", "@configvalue"}, 0, configure}},
-        {"sp_executesql", {{"@stmt", "@params"}, 1, nullptr}},  // run by runProcedure itself
+        // Run by runProcedure itself.
+        {"sp_executesql", {{"@stmt", "@params"}, 1, nullptr}},
+        {"sp_prepare", {{"@handle", "@params", "@stmt", "@options"}, 3, nullptr}},
+        {"sp_prepexec", {{"@handle", "@params", "@stmt"}, 3, nullptr}},
+        {"sp_execute", {{"@handle"}, 1, nullptr}},
+        {"sp_unprepare", {{"@handle"}, 1, nullptr}},
     };
     return all;
 }
@@ -293,7 +366,10 @@ void Executor::runExec(const ast::ExecStatement& st)
         Scope empty;
         Value v = eval(*st.dynamicSql, empty);
         auto inner = ast::parseBatch(v.isNull() ? "" : textOf(v), currentCollation(), dialect());
-        for (const auto& st : inner) run(*st);
+        try {
+            for (const auto& st : inner) run(*st);
+        } catch (const ReturnSignal&) {
+        }
         return;
     }
     std::vector<RpcParam> params;
@@ -302,20 +378,49 @@ void Executor::runExec(const ast::ExecStatement& st)
         RpcParam p;
         p.name = a.name;
         p.output = a.output;
+        p.useDefault = !a.value;
         if (a.value) p.value = eval(*a.value, empty);
         params.push_back(p);
     }
-    runProcedure(st.procedure.object.text, params, true);
+    StoredProcedure* user = findUserProcedure(st.procedure);
+    if (!user) return runProcedure(writtenName(st.procedure), params, true);
+    ProcedureOutcome out;
+    try {
+        out = runStoredProcedure(*user, params);
+    } catch (SqlError& e) {
+        if (e.msg.procName.empty()) e.msg.procName = user->name;
+        throw;
+    }
+    // OUTPUT arguments written as variables take the parameters' values.
+    for (const auto& o : out.outputs) {
+        const auto& arg = st.args[o.argument];
+        if (!arg.value || arg.value->kind != ast::ExprKind::Variable) continue;
+        Value& var = declaredVariable(arg.value->name);
+        var = coerce(o.value, var.type, m_session.dateFormat);
+    }
+    if (!st.returnVariable.empty()) {
+        Value& var = declaredVariable(st.returnVariable);
+        var = coerce(Value::integer(out.status), var.type, m_session.dateFormat);
+    }
+    m_sink.returnStatus(out.status);
+    m_sink.done(ResultSink::DoneKind::DoneProc, 0, 0xE0, std::nullopt);
 }
 
 void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>& params, bool inBatch)
 {
     ExecuteSqlCall call;
     auto finish = [&](bool ok) {
-        m_sink.returnStatus(ok ? 0 : 1);
-        for (const auto& [index, value] : call.outputs) m_sink.returnValue(uint16_t(index), params[index].name, value);
+        m_sink.returnStatus(ok ? call.status : 1);
+        for (const auto& o : call.outputs) m_sink.returnValue(uint16_t(o.argument), o.name, o.value);
         m_sink.done(ResultSink::DoneKind::DoneProc, ok ? 0 : ResultSink::kDoneError, 0xE0, std::nullopt);
     };
+    // Over RPC the call itself is the procedure its statements run in.
+    struct Depth {
+        int& depth;
+        bool counted;
+        Depth(int& d, bool c) : depth(d), counted(c) { if (counted) ++depth; }
+        ~Depth() { if (counted) --depth; }
+    } depth(m_procDepth, !inBatch);
     try {
         const Procedure* proc = nullptr;
         std::string procName;
@@ -324,8 +429,29 @@ void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>
                 proc = &p;
                 procName = n;
             }
-        if (!proc) throw SqlError(2812, "Could not find stored procedure '" + name + "'.", 16, 62);
-        size_t limit = procName == "sp_executesql" ? SIZE_MAX : proc->params.size();
+        if (!proc) {
+            ast::ObjectName written;
+            auto parts = splitName(name);
+            written.object = ast::Ident{parts.back(), true};
+            if (parts.size() >= 2) written.schema = ast::Ident{parts[parts.size() - 2], true};
+            if (parts.size() >= 3) written.database = ast::Ident{parts[parts.size() - 3], true};
+            written.parts = int(parts.size());
+            if (StoredProcedure* user = parts.size() <= 3 ? findUserProcedure(written) : nullptr) {
+                try {
+                    ProcedureOutcome out = runStoredProcedure(*user, params);
+                    call.status = out.status;
+                    call.outputs = std::move(out.outputs);
+                } catch (SqlError& e) {
+                    if (e.msg.procName.empty()) e.msg.procName = user->name;
+                    call.statementFailed = true;
+                    throw;
+                }
+                finish(true);
+                return;
+            }
+            throw SqlError(2812, "Could not find stored procedure '" + name + "'.", 16, 62);
+        }
+        size_t limit = takesStatementArguments(procName) ? SIZE_MAX : proc->params.size();
         if (params.size() > limit)
             throw SqlError(8144, "Procedure or function " + procName + " has too many arguments specified.", 16, 2);
         std::vector<Value> bound(proc->params.size());
@@ -348,15 +474,20 @@ void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>
                     given[k] = true;
                     found = true;
                 }
-            if (!found && procName != "sp_executesql")
+            if (!found && !takesStatementArguments(procName))
                 throw SqlError(8145, pname + " is not a parameter for procedure " + procName + ".", 16, 1);
         }
         for (size_t k = 0; k < proc->required; ++k)
             if (!given[k])
                 throw SqlError(201, "Procedure or function '" + procName + "' expects parameter '" + proc->params[k] +
                                         "', which was not supplied.", 16, 4);
-        if (procName == "sp_executesql")
+        if (procName == "sp_executesql") {
+            Depth inner(m_procDepth, inBatch);
             executeSql(*this, bound, params, call);
+        } else if (!proc->body) {
+            Depth inner(m_procDepth, inBatch);
+            runPrepared(*this, procName, bound, params, call);
+        }
         else
             proc->body(*this, bound, params);
         finish(true);

@@ -195,6 +195,10 @@ Relation Executor::readSource(const ast::TableSource& source, const Scope* outer
         for (size_t i = 0; i < right.columns.size(); ++i) out.columns[left.columns.size() + i].nullable = true;
     if (keepRight)
         for (size_t i = 0; i < left.columns.size(); ++i) out.columns[i].nullable = true;
+    if (source.on) {
+        Scope names{&out, nullptr, nullptr, outer};
+        bindColumns(*source.on, names);
+    }
     std::vector<bool> rightMatched(right.rows.size(), false);
     Row row;
     for (const auto& l : left.rows) {
@@ -240,14 +244,8 @@ Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, boo
         src.rows.emplace_back();
     } else {
         m_catalogFilter = catalogFilter(sel, outer);
-        bool filtered = m_catalogFilter.has_value();
         src = readSource(*sel.from[0], outer);
         m_catalogFilter.reset();
-        // With no row to test, the WHERE's names are still checked.
-        if (filtered && src.rows.empty()) {
-            Scope s{&src, nullptr, nullptr, outer};
-            bindColumns(*sel.where, s);
-        }
         for (size_t i = 1; i < sel.from.size(); ++i) {
             Relation next = readSource(*sel.from[i], outer);
             Relation crossed;
@@ -265,6 +263,7 @@ Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, boo
         }
     }
     if (typesOnly) src.rows.clear();
+    bindSelect(sel, src, outer);
 
     if (sel.where) {
         std::vector<Row> kept;
@@ -314,6 +313,7 @@ Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, boo
             else if (it.expr->kind == ast::ExprKind::Column) c.name = it.expr->names.back().text;
             c.type = t.type;
             c.nullable = t.nullable;
+            c.untypedNull = it.expr->kind == ast::ExprKind::Null;
             if (it.expr->kind == ast::ExprKind::Column && !aggregate) {
                 auto [scope, index] = resolveColumn(*it.expr, typeScope);
                 if (scope == &typeScope) {
@@ -398,6 +398,21 @@ Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, boo
         if (next.columns.size() != out.columns.size())
             throw SqlError(205, "All queries combined using a UNION, INTERSECT or EXCEPT operator must have an equal "
                                 "number of expressions in their target lists.", 16, 1);
+        // Each column takes the type that holds the values of every branch.
+        bool widened = false;
+        for (size_t i = 0; i < out.columns.size(); ++i) {
+            RelColumn& c = out.columns[i];
+            const RelColumn& n = next.columns[i];
+            SqlType t = c.untypedNull ? n.type : n.untypedNull ? c.type : combinedType(c.type, n.type);
+            if (t.isCharacter() && c.type.isCharacter()) t.collation = c.type.collation;
+            widened = widened || !(t == c.type);
+            c.type = t;
+            c.nullable = c.nullable || n.nullable;
+            c.untypedNull = c.untypedNull && n.untypedNull;
+        }
+        if (widened)
+            for (auto& r : out.rows)
+                for (size_t i = 0; i < r.size(); ++i) r[i] = coerce(r[i], out.columns[i].type, m_session.dateFormat);
         for (auto& r : next.rows) {
             for (size_t i = 0; i < r.size(); ++i) r[i] = coerce(r[i], out.columns[i].type, m_session.dateFormat);
             out.rows.push_back(std::move(r));
@@ -456,6 +471,23 @@ Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, boo
         sorted.reserve(order.size());
         for (size_t i : order) sorted.push_back(std::move(out.rows[i]));
         out.rows = std::move(sorted);
+    }
+
+    if (sel.offset) {
+        Scope empty;
+        auto count = [&](const ast::Expr& x) {
+            Value v = eval(x, empty);
+            return v.isNull() ? int64_t(-1) : convertValue(v, SqlType::of(TypeKind::BigInt)).asInt64();
+        };
+        int64_t skip = count(*sel.offset);
+        if (skip < 0) throw SqlError(10742, "The offset specified in a OFFSET clause may not be negative.", 16, 1);
+        int64_t keep = sel.fetch ? count(*sel.fetch) : INT64_MAX;
+        if (keep < 1)
+            throw SqlError(10744, "The number of rows provided for a FETCH clause must be greater then zero.", 16, 1);
+        std::vector<Row> rows;
+        for (int64_t i = skip; i < int64_t(out.rows.size()) && int64_t(rows.size()) < keep; ++i)
+            rows.push_back(std::move(out.rows[size_t(i)]));
+        out.rows = std::move(rows);
     }
 
     if (sel.top) {

@@ -21,6 +21,15 @@ int parseMajor(const std::string& version)
     return 15;
 }
 
+// 2008 R2 is 10.50: the minor number tells it from 2008's 10.00.
+uint8_t parseMinor(const std::string& version)
+{
+    static const std::regex re(R"(- (\d+)\.(\d+)\.(\d+))");
+    std::smatch m;
+    if (std::regex_search(version, m, re)) return uint8_t(std::stoi(m[2]));
+    return 0;
+}
+
 uint16_t parseBuild(const std::string& version)
 {
     static const std::regex re(R"(- (\d+)\.(\d+)\.(\d+))");
@@ -63,7 +72,7 @@ ServerIdentity VirtualServer::identity() const
     id.name = m_config.name;
     id.versionText = m_config.version;
     id.majorVersion = uint8_t(m_major);
-    id.minorVersion = 0;
+    id.minorVersion = parseMinor(m_config.version);
     id.build = parseBuild(m_config.version);
     id.collation = m_config.collation;
     if (m_major <= 8) id.maxTdsVersion = kTds71;

@@ -49,6 +49,7 @@ public:
     bool cancelRequested() override { return m_inner.cancelRequested(); }
     void transactionChanged(TransactionChange c, uint64_t d) override { m_inner.transactionChanged(c, d); }
     void holdOutput(bool held) override { m_inner.holdOutput(held); }
+    void flush() override { m_inner.flush(); }
 
     int32_t errorNumber = 0;
     std::string errorMessage;

@@ -69,6 +69,13 @@ public:
     // to, from the request's headers (0: none given).
     uint64_t requestedTransaction = 0;
 
+    // Statements prepared with sp_prepare or sp_prepexec, by handle.
+    struct Prepared {
+        Value statement, params;
+    };
+    std::map<int32_t, Prepared> prepared;
+    int32_t nextPreparedHandle = 1;
+
     // Ends the open transaction keeping its changes, or putting them back.
     // Callers hold the engine lock.
     void commitTransaction();

@@ -200,7 +200,7 @@ bool Executor::statementFailed(const SqlError& e, int line)
     m.line = line;
     m_sink.message(m, true);
     if (announcesTermination(m_leafKind, e.number())) info(3621, "The statement has been terminated.", 0);
-    m_sink.done(ResultSink::DoneKind::Done, ResultSink::kDoneError, 0, std::nullopt);
+    m_sink.done(doneKind(), ResultSink::kDoneError, 0, std::nullopt);
     m_session.lastError = e.number();
     if (m_session.xactAbort) abortTransaction();
     return !endsOnlyItsStatement(e);

@@ -76,6 +76,17 @@ struct Dropped : UndoLog::Entry {
     }
 };
 
+// The procedures as they were: each change swaps in a new list, so the old one is kept whole.
+struct ProceduresChanged : UndoLog::Entry {
+    Database* db;
+    std::vector<std::unique_ptr<StoredProcedure>> before;
+    explicit ProceduresChanged(Database* d) : db(d)
+    {
+        for (const auto& p : d->procedures) before.push_back(std::make_unique<StoredProcedure>(*p));
+    }
+    void undo() override { db->procedures = std::move(before); }
+};
+
 } // namespace
 
 std::pair<std::unique_ptr<Table>, size_t> detachObject(Database& db, const Table* table)
@@ -116,6 +127,8 @@ void UndoLog::truncated(Table& table, std::vector<Row> oldRows)
 }
 
 void UndoLog::altered(Table& table) { m_entries.push_back(std::make_unique<Altered>(&table)); }
+
+void UndoLog::proceduresChanged(Database& db) { m_entries.push_back(std::make_unique<ProceduresChanged>(&db)); }
 
 void UndoLog::created(Database& db, Table* table) { m_entries.push_back(std::make_unique<Created>(&db, table)); }
 

@@ -32,6 +32,8 @@ public:
     void altered(Table& table);
     // An object added to a database.
     void created(Database& db, Table* table);
+    // Before a procedure of the database is created, altered or dropped.
+    void proceduresChanged(Database& db);
     // An object taken out of a database; the log keeps it until commit.
     void dropped(Database& db, std::unique_ptr<Table> table, size_t position);
 

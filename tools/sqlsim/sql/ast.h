@@ -68,6 +68,7 @@ struct Expr {
     bool hasOperand = false;         // Case
     bool hasElse = false;            // Case
     bool isConvert = false;          // Cast written as CONVERT
+    bool tryConvert = false;         // TRY_CONVERT: NULL where CONVERT would fail
     std::vector<ExprPtr> args;
     SelectPtr subquery;              // Exists, InSubquery, Subquery
     SqlType castType;                // Cast
@@ -117,6 +118,7 @@ struct SelectStmt {
     std::vector<ExprPtr> groupBy;
     ExprPtr having;
     std::vector<OrderItem> orderBy;
+    ExprPtr offset, fetch;           // OFFSET n ROWS FETCH NEXT m ROWS ONLY
     // UNION [ALL] chain: this SELECT, then unionNext.
     SelectPtr unionNext;
     bool unionAll = false;
@@ -131,6 +133,7 @@ enum class StmtKind {
     If, Block, Exec, Reconfigure, Waitfor, Print,
     BeginTran, CommitTran, RollbackTran,
     Dbcc,
+    CreateProcedure, DropProcedure, Return, Raiserror,
 };
 
 struct Statement {
@@ -258,7 +261,7 @@ struct CreateSchemaStatement : Statement {
     std::optional<Ident> owner;
 };
 
-// DROP TABLE / VIEW / DATABASE name [, name ...]
+// DROP TABLE / VIEW / DATABASE / PROCEDURE name [, name ...]
 struct DropStatement : Statement {
     explicit DropStatement(StmtKind k) : Statement(k) {}
     std::vector<ObjectName> names;
@@ -382,6 +385,38 @@ struct DbccStatement : Statement {
     std::vector<std::string> options;  // upper-cased: "NO_INFOMSGS"
 };
 
+// A parameter of CREATE PROCEDURE: @name type [= default] [OUTPUT].
+struct ProcedureParam {
+    std::string name;                // "@p"
+    SqlType type;
+    ExprPtr defaultValue;            // null when the caller must supply it
+    bool output = false;
+};
+
+// CREATE PROC[EDURE] / ALTER PROC[EDURE] name [params] AS body: the rest of the batch.
+struct CreateProcedureStatement : Statement {
+    CreateProcedureStatement() : Statement(StmtKind::CreateProcedure) {}
+    ObjectName procedure;
+    bool alter = false;
+    std::vector<ProcedureParam> params;
+    std::vector<StatementPtr> body;
+    std::string definition;          // the whole statement as written
+};
+
+// RETURN [value]
+struct ReturnStatement : Statement {
+    ReturnStatement() : Statement(StmtKind::Return) {}
+    ExprPtr value;
+};
+
+// RAISERROR (message, severity, state [, argument ...]) [WITH option, ...]
+struct RaiserrorStatement : Statement {
+    RaiserrorStatement() : Statement(StmtKind::Raiserror) {}
+    ExprPtr message, severity, state;
+    std::vector<ExprPtr> args;
+    std::vector<std::string> options;  // upper-cased: "NOWAIT", "LOG", "SETERROR"
+};
+
 // The SQL Server release whose syntax a batch is written in, by its major
 // version: 8 = 2000, 9 = 2005, 10 = 2008 and 2008 R2, 13 = 2016, 15 = 2019.
 struct Dialect {
@@ -401,5 +436,11 @@ struct Dialect {
 // get (the current database's).
 std::vector<StatementPtr> parseBatch(const std::string& utf8Text, CollationId defaultCollation,
                                      Dialect dialect = {});
+
+// The first major version that has a built-in function added after 2005
+// (SYSDATETIME 10, IIF 11, ...); 0 for the others.
+int firstReleaseOf(const std::string& upperName);
+// 195 in the release's words: 2000 says "function name", later releases "built-in function name".
+SqlError unknownFunction(const std::string& written, Dialect dialect);
 
 } // namespace sqlsim::ast

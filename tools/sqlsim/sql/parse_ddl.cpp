@@ -29,6 +29,8 @@ StatementPtr Parser::parseCreate()
         return parseCreateSchema(createToken);
     if (isKw("UNIQUE") || isKw("CLUSTERED") || isKw("NONCLUSTERED") || isKw("INDEX"))
         return parseCreateIndex();
+    if (isKw("PROC") || isKw("PROCEDURE"))
+        return parseCreateProcedure(createToken, false);
     fail();
 }
 
@@ -370,6 +372,8 @@ StatementPtr Parser::parseDrop()
         kind = StmtKind::DropView;
     else if (acceptKw("DATABASE"))
         kind = StmtKind::DropDatabase;
+    else if (acceptKw("PROC") || acceptKw("PROCEDURE"))
+        kind = StmtKind::DropProcedure;
     else
         fail();
     auto s = std::make_shared<DropStatement>(kind);
@@ -394,7 +398,10 @@ StatementPtr Parser::parseDrop()
 
 StatementPtr Parser::parseAlter()
 {
+    size_t alterToken = pos;
     expectKw("ALTER");
+    if (isKw("PROC") || isKw("PROCEDURE"))
+        return parseCreateProcedure(alterToken, true);
     if (isKw("TABLE"))
         return parseAlterTable();
     if (isKw("DATABASE"))

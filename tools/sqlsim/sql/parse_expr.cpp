@@ -235,7 +235,7 @@ ExprPtr Parser::parsePrimary()
         }
         if (k == "CASE")
             return parseCase();
-        if (k == "CONVERT")
+        if (k == "CONVERT" || k == "TRY_CONVERT")
             return parseConvert();
         if ((k == "COALESCE" || k == "NULLIF" || k == "LEFT" || k == "RIGHT") && isOp("(", 1)) {
             advance();
@@ -302,8 +302,44 @@ SelectPtr Parser::parseSubqueryInParens()
     return s;
 }
 
+} // namespace sqlsim::ast::detail
+
+namespace sqlsim::ast {
+
+int firstReleaseOf(const std::string& upper)
+{
+    static const std::pair<const char*, int> later[] = {
+        {"SYSDATETIME", 10}, {"SYSUTCDATETIME", 10}, {"SYSDATETIMEOFFSET", 10}, {"SWITCHOFFSET", 10},
+        {"TODATETIMEOFFSET", 10},
+        {"IIF", 11}, {"CONCAT", 11}, {"TRY_CONVERT", 11}, {"TRY_CAST", 11}, {"TRY_PARSE", 11}, {"PARSE", 11},
+        {"FORMAT", 11}, {"CHOOSE", 11}, {"EOMONTH", 11}, {"DATEFROMPARTS", 11}, {"DATETIMEFROMPARTS", 11},
+        {"CONCAT_WS", 14}, {"STRING_AGG", 14}, {"TRIM", 14}, {"TRANSLATE", 14},
+    };
+    for (const auto& [name, major] : later)
+        if (upper == name) return major;
+    return 0;
+}
+
+SqlError unknownFunction(const std::string& written, Dialect dialect)
+{
+    if (dialect.is2000()) return SqlError(195, "'" + written + "' is not a recognized function name.", 15, 10);
+    return SqlError(195, "'" + written + "' is not a recognized built-in function name.", 15, 10);
+}
+
+} // namespace sqlsim::ast
+
+namespace sqlsim::ast::detail {
+
 ExprPtr Parser::parseFunction(size_t start, std::string name)
 {
+    // A release refuses a later release's function when it reads the batch.
+    if (dialect.majorVersion < firstReleaseOf(name)) {
+        SqlError e = unknownFunction(toks[pos - 1].text, dialect);
+        e.msg.line = toks[start].line;
+        throw e;
+    }
+    if (name == "IIF")
+        return parseIif(start);
     ExprPtr e = makeExpr(ExprKind::Function);
     e->name = std::move(name);
     expectOp("(");
@@ -323,6 +359,21 @@ ExprPtr Parser::parseFunction(size_t start, std::string name)
         }
         expectOp(")");
     }
+    return finish(e, start);
+}
+
+// IIF(condition, a, b) is CASE WHEN condition THEN a ELSE b END.
+ExprPtr Parser::parseIif(size_t start)
+{
+    ExprPtr e = makeExpr(ExprKind::Case);
+    e->hasElse = true;
+    expectOp("(");
+    e->args.push_back(parseCondition());
+    expectOp(",");
+    e->args.push_back(parseScalar());
+    expectOp(",");
+    e->args.push_back(parseScalar());
+    expectOp(")");
     return finish(e, start);
 }
 
@@ -368,10 +419,13 @@ ExprPtr Parser::parseCast()
 ExprPtr Parser::parseConvert()
 {
     size_t start = pos;
-    expectKw("CONVERT");
+    const bool attempt = acceptKw("TRY_CONVERT");
+    if (!attempt)
+        expectKw("CONVERT");
     expectOp("(");
     ExprPtr e = makeExpr(ExprKind::Cast);
     e->isConvert = true;
+    e->tryConvert = attempt;
     ParsedType t = parseType(TypeContext::Cast, 1, "");
     e->castType = t.type;
     e->castLengthGiven = t.lengthGiven;

@@ -51,7 +51,22 @@ SelectPtr Parser::parseQuery(QueryContext ctx)
                 acceptKw("ASC");
             head->orderBy.push_back(item);
         } while (acceptOp(","));
-        if ((ctx == QueryContext::Subquery || ctx == QueryContext::View) && !head->top) {
+        // OFFSET n ROWS [FETCH FIRST|NEXT m ROWS ONLY], from 2012 on.
+        if (dialect.majorVersion >= 11 && isWord("OFFSET")) {
+            advance();
+            head->offset = parseScalar();
+            if (!acceptWord("ROWS"))
+                expectWord("ROW");
+            if (acceptKw("FETCH")) {
+                if (!acceptWord("NEXT"))
+                    expectWord("FIRST");
+                head->fetch = parseScalar();
+                if (!acceptWord("ROWS"))
+                    expectWord("ROW");
+                expectWord("ONLY");
+            }
+        }
+        if ((ctx == QueryContext::Subquery || ctx == QueryContext::View) && !head->top && !head->offset) {
             SqlError e(1033, "The ORDER BY clause is invalid in views, inline functions, derived tables, subqueries, "
                              "and common table expressions, unless TOP, OFFSET or FOR XML is also specified.", 15, 1);
             e.msg.line = orderTok.line;
@@ -212,6 +227,8 @@ TableSourcePtr Parser::parseTablePrimary()
 {
     auto t = std::make_shared<TableSource>();
     if (isOp("(")) {
+        if (dialect.has2008() && isKw("VALUES", 1))
+            return parseValuesTable();
         if (isKw("SELECT", 1)) {
             advance();
             t->kind = TableSource::Kind::Derived;
@@ -239,6 +256,54 @@ TableSourcePtr Parser::parseTablePrimary()
         parseTableHints(t->hints);
     } else if (oldStyleHints()) {
         parseTableHints(t->hints);
+    }
+    return t;
+}
+
+// (VALUES (a, b), (c, d)) AS alias (x, y): a derived table of its rows, read
+// as SELECT a AS x, b AS y UNION ALL SELECT c, d.
+TableSourcePtr Parser::parseValuesTable()
+{
+    auto t = std::make_shared<TableSource>();
+    t->kind = TableSource::Kind::Derived;
+    expectOp("(");
+    expectKw("VALUES");
+    std::vector<std::vector<ExprPtr>> rows;
+    do {
+        expectOp("(");
+        rows.emplace_back();
+        do
+            rows.back().push_back(parseScalar());
+        while (acceptOp(","));
+        expectOp(")");
+    } while (acceptOp(","));
+    expectOp(")");
+    t->alias = parseAlias(true);
+    std::vector<Ident> names;
+    if (isOp("("))
+        names = parseColumnList();
+    SelectStmt* last = nullptr;
+    for (const auto& row : rows) {
+        if (row.size() != rows.front().size()) {
+            SqlError e(10709, "The number of columns for each row in a table value constructor must be the same.", 16, 1);
+            e.msg.line = tok().line;
+            throw e;
+        }
+        auto sel = std::make_shared<SelectStmt>();
+        for (size_t i = 0; i < row.size(); ++i) {
+            SelectItem item;
+            item.expr = row[i];
+            if (i < names.size())
+                item.alias = names[i].text;
+            sel->items.push_back(std::move(item));
+        }
+        if (last) {
+            last->unionNext = sel;
+            last->unionAll = true;
+        } else {
+            t->derived = sel;
+        }
+        last = sel.get();
     }
     return t;
 }

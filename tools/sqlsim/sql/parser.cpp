@@ -236,6 +236,8 @@ StatementPtr Parser::parseStatement()
         else if (k == "WAITFOR") s = parseWaitfor();
         else if (k == "PRINT") s = parsePrint();
         else if (k == "DBCC") s = parseDbcc();
+        else if (k == "RETURN") s = parseReturn();
+        else if (k == "RAISERROR") s = parseRaiserror();
         else fail();
     } else if (atIdentifier() && pos == 0) {
         // A procedure may be called without EXEC only as the first statement of a batch.

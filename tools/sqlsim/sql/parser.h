@@ -87,6 +87,10 @@ public:
     StatementPtr parseWaitfor();
     StatementPtr parsePrint();
     StatementPtr parseDbcc();
+    // parse_procedure.cpp
+    StatementPtr parseCreateProcedure(size_t createToken, bool alter);
+    StatementPtr parseReturn();
+    StatementPtr parseRaiserror();
     ExecArg parseExecArg();
     bool atExecArg() const;
     std::string parseOnOff();
@@ -116,6 +120,7 @@ public:
     ExprPtr parseParenthesized();
     ExprPtr parseFunction(size_t start, std::string name);
     ExprPtr parseCase();
+    ExprPtr parseIif(size_t start);
     ExprPtr parseCast();
     ExprPtr parseConvert();
     ExprPtr literal(const Token& t);
@@ -128,6 +133,7 @@ public:
     std::vector<TableSourcePtr> parseFromList();
     TableSourcePtr parseTableSource();
     TableSourcePtr parseTablePrimary();
+    TableSourcePtr parseValuesTable();
     void parseTableHints(std::vector<std::string>& hints);
     std::string parseAlias(bool required);
     SelectPtr parseSubqueryInParens();

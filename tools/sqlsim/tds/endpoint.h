@@ -66,6 +66,9 @@ public:
     // sending it: the engine holds output while it holds its lock, so that a
     // client that does not read cannot stop other sessions.
     virtual void holdOutput(bool /*held*/) {}
+    // Sends what the response holds so far, held output and the packet being
+    // filled included (RAISERROR ... WITH NOWAIT).
+    virtual void flush() {}
 };
 
 struct LoginRequest {
@@ -78,6 +81,7 @@ struct RpcParam {
     std::string name;      // "@server", or empty when sent by position
     Value value;           // NULL when sent without a value
     bool output = false;
+    bool useDefault = false;  // DEFAULT: the procedure's default for the parameter
 };
 
 struct RpcRequest {

@@ -168,6 +168,23 @@ void PacketWriter::hold(bool held)
     sendBytes(bytes.data(), bytes.size());
 }
 
+void PacketWriter::flushNow()
+{
+    if (!inMessage_ || failed_)
+        return;
+    if (pos_ > packetStart_ + packet::kHeaderSize)
+        writeHeader(packetStart_, pos_ - packetStart_, false);
+    else
+        pos_ = packetStart_;  // the packet in hand is still empty
+    std::vector<uint8_t> bytes;
+    bytes.swap(heldBytes_);
+    bytes.insert(bytes.end(), buf_.begin(), buf_.begin() + std::ptrdiff_t(pos_));
+    sendBytes(bytes.data(), bytes.size());
+    packetStart_ = 0;
+    pos_ = packet::kHeaderSize;
+    limit_ = messagePacketSize_;
+}
+
 void PacketWriter::writeHeader(size_t start, size_t length, bool eom)
 {
     uint8_t* h = buf_.data() + start;

@@ -114,6 +114,9 @@ public:
 
     // While held, finished packets stay in memory; hold(false) sends them.
     void hold(bool held);
+    // Sends everything written so far, held or not, the packet being filled
+    // as one that is not the message's last.
+    void flushNow();
 
 private:
     void nextPacket();

@@ -143,6 +143,7 @@ std::vector<RpcRequest> decodeRpc(std::string_view payload, CollationId collatio
             param.name = bVarchar(r);
             uint8_t status = r.u8();
             param.output = (status & 0x01) != 0;
+            param.useDefault = (status & 0x02) != 0;  // fDefaultValue
             param.value = readParamValue(r, collation);
             call.params.push_back(std::move(param));
         }

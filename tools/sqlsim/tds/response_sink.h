@@ -29,6 +29,7 @@ public:
     bool cancelRequested() override;
     void transactionChanged(TransactionChange change, uint64_t descriptor) override;
     void holdOutput(bool held) override { out_.hold(held); }
+    void flush() override { out_.flushNow(); }
 
     void returnValue(uint16_t ordinal, const std::string& name, const Value& value) override
     {

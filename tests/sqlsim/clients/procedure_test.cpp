@@ -1,0 +1,167 @@
+// Stored procedures as clients use them: CREATE, ALTER and DROP PROCEDURE;
+// parameters by position and by name, defaults, OUTPUT parameters and RETURN
+// values, through EXEC in a batch and through an RPC (tedious's
+// callProcedure), with the procedure's statements ending in DONEINPROC and
+// the call in DONEPROC, and each release's wording of the refusals.
+
+#include "clients_fixture.h"
+
+using namespace clienttest;
+using namespace testsupport;
+
+namespace {
+
+class Procedures : public EachRelease {
+protected:
+    // Cuentas(Codigo, Nombre) and a procedure that adds a row, returns the
+    // number of rows through @total and the new code as its status.
+    ClientScript withProcedure()
+    {
+        auto script = tedious();
+        script.batch("CREATE TABLE Cuentas (Codigo int NOT NULL, Nombre varchar(20) NULL)")
+            .batch("CREATE PROCEDURE dbo.AltaCuenta\n"
+                   "    @codigo int,\n"
+                   "    @nombre varchar(20) = 'sin nombre',\n"
+                   "    @total int = NULL OUTPUT\n"
+                   "AS\n"
+                   "SET NOCOUNT ON\n"
+                   "INSERT INTO Cuentas (Codigo, Nombre) VALUES (@codigo, @nombre)\n"
+                   "SELECT @total = COUNT(*) FROM Cuentas\n"
+                   "SELECT Codigo, Nombre FROM Cuentas WHERE Codigo = @codigo\n"
+                   "RETURN @codigo * 10");
+        return script;
+    }
+};
+
+TEST_P(Procedures, AnRpcBindsItsParametersAndReturnsStatusAndOutputs)
+{
+    auto script = withProcedure();
+    script.proc("AltaCuenta", {{"codigo", "Int", 1}, {"nombre", "VarChar", "uno", false, {{"length", 20}}},
+                               {"total", "Int", nullptr, true}})
+        .proc("AltaCuenta", {{"codigo", "Int", 2}})
+        .batch("SELECT Codigo, Nombre FROM Cuentas ORDER BY Codigo");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 6u) << run.diagnostic();
+    for (size_t i = 1; i < 6; ++i) ASSERT_TRUE(run.step(i)["ok"]) << run.step(i).dump();
+    const auto& first = run.step(3);
+    EXPECT_EQ(first["returnStatus"], 10);
+    EXPECT_EQ(first["returnValues"], nlohmann::json::parse(R"([{"name": "total", "value": 1}])"));
+    EXPECT_EQ(first["results"][0]["rows"], nlohmann::json::parse(R"([[1, "uno"]])"));
+    // SET NOCOUNT ON inside: the statements end in DONEINPROC without counts, the call in DONEPROC.
+    EXPECT_EQ(first["dones"], nlohmann::json::parse(R"(["doneInProc", "doneInProc", "doneInProc", "doneInProc", "doneProc"])"));
+    EXPECT_EQ(run.step(4)["returnStatus"], 20);
+    EXPECT_EQ(run.step(4)["results"][0]["rows"], nlohmann::json::parse(R"([[2, "sin nombre"]])"));
+    EXPECT_EQ(run.step(5)["results"][0]["rows"], nlohmann::json::parse(R"([[1, "uno"], [2, "sin nombre"]])"));
+}
+
+TEST_P(Procedures, ExecInABatchTakesNamedArgumentsOutputVariablesAndTheStatus)
+{
+    auto script = withProcedure();
+    script.batch("DECLARE @t int, @r int\n"
+                 "EXEC @r = AltaCuenta @nombre = 'tres', @codigo = 3, @total = @t OUTPUT\n"
+                 "EXEC AltaCuenta 4, DEFAULT, @t OUTPUT\n"
+                 "SELECT @r AS r, @t AS t");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 4u) << run.diagnostic();
+    const auto& step = run.step(3);
+    ASSERT_TRUE(step["ok"]) << step.dump();
+    ASSERT_EQ(step["results"].size(), 3u) << step.dump();
+    EXPECT_EQ(step["results"][0]["rows"], nlohmann::json::parse(R"([[3, "tres"]])"));
+    EXPECT_EQ(step["results"][1]["rows"], nlohmann::json::parse(R"([[4, "sin nombre"]])"));
+    EXPECT_EQ(step["results"][2]["rows"], nlohmann::json::parse("[[30, 2]]"));
+}
+
+TEST_P(Procedures, AlterReplacesTheBodyAndDropRemovesIt)
+{
+    auto script = withProcedure();
+    script.batch("ALTER PROCEDURE AltaCuenta @codigo int AS SELECT @codigo + 1 AS siguiente")
+        .batch("EXEC AltaCuenta 41")
+        .batch("SELECT CASE WHEN OBJECT_ID('AltaCuenta') IS NULL THEN 0 ELSE 1 END")
+        .batch("DROP PROCEDURE AltaCuenta")
+        .batch("SELECT CASE WHEN OBJECT_ID('AltaCuenta') IS NULL THEN 0 ELSE 1 END")
+        .batch("EXEC AltaCuenta 1");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 9u) << run.diagnostic();
+    EXPECT_EQ(run.step(4)["results"][0]["rows"], nlohmann::json::parse("[[42]]"));
+    EXPECT_EQ(run.step(5)["results"][0]["rows"], nlohmann::json::parse("[[1]]"));
+    EXPECT_TRUE(run.step(6)["ok"]);
+    EXPECT_EQ(run.step(7)["results"][0]["rows"], nlohmann::json::parse("[[0]]"));
+    EXPECT_EQ(run.step(8)["errors"][0]["number"], 2812);
+    EXPECT_EQ(run.step(8)["errors"][0]["message"], "Could not find stored procedure 'AltaCuenta'.");
+}
+
+TEST_P(Procedures, AnErrorInsideNamesTheProcedureAndItsLine)
+{
+    auto script = tedious();
+    script.batch("CREATE PROCEDURE Falla AS\nSELECT 1 AS antes\nSELECT * FROM NoHay\nSELECT 2 AS despues")
+        .proc("Falla")
+        .batch("SELECT 3 AS sigue");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 4u) << run.diagnostic();
+    const auto& call = run.step(2);
+    EXPECT_FALSE(call["ok"]);
+    ASSERT_EQ(call["errors"].size(), 1u) << call.dump();
+    EXPECT_EQ(call["errors"][0]["number"], 208);
+    EXPECT_EQ(call["errors"][0]["procName"], "Falla");
+    EXPECT_EQ(call["errors"][0]["lineNumber"], 3);
+    EXPECT_EQ(call["results"][0]["rows"], nlohmann::json::parse("[[1]]"));
+    EXPECT_TRUE(run.step(3)["ok"]);
+}
+
+TEST_P(Procedures, WrongCallsAreRefusedInEachReleasesWords)
+{
+    auto script = withProcedure();
+    script.batch("EXEC AltaCuenta")
+        .batch("EXEC AltaCuenta 1, 'x', NULL, 9")
+        .batch("EXEC AltaCuenta @codigo = 1, @otro = 2")
+        .batch("CREATE PROCEDURE AltaCuenta AS SELECT 1")
+        .batch("DROP PROCEDURE NoHay")
+        .batch("SELECT 1\nCREATE PROCEDURE Segunda AS SELECT 1")
+        .batch("ALTER PROCEDURE NoHay AS SELECT 1")
+        .batch("SELECT COUNT(*) FROM Cuentas");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 11u) << run.diagnostic();
+    const bool old = on2000();
+    struct Want {
+        int number;
+        std::string message;
+    };
+    const std::vector<Want> want = {
+        {201, old ? "Procedure 'AltaCuenta' expects parameter '@codigo', which was not supplied."
+                  : "Procedure or function 'AltaCuenta' expects parameter '@codigo', which was not supplied."},
+        {8144, old ? "Procedure 'AltaCuenta' has too many arguments specified."
+                   : "Procedure or function AltaCuenta has too many arguments specified."},
+        {8145, "@otro is not a parameter for procedure AltaCuenta."},
+        {2714, "There is already an object named 'AltaCuenta' in the database."},
+        {3701, old ? "Cannot drop the procedure 'NoHay', because it does not exist in the system catalog."
+                   : "Cannot drop the procedure 'NoHay', because it does not exist or you do not have permission."},
+        {111, "'CREATE PROCEDURE' must be the first statement in a query batch."},
+        {208, "Invalid object name 'NoHay'."},
+    };
+    for (size_t i = 0; i < want.size(); ++i) {
+        const auto& step = run.step(i + 3);
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(step["ok"]);
+        ASSERT_FALSE(step["errors"].empty()) << step.dump();
+        EXPECT_EQ(step["errors"][0]["number"], want[i].number);
+        EXPECT_EQ(step["errors"][0]["message"], want[i].message);
+    }
+    EXPECT_EQ(run.step(10)["results"][0]["rows"], nlohmann::json::parse("[[0]]"));
+}
+
+TEST_P(Procedures, ARolledBackCreateLeavesNoProcedure)
+{
+    auto script = tedious();
+    script.batch("BEGIN TRAN")
+        .batch("CREATE PROCEDURE Efimera AS SELECT 1")
+        .batch("ROLLBACK")
+        .batch("EXEC Efimera");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 5u) << run.diagnostic();
+    EXPECT_TRUE(run.step(2)["ok"]) << run.step(2).dump();
+    EXPECT_EQ(run.step(4)["errors"][0]["number"], 2812);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, Procedures, testing::ValuesIn(kAllReleases), releaseName);
+
+} // namespace
