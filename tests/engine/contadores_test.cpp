@@ -462,7 +462,9 @@ TEST_P(ContadoresEnBordes, CountersAndTicketsAreThoseOfTheMomentsYear)
 {
     const std::string y = std::to_string(year);
     ASSERT_EQ(ahora.date(), GetParam().fecha);
-    if (*GetParam().zona) ASSERT_EQ(QDateTime(QDate(2027, 1, 15), QTime(12, 0)).offsetFromUtc(), 3600) << "not Madrid's zone";
+    if (*GetParam().zona) {
+        ASSERT_EQ(QDateTime(QDate(2027, 1, 15), QTime(12, 0)).offsetFromUtc(), 3600) << "not Madrid's zone";
+    }
     modPrincipal::bEsVexaMODA = true;
     e->setCEmpresa(empresa);
     armarReloj();
