@@ -60,10 +60,11 @@ public:
     platform::Variant Importar();
     void RepararBD();
     // How the last RepararBD that returned ended: whether the copy back into the
-    // recreated database ran, and, when the repair stopped short of it or left the
-    // scratch database as the only whole copy, one line per database saying where
-    // it was left and where the copy is.
+    // recreated database ran, and one line per database saying where it was left
+    // and where the copy is.
     bool CopiaDeVuelta() const { return mbCopiaDeVuelta; }
+    // How the ImportInfo that heads the repair's copy back begins.
+    static QString TextoCopiaDeVuelta() { return QStringLiteral("Copiando datos desde "); }
     QStringList EstadoFinal() const { return mEstadoFinal; }
 
     QString ServidorVexaGEST() const { return mRuta.servidorCentral; }

@@ -232,7 +232,8 @@ bool clsDBVexaMODA::RecuperarContadoresPOS(const QString& ServerName, int16_t, i
 
 bool clsDBVexaMODA::VerificarContadoresMODA(const QString&, int16_t, int16_t)
 {
-    avisarError(QStringLiteral("Verificar Contadores VexaMODA "), QStringLiteral("No implementado"));
+    // A note, not a failure: the repair goes on to recover the counters.
+    avisarImportInfo(QStringLiteral("Verificar Contadores VexaMODA: No implementado"));
     return false;
 }
 

@@ -244,8 +244,9 @@ TEST_F(Contadores, VerificationWithNothingOnEitherSideAgreesAndVexaModaIsNotImpl
     EXPECT_TRUE(e->VerificarContadoresTicket(ds("CENTRAL"), 2, 9));
     modPrincipal::bEsVexaMODA = true;
     EXPECT_FALSE(e->VerificarContadoresTicket(ds("CENTRAL"), 2, 9));
-    ASSERT_EQ(events.errors.size(), 1u);
-    EXPECT_EQ(events.errors[0], (std::pair<std::string, std::string>{"Verificar Contadores VexaMODA ", "No implementado"}));
+    // A note, not an error: a repair that worked does not end with an error for it.
+    EXPECT_TRUE(events.errors.empty());
+    EXPECT_EQ(events.infos, (std::vector<std::string>{"Verificar Contadores VexaMODA: No implementado"}));
 }
 
 TEST_F(Contadores, OnTheFirstOfJanuaryTheNewYearIsWritten)

@@ -227,7 +227,8 @@ TEST_P(CopiaEntera, aHealthyDatabaseAnsweredYesIsRepairedWithEveryRow)
     ASSERT_EQ(ui.asked.size(), 3u);
     EXPECT_EQ(ui.asked[0].prompt, kPreguntaSana);
     EXPECT_EQ(ui.asked[2].prompt, QStringLiteral("Desea eliminar la base de datos: VexaMODA_Temp"));
-    EXPECT_TRUE(e->EstadoFinal().isEmpty());
+    EXPECT_EQ(e->EstadoFinal(), (QStringList{QStringLiteral("VexaMODA: reparada, con todos los datos de la copia"),
+                                             QStringLiteral("VexaMODA_Temp: eliminada")}));
     EXPECT_TRUE(e->CopiaDeVuelta());
     EXPECT_EQ(filas("VexaMODA"), kSembradas);
     EXPECT_FALSE(existe("VexaMODA_Temp"));
