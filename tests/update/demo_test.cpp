@@ -104,8 +104,8 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
     destino->setCurrentIndex(2);
     for (int i : {caso.procedimiento, 2})
         w.findChild<QCheckBox*>(QStringLiteral("chkOpciones_%1").arg(i))->setChecked(true);
-    // The bridge's counters go through a copied table structure; the direct runs recover them.
-    if (caso.procedimiento == 0) w.findChild<QCheckBox*>(QStringLiteral("chkOpciones_1"))->setChecked(true);
+    // Both procedures recover the counters.
+    w.findChild<QCheckBox*>(QStringLiteral("chkOpciones_1"))->setChecked(true);
     w.findChild<QPushButton*>(QStringLiteral("cmdActualizar"))->click();
     while (w.actualizando()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
@@ -113,7 +113,14 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
     ASSERT_GE(l.size(), 4);
     // The tables a foreign key references are refreshed too: the run has no error.
     EXPECT_TRUE(l.filter(QStringLiteral("ERROR")).isEmpty()) << w.textoResultado().toStdString();
-    EXPECT_EQ(l.back(), QStringLiteral("Errores:           0"));
+    const int resumen = int(l.indexOf(QStringLiteral("Importacion terminada")));
+    ASSERT_GE(resumen, 0);
+    ASSERT_GE(l.size(), resumen + 3);
+    EXPECT_EQ(l[resumen + 2], QStringLiteral("Errores:           0"));
+    // The summary ends with every counter table of the application, each recovered.
+    const QStringList contadores = l.mid(resumen + 3);
+    EXPECT_EQ(contadores.size(), 3) << w.textoResultado().toStdString();
+    for (const QString& c : contadores) EXPECT_TRUE(c.startsWith(QStringLiteral("Contadores recuperados: "))) << c.toStdString();
     if (caso.procedimiento == 0) {
         EXPECT_TRUE(l.contains(QStringLiteral("Recuperendo contadores").leftJustified(50) + QStringLiteral("OK")));
     }
@@ -143,7 +150,7 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
     EXPECT_EQ(consulta("TPV02", db, std::string("SELECT COUNT(*) FROM ") + caso.hija + " h WHERE NOT EXISTS (SELECT * FROM " +
                                         caso.referenciada + " p WHERE p." + (caso.aplicacion ? "Cod_Grupo = h.Cod_Grupo" : "Cod_Familia = h.Cod_Familia") + ")"),
               (std::vector<testsupport::Row>{{"0"}}));
-    EXPECT_EQ(l[l.size() - 2], QStringLiteral("Tablas Importadas: ") + QString::number(importadas));
+    EXPECT_EQ(l[resumen + 1], QStringLiteral("Tablas Importadas: ") + QString::number(importadas));
     EXPECT_TRUE(ui.asked.empty());
 
     // The till keeps its identity and gets its own tickets of the last week.
