@@ -151,6 +151,7 @@ private:
     // when empty). True when it was created from the definition.
     bool CrearComoOrigen(const QString& tabla, const QString& copiaEstructura, QString& ultimoSQL);
     const DefinicionOrigen* Definiciones();  // read once per source, at the first table created
+    bool ExisteEnDestino(const QString& tabla);
     // The source's foreign keys from each table the loop created to a table of the loop.
     void CrearClavesExternas(const QStringList& tablas);
 

@@ -6,7 +6,9 @@
 
 #include "clsdbvexamoda.h"
 
+#include "lote.h"
 #include "nombres.h"
+#include "platform/db/recordset.h"
 
 using namespace nombres;
 
@@ -29,29 +31,39 @@ const DefinicionOrigen* clsDBVexaMODA::Definiciones()
     return mDefiniciones ? &*mDefiniciones : nullptr;
 }
 
+// Asked of the server, not of the catalog the loop read: whether a CREATE that failed left the table.
+bool clsDBVexaMODA::ExisteEnDestino(const QString& tabla)
+{
+    auto rs = ConexionDestino()->Execute(QStringLiteral("SELECT OBJECT_ID('%1')").arg(comillas(tablaDestino(tabla))), nullptr,
+                                         platform::db::adOptionUnspecified);
+    const bool existe = !rs->Eof() && !rs->Fields(0).Value.isNull();
+    rs->Close();
+    return existe;
+}
+
 bool clsDBVexaMODA::CrearComoOrigen(const QString& tabla, const QString& copiaEstructura, QString& ultimoSQL)
 {
     const DefinicionOrigen* definiciones = Definiciones();
     const DefinicionOrigen::Tabla* definicion = definiciones ? definiciones->tabla(tabla) : nullptr;
     if (definicion) {
         const QString destino = tablaDestino(tabla);
+        // The table and its indexes in one batch, so that a table costs one round trip more than a structure copy only
+        // when it has foreign keys.
+        Lote lote;
+        lote.agregar(DefinicionOrigen::creacion(*definicion, destino), Lote::SinResultado);
+        for (const QString& indice : DefinicionOrigen::indices(*definicion, destino)) lote.agregar(indice, Lote::SinResultado);
         bool creada = false;
         try {
-            ultimoSQL = DefinicionOrigen::creacion(*definicion, destino);
+            ultimoSQL = lote.texto();
             Ejecutar(ultimoSQL);
             creada = true;
-        } catch (const platform::Error&) {
-            // A target of another release may refuse what the source has (PERSISTED, (max) types on 2000).
+        } catch (const platform::Error& e) {
+            // A target of another release may refuse what the source has (PERSISTED, (max) types on 2000); a table
+            // that is there failed at one of its indexes, which is reported while the table is kept.
+            creada = ExisteEnDestino(tabla);
+            if (creada) avisarError(tabla, QStringLiteral("No se pudo crear un índice de la tabla: ") + e.description());
         }
         if (creada) {
-            for (const QString& indice : DefinicionOrigen::indices(*definicion, destino)) {
-                try {
-                    ultimoSQL = indice;
-                    Ejecutar(indice);
-                } catch (const platform::Error& e) {
-                    avisarError(tabla, QStringLiteral("No se pudo crear un índice de la tabla: ") + e.description());
-                }
-            }
             mTablasCreadas << tabla;
             return true;
         }

@@ -166,3 +166,23 @@ TEST_F(CreacionEntreVersiones, AForeignKeyWhoseRowsDoNotHoldIsReportedAndLeftOut
     EXPECT_EQ(t.query("TPV02", "VexaDis_TPV", "SELECT COUNT(*) FROM sys.foreign_keys"), (std::vector<Row>{{"0"}}));
     EXPECT_EQ(t.query("TPV02", "VexaDis_TPV", "SELECT COUNT(*) FROM Articulos"), (std::vector<Row>{{"2"}}));
 }
+
+TEST_F(CreacionEntreVersiones, AnIndexTheTargetRefusesIsReportedAndTheTableIsKept)
+{
+    f.add(testsupport::serverSetup("TPV01", testsupport::kVersion2008, {fuente(true)}));
+    f.add(testsupport::serverSetup("TPV02", testsupport::kVersion2008, {"CREATE DATABASE VexaDis_TPV"}));
+    f.sim->server("TPV02").failNext("^CREATE NONCLUSTERED INDEX IX_Articulos_Familia ", 1105,
+                                    "Could not allocate space for object 'dbo.Articulos'.IX_Articulos_Familia'.");
+    auto e = engine("TPV01", "TPV02");
+    e->Importar();
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_EQ(events.errors[0], (std::pair<std::string, std::string>{
+                                    "Articulos", "No se pudo crear un índice de la tabla: Could not allocate space for object "
+                                                 "'dbo.Articulos'.IX_Articulos_Familia'."}));
+    EXPECT_TRUE(e->TablasSinDefinicion().isEmpty());
+    EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT COUNT(*) FROM Articulos"), (std::vector<Row>{{"2"}}));
+    EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT name FROM sys.indexes WHERE object_id = OBJECT_ID('Articulos') AND index_id > 0 "
+                                           "ORDER BY index_id"),
+              (std::vector<Row>{{"PK_Articulos"}, {"UQ_Articulos_Codigo"}}));
+    EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT COUNT(*) FROM sys.foreign_keys"), (std::vector<Row>{{"1"}}));
+}
