@@ -1,5 +1,6 @@
 #include "clsdbvexamoda.h"
 
+#include "explicacion.h"
 #include "nombres.h"
 #include "platform/db/recordset.h"
 #include "platform/sistema/sistema.h"
@@ -39,8 +40,8 @@ void clsDBVexaMODA::RecuperarContador(const QString& tabla, const QString& etiqu
     try {
         r.estado = paso() > 0 ? ResultadoContador::Recuperado : ResultadoContador::SinDatos;
     } catch (const platform::Error& e) {
-        r.motivo = e.description();
-        avisarError(etiqueta, e.description());
+        r.motivo = motor::conExplicacion(e);
+        avisarError(etiqueta, r.motivo);
     }
     mContadores << r;
 }

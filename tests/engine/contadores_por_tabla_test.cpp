@@ -74,15 +74,17 @@ TEST_F(ContadoresPorTabla, ARefusedCounterTableLeavesTheOthersRecoveredAndIsName
     f.sim->server("TPV02").failNext("^INSERT INTO TPV_Control ", 229, "The INSERT permission was denied on the object 'TPV_Control'.");
     EXPECT_FALSE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
     ASSERT_EQ(events.errors.size(), 1u);
+    // The server's English text after a Spanish sentence that says what failed.
     EXPECT_EQ(events.errors[0], (std::pair<std::string, std::string>{
-                                    "Recuperando Contadores VexaPOS 0", "The INSERT permission was denied on the object 'TPV_Control'."}));
+                                    "Recuperando Contadores VexaPOS 0",
+                                    "El servidor rechazó la sentencia: The INSERT permission was denied on the object 'TPV_Control'."}));
     EXPECT_EQ(till("SELECT Codigo FROM TPV_Contador_Ticket_Caja"), (std::vector<Row>{{"120"}}));
     EXPECT_EQ(till("SELECT COUNT(*) FROM TPV_Control"), (std::vector<Row>{{"0"}}));
     EXPECT_EQ(till("SELECT control FROM TPV_ControlCaja"), (std::vector<Row>{{"77"}}));
     EXPECT_EQ(e->LineasContadores(),
               (QStringList{QStringLiteral("Contadores recuperados: TPV_Contador_Ticket_Caja"),
-                           QStringLiteral("Contadores NO recuperados: TPV_Control: The INSERT permission was denied on the object "
-                                          "'TPV_Control'."),
+                           QStringLiteral("Contadores NO recuperados: TPV_Control: El servidor rechazó la sentencia: The INSERT "
+                                          "permission was denied on the object 'TPV_Control'."),
                            QStringLiteral("Contadores recuperados: TPV_ControlCaja"),
                            QStringLiteral("ATENCION: LA CAJA NO DEBE VENDER HASTA QUE SE ESTABLEZCAN SUS CONTADORES.")}));
     EXPECT_EQ(till("SELECT @@TRANCOUNT"), (std::vector<Row>{{"0"}}));
@@ -106,4 +108,18 @@ TEST_F(ContadoresPorTabla, AnUnreachableCentralServerLeavesEveryTableNamed)
     ASSERT_EQ(lineas.size(), 4);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(lineas[i].startsWith(QStringLiteral("Contadores NO recuperados: "))) << lineas[i].toStdString();
     EXPECT_EQ(lineas[3], QStringLiteral("ATENCION: LA CAJA NO DEBE VENDER HASTA QUE SE ESTABLEZCAN SUS CONTADORES."));
+}
+
+TEST_F(ContadoresPorTabla, ATillThatCannotBeReachedIsSaidSoInSpanishBeforeTheDriversWords)
+{
+    f.sim->stop("TPV02");
+    EXPECT_FALSE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
+    ASSERT_FALSE(events.errors.empty());
+    const std::string esperado = "[VincularServidor] [GetConnection] No hay conexión con " + f.sim->dataSource("TPV02") + ": ";
+    EXPECT_EQ(events.errors[0].second.rfind(esperado, 0), 0u) << events.errors[0].second;
+    const QStringList lineas = e->LineasContadores();
+    ASSERT_EQ(lineas.size(), 4);
+    EXPECT_TRUE(lineas[0].startsWith(QStringLiteral("Contadores NO recuperados: TPV_Contador_Ticket_Caja: ") +
+                                     QString::fromStdString(esperado)))
+        << lineas[0].toStdString();
 }

@@ -121,10 +121,12 @@ TEST_F(repairWindow, aFailedCounterRecoveryIsWrittenAndCounted)
     ASSERT_GE(l.size(), 13u);
     EXPECT_EQ(std::vector<std::string>(l.end() - 13, l.end() - 6),
               (std::vector<std::string>{
-                  "Recuperar contadores", linea("Recuperando Contadores VexaPOS 0", " ERROR: The INSERT permission was denied."),
+                  "Recuperar contadores",
+                  linea("Recuperando Contadores VexaPOS 0", " ERROR: El servidor rechazó la sentencia: The INSERT permission was denied."),
                   linea("Recuperar Contadores", "ERROR"),
                   // The other counters are recovered; the one refused is named, and the till is not to sell.
-                  "Contadores NO recuperados: TPV_Contador_Ticket_Caja: The INSERT permission was denied.",
+                  "Contadores NO recuperados: TPV_Contador_Ticket_Caja: El servidor rechazó la sentencia: The INSERT permission "
+                  "was denied.",
                   "Contadores recuperados: TPV_Control", "Contadores recuperados: TPV_ControlCaja",
                   "ATENCION: LA CAJA NO DEBE VENDER HASTA QUE SE ESTABLEZCAN SUS CONTADORES."}));
     EXPECT_EQ(l[l.size() - 3], "Errores:           1");
