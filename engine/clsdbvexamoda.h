@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogo_destino.h"
+#include "definicion_origen.h"
 #include "ruta.h"
 #include "platform/db/connection.h"
 #include "platform/empresa/cempresa.h"
@@ -59,10 +60,11 @@ public:
     platform::Variant Importar();
     void RepararBD();
     // How the last RepararBD that returned ended: whether the copy back into the
-    // recreated database ran, and, when the repair stopped short of it or left the
-    // scratch database as the only whole copy, one line per database saying where
-    // it was left and where the copy is.
+    // recreated database ran, and one line per database saying where it was left
+    // and where the copy is.
     bool CopiaDeVuelta() const { return mbCopiaDeVuelta; }
+    // How the ImportInfo that heads the repair's copy back begins.
+    static QString TextoCopiaDeVuelta() { return QStringLiteral("Copiando datos desde "); }
     QStringList EstadoFinal() const { return mEstadoFinal; }
 
     QString ServidorVexaGEST() const { return mRuta.servidorCentral; }
@@ -78,6 +80,12 @@ public:
     void setTablasOmitidas(const QStringList& vData) { mTablasOmitidas = vData; }
     // The tables whose copy failed in the last table loop, in the order they were listed.
     QStringList TablasFallidas() const { return mTablasConFallo; }
+    // The tables the last table loop (and the steps after it) created by the structure copy, because the
+    // source's definition could not be read or its CREATE failed: without keys, defaults or identity.
+    QStringList TablasSinDefinicion() const { return mSinDefinicion; }
+    // How the last counter recovery left each counter table: one line each, and a last one in
+    // capitals when any was not recovered. Empty before a recovery.
+    QStringList LineasContadores() const;
     QString SrvOrigen() const { return mRuta.srvOrigen; }
     void setSrvOrigen(const QString& strSrvOrigen) { mRuta.srvOrigen = strSrvOrigen; }
     QString SrvDestino() const { return mRuta.srvDestino; }
@@ -138,6 +146,15 @@ private:
     // Undoes what a failed copy started; answers whether the table is known to hold its old rows.
     bool DeshacerCopia(const QString& destino, bool transaccion, bool identidad, bool xactAbort, bool temporal);
 
+    // A table the run creates on the target: from the source's definition, or,
+    // when that cannot be read or its CREATE fails, by `copiaEstructura` (none
+    // when empty). True when it was created from the definition.
+    bool CrearComoOrigen(const QString& tabla, const QString& copiaEstructura, QString& ultimoSQL);
+    const DefinicionOrigen* Definiciones();  // read once per source, at the first table created
+    bool ExisteEnDestino(const QString& tabla);
+    // The source's foreign keys from each table the loop created to a table of the loop.
+    void CrearClavesExternas(const QStringList& tablas);
+
     // Foreign keys of the target that point at the tables a loop refreshes.
     struct ClaveExterna {
         QString nombre;
@@ -180,9 +197,23 @@ private:
     bool VerificarContadoresMODA(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
     bool VerificarContadoresPOS(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
     void CopiarEstructura(const QString& tabla);
-    void ReemplazarContador(const QString& lectura, const QString& vaciado, const QString& insercion);
+    int32_t ReemplazarContador(const QString& lectura, const QString& vaciado, const QString& insercion);
+    struct ResultadoContador {
+        QString tabla;
+        enum Estado { Recuperado, SinDatos, NoRecuperado } estado = NoRecuperado;
+        QString motivo;
+    };
+    // One counter table recovered on its own: `paso` answers the rows the server had; a failure
+    // is reported with `etiqueta` and kept as the table's reason.
+    void RecuperarContador(const QString& tabla, const QString& etiqueta, const std::function<int32_t()>& paso);
     void Ejecutar(const QString& sql, int32_t* recordsAffected = nullptr);
 
+    QList<ResultadoContador> mContadores;
+    std::optional<DefinicionOrigen> mDefiniciones;
+    bool mDefinicionesLeidas = false;
+    QString mDefinicionesDe;   // the source they were read from
+    QStringList mTablasCreadas;  // from the definition, by the loop going on
+    QStringList mSinDefinicion;
     QList<ClaveExterna> mClaves;  // switched off by this loop
     QStringList mTablasReferenciadas;
     QString mColumnaIdentidad;  // of the table whose column list was last made

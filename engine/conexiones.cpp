@@ -1,5 +1,6 @@
 #include "clsdbvexamoda.h"
 
+#include "explicacion.h"
 #include "tiempo_limite.h"
 #include "platform/db/cancelacion.h"
 #include "platform/db/recordset.h"
@@ -31,7 +32,7 @@ std::shared_ptr<Connection> clsDBVexaMODA::GetConnection(const QString& server, 
         connection->Open(QString(), QString(), QString(), platform::db::adOptionUnspecified);
         return connection;
     } catch (const platform::Error& e) {
-        throw e.tagged(QStringLiteral("[GetConnection] "));
+        throw platform::Error(e.number(), motor::conExplicacion(e, server), e.nativeError()).tagged(QStringLiteral("[GetConnection] "));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "clsdbvexamoda.h"
 
+#include "explicacion.h"
 #include "nombres.h"
 #include "platform/db/recordset.h"
 #include "platform/sistema/sistema.h"
@@ -24,22 +25,65 @@ QString central(const QString& ServerName, const QString& baseDatos)
 
 void clsDBVexaMODA::CopiarEstructura(const QString& tabla)
 {
-    Ejecutar(QStringLiteral("SELECT * INTO ") + suelto(ruta().dbDestino) + QStringLiteral(".dbo.") + tabla + QStringLiteral(" FROM [") +
-             corchetes(ruta().srvOrigen) + QStringLiteral("].") + suelto(ruta().dbOrigen) + QStringLiteral(".dbo.") + tabla +
-             QStringLiteral(" WHERE 1=2"));
+    QString ultimoSQL;
+    CrearComoOrigen(tabla,
+                    QStringLiteral("SELECT * INTO ") + suelto(ruta().dbDestino) + QStringLiteral(".dbo.") + tabla + QStringLiteral(" FROM [") +
+                        corchetes(ruta().srvOrigen) + QStringLiteral("].") + suelto(ruta().dbOrigen) + QStringLiteral(".dbo.") + tabla +
+                        QStringLiteral(" WHERE 1=2"),
+                    ultimoSQL);
+}
+
+void clsDBVexaMODA::RecuperarContador(const QString& tabla, const QString& etiqueta, const std::function<int32_t()>& paso)
+{
+    ResultadoContador r;
+    r.tabla = tabla;
+    try {
+        r.estado = paso() > 0 ? ResultadoContador::Recuperado : ResultadoContador::SinDatos;
+    } catch (const platform::Error& e) {
+        r.motivo = motor::conExplicacion(e);
+        avisarError(etiqueta, r.motivo);
+    }
+    mContadores << r;
+}
+
+QStringList clsDBVexaMODA::LineasContadores() const
+{
+    QStringList lineas;
+    bool falta = false;
+    for (const ResultadoContador& r : mContadores) {
+        const QString nota = mSinDefinicion.contains(r.tabla, Qt::CaseInsensitive)
+                                 ? QStringLiteral(" (creada sin claves ni valores por defecto)")
+                                 : QString();
+        if (r.estado == ResultadoContador::Recuperado) {
+            lineas << QStringLiteral("Contadores recuperados: ") + r.tabla + nota;
+        } else if (r.estado == ResultadoContador::SinDatos) {
+            lineas << QStringLiteral("Contadores sin datos en el servidor: ") + r.tabla + nota;
+        } else {
+            lineas << QStringLiteral("Contadores NO recuperados: ") + r.tabla + QStringLiteral(": ") + r.motivo;
+            falta = true;
+        }
+    }
+    if (falta) lineas << QStringLiteral("ATENCION: LA CAJA NO DEBE VENDER HASTA QUE SE ESTABLEZCAN SUS CONTADORES.");
+    return lineas;
 }
 
 bool clsDBVexaMODA::RecuperarContadoresTickets(const QString& ServerName, int16_t Almacen, int16_t NoCaja)
 {
+    mContadores.clear();
     try {
         VincularServidor(ServerName);
-        // The variant reports its own failure; the answer says whether it went through.
-        return EsVexaMODA() ? RecuperarContadoresMODA(ServerName, Almacen, NoCaja)
-                                         : RecuperarContadoresPOS(ServerName, Almacen, NoCaja);
     } catch (const platform::Error& e) {
         avisarError(QStringLiteral("Recuperando Contadores"), e.description());
+        const QStringList tablas = EsVexaMODA()
+                                       ? QStringList{QStringLiteral("TPV_Contador_Ticket_Caja"), QStringLiteral("TPV_Control"),
+                                                     QStringLiteral("Contador_Vales")}
+                                       : QStringList{QStringLiteral("TPV_Contador_Ticket_Caja"), QStringLiteral("TPV_Control"),
+                                                     QStringLiteral("TPV_ControlCaja")};
+        for (const QString& t : tablas) mContadores << ResultadoContador{t, ResultadoContador::NoRecuperado, e.description()};
         return false;
     }
+    // Each counter table reports its own failure; the answer says whether all went through.
+    return EsVexaMODA() ? RecuperarContadoresMODA(ServerName, Almacen, NoCaja) : RecuperarContadoresPOS(ServerName, Almacen, NoCaja);
 }
 
 bool clsDBVexaMODA::VerificarContadoresTicket(const QString& ServerName, int16_t Almacen, int16_t NoCaja)
@@ -59,12 +103,13 @@ bool clsDBVexaMODA::VerificarContadoresTicket(const QString& ServerName, int16_t
 // distributed transaction coordinator. Then, in one transaction, `vaciado`
 // takes out the till's rows that the new ones replace and `insercion` puts
 // the new ones in; a failure rolls both back, so the till keeps its counters.
-void clsDBVexaMODA::ReemplazarContador(const QString& lectura, const QString& vaciado, const QString& insercion)
+int32_t clsDBVexaMODA::ReemplazarContador(const QString& lectura, const QString& vaciado, const QString& insercion)
 {
     bool xactAbort = false;
     bool transaccion = false;
+    int32_t leidas = 0;
     try {
-        Ejecutar(lectura);
+        Ejecutar(lectura, &leidas);
         xactAbort = true;
         Ejecutar(QStringLiteral("SET XACT_ABORT ON"));
         transaccion = true;
@@ -80,103 +125,116 @@ void clsDBVexaMODA::ReemplazarContador(const QString& lectura, const QString& va
         DeshacerCopia(QString(), transaccion, false, xactAbort, true);
         throw;
     }
+    return leidas;
 }
 
 bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t Almacen, int16_t NoCaja)
 {
-    try {
-        // The year is read once, so a recovery that runs past midnight on 31
-        // December writes one year into every counter table.
-        const QString ejercicio = anio();
+    const QString etiqueta = QStringLiteral("Recuperando Contadores MODA ") + QStringLiteral("0");
+    const QString destino = suelto(ruta().dbDestino) + QStringLiteral(".dbo.");
+    // The year is read once, so that a recovery across midnight of 31 December writes one year throughout.
+    const QString ejercicio = anio();
+    // Each counter table on its own: a missing one is created before its own
+    // rows, and one that fails leaves the others to go on. The year's ticket
+    // counter and each cashier's control replace the ones a recovery brought
+    // before, so that running it again adds nothing.
+    RecuperarContador(QStringLiteral("TPV_Contador_Ticket_Caja"), etiqueta, [&] {
         if (!ExisteTabla(QStringLiteral("TPV_Contador_Ticket_Caja"))) CopiarEstructura(QStringLiteral("TPV_Contador_Ticket_Caja"));
+        return ReemplazarContador(QStringLiteral("SELECT '01/01/") + ejercicio + QStringLiteral("' AS Fecha, MAX(Codigo) AS Codigo") +
+                                      QStringLiteral(" INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) +
+                                      QStringLiteral("TPV_Tickets") + QStringLiteral(" WHERE YEAR(fecha) = ") + ejercicio +
+                                      QStringLiteral(" AND Caja = ") + num(NoCaja) + QStringLiteral(" HAVING ISNULL(MAX(Codigo),0)>0"),
+                                  QStringLiteral("DELETE FROM ") + destino + QStringLiteral("TPV_Contador_Ticket_Caja WHERE YEAR(Fecha) = ") +
+                                      ejercicio + QStringLiteral(" AND EXISTS (SELECT * FROM #CopiaTabla)"),
+                                  QStringLiteral("INSERT INTO ") + destino + QStringLiteral("TPV_Contador_Ticket_Caja (Fecha, Codigo)") +
+                                      QStringLiteral(" SELECT Fecha, Codigo FROM #CopiaTabla"));
+    });
+    RecuperarContador(QStringLiteral("TPV_Control"), etiqueta, [&] {
         if (!ExisteTabla(QStringLiteral("TPV_Control"))) CopiarEstructura(QStringLiteral("TPV_Control"));
+        return ReemplazarContador(QStringLiteral("SELECT Cajero, Control INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) +
+                                      QStringLiteral("TPV_control") + QStringLiteral(" WHERE Cod_ejercicio = ") + ejercicio +
+                                      QStringLiteral(" AND Caja = ") + num(NoCaja),
+                                  QStringLiteral("DELETE FROM ") + destino +
+                                      QStringLiteral("TPV_Control WHERE Cajero IN (SELECT Cajero FROM #CopiaTabla)"),
+                                  QStringLiteral("INSERT INTO ") + destino + QStringLiteral("TPV_Control (Cajero, Control)") +
+                                      QStringLiteral(" SELECT Cajero, Control FROM #CopiaTabla"));
+    });
+    RecuperarContador(QStringLiteral("Contador_Vales"), etiqueta, [&] {
         if (!ExisteTabla(QStringLiteral("Contador_Vales"))) CopiarEstructura(QStringLiteral("Contador_Vales"));
-        const QString destino = suelto(ruta().dbDestino) + QStringLiteral(".dbo.");
-        // The year's ticket counter and each cashier's control replace the ones a
-        // recovery brought before, so that running it again adds nothing.
-        ReemplazarContador(QStringLiteral("SELECT '01/01/") + ejercicio + QStringLiteral("' AS Fecha, MAX(Codigo) AS Codigo") +
-                               QStringLiteral(" INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("TPV_Tickets") +
-                               QStringLiteral(" WHERE YEAR(fecha) = ") + ejercicio + QStringLiteral(" AND Caja = ") + num(NoCaja) +
-                               QStringLiteral(" HAVING ISNULL(MAX(Codigo),0)>0"),
-                           QStringLiteral("DELETE FROM ") + destino + QStringLiteral("TPV_Contador_Ticket_Caja WHERE YEAR(Fecha) = ") +
-                               ejercicio + QStringLiteral(" AND EXISTS (SELECT * FROM #CopiaTabla)"),
-                           QStringLiteral("INSERT INTO ") + destino + QStringLiteral("TPV_Contador_Ticket_Caja (Fecha, Codigo)") +
-                               QStringLiteral(" SELECT Fecha, Codigo FROM #CopiaTabla"));
-        ReemplazarContador(QStringLiteral("SELECT Cajero, Control INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) +
-                               QStringLiteral("TPV_control") + QStringLiteral(" WHERE Cod_ejercicio = ") + ejercicio +
-                               QStringLiteral(" AND Caja = ") + num(NoCaja),
-                           QStringLiteral("DELETE FROM ") + destino +
-                               QStringLiteral("TPV_Control WHERE Cajero IN (SELECT Cajero FROM #CopiaTabla)"),
-                           QStringLiteral("INSERT INTO ") + destino + QStringLiteral("TPV_Control (Cajero, Control)") +
-                               QStringLiteral(" SELECT Cajero, Control FROM #CopiaTabla"));
         // The company code is needed to read the vouchers: without it the till's voucher counter is not touched.
-        if (!mcEmpresa)
-            throw platform::objectNotSet();
-        ReemplazarContador(QStringLiteral("SELECT ") + ejercicio + QStringLiteral(" AS Cod_Ejercicio,") +
-                               QStringLiteral(" SUBSTRING(CONVERT(VARCHAR,MAX(Num_Vale)),1,12) AS Codigo INTO #CopiaTabla") +
-                               QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("TPV_Tickets_Vales") +
-                               QStringLiteral(" WHERE Cod_Empresa = ") + num(mcEmpresa->Cod_Empresa) +
-                               QStringLiteral(" AND Cod_Almacen = ") + num(Almacen) + QStringLiteral(" AND Caja = ") + num(NoCaja) +
-                               QStringLiteral(" AND  Year(fecha)= ") + ejercicio + QStringLiteral(" AND Importe < 0") +
-                               QStringLiteral(" HAVING ISNULL(Max(Num_Vale),'') <> ''"),
-                           QStringLiteral("TRUNCATE TABLE ") + destino + QStringLiteral("Contador_Vales"),
-                           QStringLiteral("INSERT INTO ") + destino + QStringLiteral("Contador_Vales (Cod_Ejercicio, Codigo)") +
-                               QStringLiteral(" SELECT Cod_Ejercicio, Codigo FROM #CopiaTabla"));
-        return true;
-    } catch (const platform::Error& e) {
-        avisarError(QStringLiteral("Recuperando Contadores MODA ") + QStringLiteral("0"), e.description());
-        return false;
-    }
+        if (!mcEmpresa) throw platform::objectNotSet();
+        return ReemplazarContador(QStringLiteral("SELECT ") + ejercicio + QStringLiteral(" AS Cod_Ejercicio,") +
+                                      QStringLiteral(" SUBSTRING(CONVERT(VARCHAR,MAX(Num_Vale)),1,12) AS Codigo INTO #CopiaTabla") +
+                                      QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("TPV_Tickets_Vales") +
+                                      QStringLiteral(" WHERE Cod_Empresa = ") + num(mcEmpresa->Cod_Empresa) +
+                                      QStringLiteral(" AND Cod_Almacen = ") + num(Almacen) + QStringLiteral(" AND Caja = ") + num(NoCaja) +
+                                      QStringLiteral(" AND  Year(fecha)= ") + ejercicio + QStringLiteral(" AND Importe < 0") +
+                                      QStringLiteral(" HAVING ISNULL(Max(Num_Vale),'') <> ''"),
+                                  QStringLiteral("TRUNCATE TABLE ") + destino + QStringLiteral("Contador_Vales"),
+                                  QStringLiteral("INSERT INTO ") + destino + QStringLiteral("Contador_Vales (Cod_Ejercicio, Codigo)") +
+                                      QStringLiteral(" SELECT Cod_Ejercicio, Codigo FROM #CopiaTabla"));
+    });
+    for (const ResultadoContador& r : mContadores)
+        if (r.estado == ResultadoContador::NoRecuperado) return false;
+    return true;
 }
 
 bool clsDBVexaMODA::RecuperarContadoresPOS(const QString& ServerName, int16_t, int16_t NoCaja)
 {
-    try {
-        const QString ejercicio = anio();
-        const QString caja = num(NoCaja);
-        // Each row brought replaces the till's row of the same year, till and
-        // cashier, so that running the recovery again adds nothing.
-        auto mismaClave = [](std::initializer_list<const char*> columnas, const char* tabla) {
-            QString condicion;
-            for (const char* c : columnas)
-                condicion += (condicion.isEmpty() ? QStringLiteral(" WHERE c.") : QStringLiteral(" AND c.")) +
-                             QLatin1String(c) + QStringLiteral(" = ") + QLatin1String(tabla) + QLatin1Char('.') + QLatin1String(c);
-            return QStringLiteral(" WHERE EXISTS (SELECT * FROM #CopiaTabla c") + condicion + QStringLiteral(")");
-        };
+    const QString etiqueta = QStringLiteral("Recuperando Contadores VexaPOS ") + QStringLiteral("0");
+    const QString ejercicio = anio();
+    const QString caja = num(NoCaja);
+    // Each row brought replaces the till's row of the same year, till and
+    // cashier, so that running the recovery again adds nothing.
+    auto mismaClave = [](std::initializer_list<const char*> columnas, const char* tabla) {
+        QString condicion;
+        for (const char* c : columnas)
+            condicion += (condicion.isEmpty() ? QStringLiteral(" WHERE c.") : QStringLiteral(" AND c.")) + QLatin1String(c) +
+                         QStringLiteral(" = ") + QLatin1String(tabla) + QLatin1Char('.') + QLatin1String(c);
+        return QStringLiteral(" WHERE EXISTS (SELECT * FROM #CopiaTabla c") + condicion + QStringLiteral(")");
+    };
+    // Each counter table on its own, as in the VexaMODA recovery. The ticket
+    // counter is filled by position: its computed year is no column to fill
+    // as long as the table keeps the source's definition.
+    RecuperarContador(QStringLiteral("TPV_Contador_Ticket_Caja"), etiqueta, [&] {
         if (!ExisteTabla(QStringLiteral("TPV_Contador_Ticket_Caja"))) CopiarEstructura(QStringLiteral("TPV_Contador_Ticket_Caja"));
-        ReemplazarContador(QStringLiteral("SELECT '01/01/'+CONVERT(VARCHAR,") + ejercicio + QStringLiteral(") AS Fecha, MAX(Codigo) AS Codigo") +
-                               QStringLiteral(" INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("TPV_Tickets ") +
-                               QStringLiteral(" WHERE YEAR(fecha) = ") + ejercicio + QStringLiteral(" and caja = ") + caja +
-                               QStringLiteral(" HAVING ISNULL(MAX(Codigo),0)>0"),
-                           QStringLiteral("DELETE FROM TPV_Contador_Ticket_Caja WHERE Cod_Ejercicio = ") + ejercicio +
-                               QStringLiteral(" AND EXISTS (SELECT * FROM #CopiaTabla)"),
-                           QStringLiteral("INSERT INTO TPV_Contador_Ticket_Caja SELECT Fecha, Codigo FROM #CopiaTabla"));
+        return ReemplazarContador(QStringLiteral("SELECT '01/01/'+CONVERT(VARCHAR,") + ejercicio + QStringLiteral(") AS Fecha, MAX(Codigo) AS Codigo") +
+                                      QStringLiteral(" INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) +
+                                      QStringLiteral("TPV_Tickets ") + QStringLiteral(" WHERE YEAR(fecha) = ") + ejercicio +
+                                      QStringLiteral(" and caja = ") + caja + QStringLiteral(" HAVING ISNULL(MAX(Codigo),0)>0"),
+                                  QStringLiteral("DELETE FROM TPV_Contador_Ticket_Caja WHERE Cod_Ejercicio = ") + ejercicio +
+                                      QStringLiteral(" AND EXISTS (SELECT * FROM #CopiaTabla)"),
+                                  QStringLiteral("INSERT INTO TPV_Contador_Ticket_Caja SELECT Fecha, Codigo FROM #CopiaTabla"));
+    });
+    RecuperarContador(QStringLiteral("TPV_Control"), etiqueta, [&] {
         if (!ExisteTabla(QStringLiteral("TPV_control"))) CopiarEstructura(QStringLiteral("TPV_Control"));
-        ReemplazarContador(QStringLiteral("SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control INTO #CopiaTabla") +
-                               QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("tpv_control ") +
-                               QStringLiteral(" WHERE Cod_ejercicio = ") + ejercicio + QStringLiteral(" and Caja = ") + caja,
-                           QStringLiteral("DELETE FROM TPV_Control") +
-                               mismaClave({"cod_empresa", "cod_almacen", "cod_ejercicio", "caja", "cajero"}, "TPV_Control"),
-                           QStringLiteral("INSERT INTO TPV_Control (cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control)") +
-                               QStringLiteral(" SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control FROM #CopiaTabla"));
+        return ReemplazarContador(QStringLiteral("SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control INTO #CopiaTabla") +
+                                      QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("tpv_control ") +
+                                      QStringLiteral(" WHERE Cod_ejercicio = ") + ejercicio + QStringLiteral(" and Caja = ") + caja,
+                                  QStringLiteral("DELETE FROM TPV_Control") +
+                                      mismaClave({"cod_empresa", "cod_almacen", "cod_ejercicio", "caja", "cajero"}, "TPV_Control"),
+                                  QStringLiteral("INSERT INTO TPV_Control (cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control)") +
+                                      QStringLiteral(" SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control FROM #CopiaTabla"));
+    });
+    RecuperarContador(QStringLiteral("TPV_ControlCaja"), etiqueta, [&] {
         if (!ExisteTabla(QStringLiteral("TPV_ControlCaja"))) CopiarEstructura(QStringLiteral("TPV_ControlCaja"));
-        ReemplazarContador(QStringLiteral("SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, control INTO #CopiaTabla") +
-                               QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("TPV_Controlcaja ") +
-                               QStringLiteral(" WHERE cod_ejercicio = ") + ejercicio + QStringLiteral(" and Caja = ") + caja,
-                           QStringLiteral("DELETE FROM TPV_ControlCaja") +
-                               mismaClave({"cod_empresa", "cod_almacen", "cod_ejercicio", "caja"}, "TPV_ControlCaja"),
-                           QStringLiteral("INSERT INTO TPV_ControlCaja (cod_empresa, cod_almacen, cod_ejercicio, caja, control)") +
-                               QStringLiteral(" SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, control FROM #CopiaTabla"));
-        return true;
-    } catch (const platform::Error& e) {
-        avisarError(QStringLiteral("Recuperando Contadores VexaPOS ") + QStringLiteral("0"), e.description());
-        return false;
-    }
+        return ReemplazarContador(QStringLiteral("SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, control INTO #CopiaTabla") +
+                                      QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("TPV_Controlcaja ") +
+                                      QStringLiteral(" WHERE cod_ejercicio = ") + ejercicio + QStringLiteral(" and Caja = ") + caja,
+                                  QStringLiteral("DELETE FROM TPV_ControlCaja") +
+                                      mismaClave({"cod_empresa", "cod_almacen", "cod_ejercicio", "caja"}, "TPV_ControlCaja"),
+                                  QStringLiteral("INSERT INTO TPV_ControlCaja (cod_empresa, cod_almacen, cod_ejercicio, caja, control)") +
+                                      QStringLiteral(" SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, control FROM #CopiaTabla"));
+    });
+    for (const ResultadoContador& r : mContadores)
+        if (r.estado == ResultadoContador::NoRecuperado) return false;
+    return true;
 }
 
 bool clsDBVexaMODA::VerificarContadoresMODA(const QString&, int16_t, int16_t)
 {
-    avisarError(QStringLiteral("Verificar Contadores VexaMODA "), QStringLiteral("No implementado"));
+    // A note, not a failure: the repair goes on to recover the counters.
+    avisarImportInfo(QStringLiteral("Verificar Contadores VexaMODA: No implementado"));
     return false;
 }
 

@@ -60,38 +60,39 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         const bool creada = !ExisteTabla(strTabla);
         tablaPresente = !creada;
         if (creada) {
-            Lote estructura;
-            estructura.agregar(QStringLiteral("SELECT * INTO [%1].dbo.[%2] FROM [%3].%4.dbo.[%2] WHERE 1=2")
-                                   .arg(corchetes(ruta().dbDestino), corchetes(strTabla), corchetes(ruta().srvOrigen),
-                                        suelto(ruta().dbOrigen)),
-                               Lote::ConResultado);
-            // The new table's columns come back with it, unless they must be matched with the central server's.
-            const bool conColumnas = mCatalogo && !bDesdeCentral;
-            if (conColumnas) estructura.agregar(ConsultaCatalogo(strTabla), Lote::ConResultado);
-            auto rs = ejecutar(estructura);
-            tablaPresente = true;
-            if (conColumnas) {
+            ComprobarCancelacion();
+            CrearComoOrigen(strTabla,
+                            QStringLiteral("SELECT * INTO [%1].dbo.[%2] FROM [%3].%4.dbo.[%2] WHERE 1=2")
+                                .arg(corchetes(ruta().dbDestino), corchetes(strTabla), corchetes(ruta().srvOrigen),
+                                     suelto(ruta().dbOrigen)),
+                            ultimoSQL);
+            // The new table's columns, unless they must be matched with the central server's.
+            if (mCatalogo && !bDesdeCentral) {
                 QList<CatalogoDestino::Columna> nuevas;
+                auto rs = ejecutar(Lote().agregar(ConsultaCatalogo(strTabla), Lote::ConResultado));
                 while (!rs->Eof()) {
                     nuevas << ColumnaLeida(*rs, 1);
                     rs->MoveNext();
                 }
+                rs->Close();
                 mCatalogo->agregarTabla(strTabla, nuevas);
                 columnas = ListaColumnas(nuevas, bIdentidad);
             }
-            if (rs->State() == platform::db::adStateOpen) rs->Close();
         }
         if (columnas.isEmpty()) {
             const auto conocidas = mCatalogo && !bDesdeCentral ? mCatalogo->columnas(strTabla) : QList<CatalogoDestino::Columna>();
             columnas = conocidas.isEmpty() ? GetSELECT(strTabla, bIdentidad, bDesdeCentral) : ListaColumnas(conocidas, bIdentidad);
         }
 
-        if (creada && !bIdentidad) {
+        if (creada) {
             // A table just created holds no rows to keep: it is filled straight from the source.
             int32_t filas = 0;
-            ejecutar(Lote().agregar(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(destino, columnas, origen),
-                                    Lote::ConResultado),
-                     &filas);
+            Lote carga;
+            if (bIdentidad) carga.agregar(QStringLiteral(" SET IDENTITY_INSERT %1 ON").arg(destino), Lote::SinResultado);
+            carga.agregar(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(destino, columnas, origen), Lote::ConResultado);
+            if (bIdentidad) carga.agregar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(destino), Lote::SinResultado);
+            identidadActiva = bIdentidad;
+            ejecutar(carga, &filas);
             return filas;
         }
 

@@ -28,7 +28,29 @@ int32_t clsDBVexaMODA::SetTPVData(int16_t Almacen, int16_t NoCaja, bool Importar
             }
             if (rellenar) Ejecutar(QStringLiteral("INSERT INTO ") + destino + QStringLiteral(" SELECT * FROM ") + origen);
         } else {
-            Ejecutar(QStringLiteral("SELECT * INTO [") + corchetes(ruta().dbDestino) + QStringLiteral("].dbo.[TPV_Init] FROM ") + origen);
+            // Created with the source's definition, then filled; without it, the copy creates and fills it at once.
+            const QString tabla = QStringLiteral("TPV_Init");
+            QString ultimoSQL;
+            if (CrearComoOrigen(tabla, QString(), ultimoSQL)) {
+                bool bIdentidad = false, bDesdeCentral = false;
+                const QString columnas = GetSELECT(tabla, bIdentidad, bDesdeCentral);
+                const QString insercion = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(destino, columnas, origen);
+                if (!bIdentidad) {
+                    Ejecutar(insercion);
+                } else {
+                    Ejecutar(QStringLiteral(" SET IDENTITY_INSERT %1 ON").arg(destino));
+                    try {
+                        Ejecutar(insercion);
+                    } catch (const platform::Error&) {
+                        DeshacerCopia(destino, false, true, false, false);
+                        throw;
+                    }
+                    Ejecutar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(destino));
+                }
+            } else {
+                Ejecutar(QStringLiteral("SELECT * INTO [") + corchetes(ruta().dbDestino) + QStringLiteral("].dbo.[TPV_Init] FROM ") + origen);
+                mSinDefinicion << tabla;
+            }
         }
         int32_t filas = 0;
         Ejecutar(QStringLiteral("UPDATE TPV_Init SET Almacen =") + QString::number(Almacen) + QStringLiteral(", NroCaja = ") +

@@ -60,6 +60,8 @@ QString clsDBVexaMODA::ConsultaTodasTablas() const
 void clsDBVexaMODA::CopiarTablas(const QString& consulta)
 {
     mTablasConFallo.clear();
+    mTablasCreadas.clear();
+    mSinDefinicion.clear();
     try {
         VincularServidor(ruta().srvOrigen);
     } catch (const platform::Error&) {
@@ -104,6 +106,7 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta)
                 avisarError(tabla, QString::fromLocal8Bit(e.what()));
             }
         }
+        CrearClavesExternas(tablas);
     });
 }
 

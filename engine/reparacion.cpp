@@ -132,7 +132,7 @@ void clsDBVexaMODA::RepararBD()
     // counters) works on the recreated database.
     soltarDestino();
     mRuta = mRuta.invertida();
-    avisarImportInfo(QStringLiteral("Copiando datos desde ") + ruta().dbOrigen + QStringLiteral(" a ") + ruta().dbDestino);
+    avisarImportInfo(TextoCopiaDeVuelta() + ruta().dbOrigen + QStringLiteral(" a ") + ruta().dbDestino);
 
     mbCopiaDeVuelta = true;
     try {
@@ -163,13 +163,19 @@ void clsDBVexaMODA::RepararBD()
         mEstadoFinal << ruta().dbOrigen + QStringLiteral(": copia completa de los datos, conservada");
         ComprobarCancelacion();
     }
-    if (current().MsgBox(QStringLiteral("Desea eliminar la base de datos: ") + ruta().dbOrigen, kPreguntaSiNo) != vbYes) return;
+    const QString reparada = ruta().dbDestino + QStringLiteral(": reparada, con todos los datos de la copia");
+    if (current().MsgBox(QStringLiteral("Desea eliminar la base de datos: ") + ruta().dbOrigen, kPreguntaSiNo) != vbYes) {
+        mEstadoFinal << reparada << ruta().dbOrigen + QStringLiteral(": copia completa de los datos, conservada");
+        return;
+    }
 
     soltarDestino();
     try {
         ConexionDestino()->Execute(QStringLiteral("DROP DATABASE ") + suelto(ruta().dbOrigen), nullptr,
                                    platform::db::adOptionUnspecified);
+        mEstadoFinal << reparada << ruta().dbOrigen + QStringLiteral(": eliminada");
     } catch (const platform::Error& e) {
         avisarError(QStringLiteral("Eliminar ") + ruta().dbOrigen, e.description());
+        mEstadoFinal << reparada << ruta().dbOrigen + QStringLiteral(": no se pudo eliminar; conserva la copia de los datos");
     }
 }

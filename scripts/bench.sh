@@ -8,6 +8,7 @@
 # then a table refresh against the refresh it replaced, on 500 small tables and
 # on one table of 1,048,576 rows (time per table and per row, statements);
 # then the import over lines of 0, 2, 10 and 30 ms a round trip;
+# then a table created with the source's definition against the structure copy, at 0 and 10 ms;
 # then 10,000 result lines appended to a window's result box against the same
 # lines written by setting its whole text each time (takes about eight minutes).
 set -euo pipefail
@@ -22,6 +23,8 @@ cmake --build build --target refresco_bench -j"$(nproc)" >/dev/null
 build/tests/refresco_bench
 cmake --build build --target latencia_bench -j"$(nproc)" >/dev/null
 build/tests/latencia_bench
+cmake --build build --target creacion_bench -j"$(nproc)" >/dev/null
+build/tests/creacion_bench
 cmake --build build --target resultado_bench -j"$(nproc)" >/dev/null
 QT_QPA_PLATFORM=offscreen build/tests/resultado_bench
 cmake --build build --target hilo_bench -j"$(nproc)" >/dev/null && QT_QPA_PLATFORM=offscreen build/tests/hilo_bench

@@ -59,9 +59,10 @@ QString textoLinea(const QString& nombre, const QString& detalle)
            QStringLiteral("\r\n");
 }
 
-QString detalleRegistros(int32_t filas, const QString& sufijo, bool fallida)
+QString detalleRegistros(int32_t filas, const QString& sufijo, bool fallida, bool sinDefinicion)
 {
-    return QString::number(filas) + QStringLiteral("  Registros") + sufijo + (fallida ? QStringLiteral(" (ERROR)") : QString());
+    return QString::number(filas) + QStringLiteral("  Registros") + sufijo + (fallida ? QStringLiteral(" (ERROR)") : QString()) +
+           (sinDefinicion ? QStringLiteral(" (creada sin claves ni valores por defecto)") : QString());
 }
 
 void prepararCaja(QPlainTextEdit& caja)

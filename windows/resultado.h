@@ -44,8 +44,9 @@ clsTPV registroCaja(const platform::db::Recordset& rs);
 QString textoLinea(const QString& nombre, const QString& detalle);
 
 // The detail of a table's line once its copy ends: "<n>  Registros<sufijo>",
-// and " (ERROR)" after it when the table's copy failed.
-QString detalleRegistros(int32_t filas, const QString& sufijo, bool fallida);
+// and " (ERROR)" after it when the table's copy failed, or the note of a table
+// the run created without the source's keys and defaults.
+QString detalleRegistros(int32_t filas, const QString& sufijo, bool fallida, bool sinDefinicion = false);
 
 // Makes a result box what both windows show: read-only but selectable and
 // copyable, in letraFija, wrapping a line wider than the box (anywhere, when

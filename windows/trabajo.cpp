@@ -86,7 +86,8 @@ void OyenteVentana::AfterImport(const QString& table_name, int32_t RecordsAffect
 {
     // Read here, while the engine is ours; the handler runs while it waits.
     const bool fallida = m_motor.TablasFallidas().contains(table_name);
-    m_trabajo->enVentana([&] { m_m.afterImport(table_name, RecordsAffected, fallida); });
+    const bool sinDefinicion = m_motor.TablasSinDefinicion().contains(table_name);
+    m_trabajo->enVentana([&] { m_m.afterImport(table_name, RecordsAffected, fallida, sinDefinicion); });
 }
 
 void OyenteVentana::Error(const QString& table_name, const QString& ErrorDescription)

@@ -75,7 +75,7 @@ QString lineaCierreRetenido();
 class OyenteVentana final : public clsDBVexaMODA::Oyente {
 public:
     struct Manejadores {
-        std::function<void(const QString& tabla, int32_t filas, bool fallida)> afterImport;
+        std::function<void(const QString& tabla, int32_t filas, bool fallida, bool sinDefinicion)> afterImport;
         std::function<void(const QString& tabla, const QString& descripcion)> error;
         std::function<void(const QString& info)> importInfo;
         std::function<void(const QString& tabla, int n, int total)> progreso;
@@ -135,11 +135,14 @@ std::unique_ptr<clsDBVexaMODA> motorDeVentana(const std::shared_ptr<Trabajo>& tr
     motor->setEsVexaMODA(esVexaMODA);
     OyenteVentana::Manejadores m;
     QPointer<W> w = ventana;
-    m.afterImport = [w](const QString& t, int32_t n, bool fallida) {
-        if (w) w->mclsImportar_AfterImport(t, n, fallida);
+    m.afterImport = [w](const QString& t, int32_t n, bool fallida, bool sinDefinicion) {
+        if (w) w->mclsImportar_AfterImport(t, n, fallida, sinDefinicion);
     };
     m.error = [w](const QString& t, const QString& d) {
         if (w) w->mclsImportar_Error(t, d);
+    };
+    m.importInfo = [w](const QString& i) {
+        if (w) w->mclsImportar_ImportInfo(i);
     };
     m.progreso = [w](const QString& t, int n, int total) {
         if (w && w->mPanel) w->mPanel->tabla(t, n, total);

@@ -160,8 +160,12 @@ TEST_F(Contadores, SetTPVDataCoversEachStateOfTheTillsTable)
     f.sim->server("TPV02").runScript("USE VexaMODA\nDROP TABLE TPV_Init", "sa");
     EXPECT_EQ(e->SetTPVData(1, 1), 1);
     j = f.journal("TPV02");
-    EXPECT_NE(std::find(j.begin(), j.end(), "SELECT * INTO [VexaMODA].dbo.[TPV_Init] FROM [" + f.sim->dataSource("TPV01") +
-                                                "].[VexaMODA].dbo.[TPV_Init]"),
+    // Absent: created with the origin's definition, then filled from it.
+    EXPECT_NE(std::find(j.begin(), j.end(), "CREATE TABLE VexaMODA.dbo.TPV_Init (Almacen smallint NULL, NroCaja smallint NULL, "
+                                            "Descripcion varchar(50) COLLATE Modern_Spanish_CI_AS NULL)"),
+              j.end());
+    EXPECT_NE(std::find(j.begin(), j.end(), "INSERT INTO VexaMODA.dbo.TPV_Init ( Almacen, NroCaja, Descripcion) SELECT  Almacen, "
+                                            "NroCaja, Descripcion FROM [" + f.sim->dataSource("TPV01") + "].[VexaMODA].dbo.[TPV_Init]"),
               j.end());
     // An empty origin gives 0; a failure gives -1.
     f.sim->server("TPV01").runScript("USE VexaMODA\nDELETE FROM TPV_Init", "sa");
@@ -185,15 +189,20 @@ TEST_F(Contadores, VexaModaRecoverySeedsTicketControlAndVoucherCounters)
         return std::vector<std::string>{lectura, "SET XACT_ABORT ON", "BEGIN TRAN", vaciado, insercion,
                                         "COMMIT TRAN", "SET XACT_ABORT OFF", "DROP TABLE #CopiaTabla"};
     };
-    std::vector<std::string> expected = reemplazo(
+    // Each table is looked for just before its own counter.
+    auto existe = [](const std::string& t) { return "SELECT table_name FROM Information_Schema.Tables WHERE table_name ='" + t + "'"; };
+    std::vector<std::string> expected = {existe("TPV_Contador_Ticket_Caja")};
+    for (const auto& part : {reemplazo(
         "SELECT '01/01/" + y + "' AS Fecha, MAX(Codigo) AS Codigo INTO #CopiaTabla FROM " + c + "TPV_Tickets WHERE YEAR(fecha) = " +
             y + " AND Caja = 3 HAVING ISNULL(MAX(Codigo),0)>0",
         "DELETE FROM VexaMODA.dbo.TPV_Contador_Ticket_Caja WHERE YEAR(Fecha) = " + y + " AND EXISTS (SELECT * FROM #CopiaTabla)",
-        "INSERT INTO VexaMODA.dbo.TPV_Contador_Ticket_Caja (Fecha, Codigo) SELECT Fecha, Codigo FROM #CopiaTabla");
-    for (const auto& part : {reemplazo("SELECT Cajero, Control INTO #CopiaTabla FROM " + c + "TPV_control WHERE Cod_ejercicio = " + y +
+        "INSERT INTO VexaMODA.dbo.TPV_Contador_Ticket_Caja (Fecha, Codigo) SELECT Fecha, Codigo FROM #CopiaTabla"),
+                             {existe("TPV_Control")},
+                             reemplazo("SELECT Cajero, Control INTO #CopiaTabla FROM " + c + "TPV_control WHERE Cod_ejercicio = " + y +
                                            " AND Caja = 3",
                                        "DELETE FROM VexaMODA.dbo.TPV_Control WHERE Cajero IN (SELECT Cajero FROM #CopiaTabla)",
                                        "INSERT INTO VexaMODA.dbo.TPV_Control (Cajero, Control) SELECT Cajero, Control FROM #CopiaTabla"),
+                             {existe("Contador_Vales")},
                              reemplazo("SELECT " + y + " AS Cod_Ejercicio, SUBSTRING(CONVERT(VARCHAR,MAX(Num_Vale)),1,12) AS Codigo "
                                        "INTO #CopiaTabla FROM " + c + "TPV_Tickets_Vales WHERE Cod_Empresa = 1 AND Cod_Almacen = 2 AND "
                                        "Caja = 3 AND  Year(fecha)= " + y + " AND Importe < 0 HAVING ISNULL(Max(Num_Vale),'') <> ''",
@@ -259,8 +268,9 @@ TEST_F(Contadores, VerificationWithNothingOnEitherSideAgreesAndVexaModaIsNotImpl
     EXPECT_TRUE(e->VerificarContadoresTicket(ds("CENTRAL"), 2, 9));
     modPrincipal::bEsVexaMODA = true;
     EXPECT_FALSE(e->VerificarContadoresTicket(ds("CENTRAL"), 2, 9));
-    ASSERT_EQ(events.errors.size(), 1u);
-    EXPECT_EQ(events.errors[0], (std::pair<std::string, std::string>{"Verificar Contadores VexaMODA ", "No implementado"}));
+    // A note, not an error: a repair that worked does not end with an error for it.
+    EXPECT_TRUE(events.errors.empty());
+    EXPECT_EQ(events.infos, (std::vector<std::string>{"Verificar Contadores VexaMODA: No implementado"}));
 }
 
 TEST_F(Contadores, OnTheFirstOfJanuaryTheNewYearIsWritten)

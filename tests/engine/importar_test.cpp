@@ -91,9 +91,9 @@ TEST_F(Importar, CopiesEveryEligibleTableAndReportsEachOne)
     EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT Id FROM Padre"), (std::vector<Row>{{"1"}}));
     EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT Codigo, Ejercicio FROM Contadores"), (std::vector<Row>{{"41", "2026"}}));
     EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT COUNT(*) FROM VistaArticulos"), (std::vector<Row>{{"3"}}));
-    // Through a linked server the IDENTITY property does not come along.
+    // A created table keeps its identity, which a structure copy through a linked server would drop.
     EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT columnproperty(object_id('dbo.Clientes'), 'Id', 'IsIdentity')"),
-              (std::vector<Row>{{"0"}}));
+              (std::vector<Row>{{"1"}}));
     // Left out: the company-wide list, TPV, SYS and underscore names.
     EXPECT_EQ(query("TPV02", "VexaDis_TPV",
                     "SELECT COUNT(*) FROM Information_Schema.Tables WHERE Table_Name IN "
@@ -128,10 +128,10 @@ TEST_F(Importar, SendsTheStatementsOfEachTableInOrder)
     EXPECT_EQ(std::vector<std::string>(target.begin() + at, target.begin() + at + ptrdiff_t(articulos.size())), articulos);
     EXPECT_LT(c, at);
 
-    // A missing table: created from the source's structure, its columns read with it, then filled straight from
+    // A missing table: created with the source's definition, its columns read, then filled straight from
     // the source, neither emptied nor polled; no identity statements.
     const std::vector<std::string> familias = {
-        "SELECT * INTO [VexaDis_TPV].dbo.[Familias] FROM [" + src + "].VexaDis_TPV.dbo.[Familias] WHERE 1=2\n"
+        "CREATE TABLE VexaDis_TPV.dbo.Familias (Cod_Familia smallint NOT NULL, Nombre nvarchar(40) COLLATE Modern_Spanish_CI_AS NULL)",
         "SELECT TABLE_NAME, COLUMN_NAME, COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsIdentity'), "
         "COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsComputed'), DATA_TYPE FROM "
         "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'Familias' ORDER BY ORDINAL_POSITION",
@@ -179,12 +179,18 @@ TEST_F(Importar, SendsTheStatementsOfEachTableInOrder)
     // The source was linked once, for the engine's own login only.
     EXPECT_EQ(std::count(target.begin(), target.end(), "EXEC sp_addlinkedserver N'" + src + "'"), 1);
     EXPECT_NE(find("EXEC sp_addlinkedsrvlogin N'" + src + "', N'false', N'vexa', N'vexa', ***"), ptrdiff_t(target.size()));
-    // The source server only listed its tables.
+    // The source server listed its tables; for the tables the run created, its catalog was read once for all
+    // of them, one query a view, none of them per table.
     auto source = f.journal("TPV01");
-    ASSERT_EQ(source.size(), 1u);
+    ASSERT_EQ(source.size(), 12u);
     EXPECT_EQ(source[0].rfind("SELECT Table_Name FROM Information_Schema.Tables WHERE NOT Table_Name like 'TPV%%' AND NOT "
                               "Table_Name IN ('Agentes','Tarjetas'", 0),
               0u);
+    EXPECT_EQ(source[1], "SELECT @@Version");
+    for (size_t i = 2; i < source.size(); ++i) {
+        EXPECT_NE(source[i].find(" FROM sys."), std::string::npos) << source[i];
+        EXPECT_EQ(source[i].find("Familias"), std::string::npos) << source[i];
+    }
 }
 
 TEST_F(Importar, ASecondRunOnTheSameEngineNeitherPreparesNorLinksAgain)

@@ -112,7 +112,7 @@ TEST_P(CopiaEntera, aTableThatFailsAtTheCopyOutStopsTheRepairWithoutAQuestion)
     EXPECT_TRUE(ui.asked.empty());
     EXPECT_EQ(events.errors, (std::vector<std::pair<std::string, std::string>>{
                                  {"Importar Tabla  (0)Familias",
-                                  "String or binary data would be truncated. La tabla conserva sus filas."},
+                                  "String or binary data would be truncated."},
                                  {"Comprobar Familias", "filas: 1 en VexaMODA, 0 en VexaMODA_Temp"}}));
     EXPECT_EQ(e->EstadoFinal(), kDetenidaEnEmergencia);
     EXPECT_FALSE(e->CopiaDeVuelta());
@@ -135,7 +135,7 @@ TEST_P(CopiaEntera, aPartialCopyBackKeepsTheScratchDatabaseWithoutAQuestion)
     EXPECT_EQ(events.errors.size(), 3u);
     EXPECT_EQ(events.errors[0],
               (std::pair<std::string, std::string>{"Importar Tabla  (0)Familias",
-                                                   "String or binary data would be truncated. La tabla conserva sus filas."}));
+                                                   "String or binary data would be truncated."}));
     EXPECT_EQ(events.errors[1],
               (std::pair<std::string, std::string>{"Comprobar Familias", "filas: 1 en VexaMODA_Temp, 0 en VexaMODA"}));
     EXPECT_EQ(events.errors[2].first, "ActualizarBaseDatos");
@@ -227,7 +227,8 @@ TEST_P(CopiaEntera, aHealthyDatabaseAnsweredYesIsRepairedWithEveryRow)
     ASSERT_EQ(ui.asked.size(), 3u);
     EXPECT_EQ(ui.asked[0].prompt, kPreguntaSana);
     EXPECT_EQ(ui.asked[2].prompt, QStringLiteral("Desea eliminar la base de datos: VexaMODA_Temp"));
-    EXPECT_TRUE(e->EstadoFinal().isEmpty());
+    EXPECT_EQ(e->EstadoFinal(), (QStringList{QStringLiteral("VexaMODA: reparada, con todos los datos de la copia"),
+                                             QStringLiteral("VexaMODA_Temp: eliminada")}));
     EXPECT_TRUE(e->CopiaDeVuelta());
     EXPECT_EQ(filas("VexaMODA"), kSembradas);
     EXPECT_FALSE(existe("VexaMODA_Temp"));

@@ -112,10 +112,11 @@ TEST_F(Reparar, ServersOwnNameRefusesEveryCopyAndNothingIsOfferedForDropping)
     EXPECT_TRUE(ui.asked.empty());
     ASSERT_EQ(events.errors.size(), 4u);
     EXPECT_EQ(events.errors[0].second, "Server 'TPV05' is not configured for DATA ACCESS.");
+    // The scratch tables were created from the database's own catalog, but nothing could fill them.
     EXPECT_EQ(events.errors[2], (std::pair<std::string, std::string>{
-                                    "Comprobar Articulos", "la tabla no está en VexaMODA_Temp (filas: 2 en VexaMODA)"}));
+                                    "Comprobar Articulos", "filas: 2 en VexaMODA, 0 en VexaMODA_Temp"}));
     EXPECT_EQ(events.errors[3], (std::pair<std::string, std::string>{
-                                    "Comprobar Familias", "la tabla no está en VexaMODA_Temp (filas: 1 en VexaMODA)"}));
+                                    "Comprobar Familias", "filas: 1 en VexaMODA, 0 en VexaMODA_Temp"}));
     EXPECT_EQ(e->EstadoFinal(), kDetenidaEnEmergencia);
     EXPECT_FALSE(e->CopiaDeVuelta());
     for (const auto& st : f.journal("TPV05")) EXPECT_EQ(st.find("DROP DATABASE"), std::string::npos) << st;

@@ -50,7 +50,7 @@ protected:
         for (size_t i = 0; i < kTablas.size(); ++i) {
             if (kTablas[i] == fallida) {
                 out.push_back(linea("Importar Tabla  (0)" + fallida,
-                                    " ERROR: String or binary data would be truncated. La tabla conserva sus filas."));
+                                    " ERROR: String or binary data would be truncated."));
                 out.push_back(linea(fallida, "0  Registros importados (ERROR)"));
             } else {
                 out.push_back(linea(kTablas[i], std::to_string(kFilas[i]) + "  Registros importados"));
@@ -139,7 +139,7 @@ TEST_F(repairWholeCopy, aTableThatFailsAtTheCopyOutIsReportedWithBothCountsAndNo
     esperadas.insert(esperadas.end(), c.begin(), c.end());
     esperadas.insert(esperadas.end(),
                      {linea("Comprobar Articulos", " ERROR: filas: 2 en VexaDis_TPV, 0 en VexaDis_TPV_Temp"), "",
-                      "Importacion terminada", "Tablas Importadas: 5", "Errores:           2",
+                      "Importacion terminada", "Tablas Importadas: 4", "Errores:           2",
                       "Reparación detenida: la copia en VexaDis_TPV_Temp no coincide con VexaDis_TPV; no se ha eliminado "
                       "ninguna base de datos.",
                       "VexaDis_TPV: en modo de emergencia (EMERGENCY), con sus datos legibles para recuperarlos a mano",
@@ -161,10 +161,14 @@ TEST_F(repairWholeCopy, aPartialCopyBackKeepsTheScratchDatabaseAndTheBoxSaysWher
 
     ASSERT_EQ(ui.asked.size(), 1u);
     std::vector<std::string> esperadas{primera()};
-    for (const auto& c : {copia(), copia("Articulos")}) esperadas.insert(esperadas.end(), c.begin(), c.end());
+    // The copy back under its own heading, after the first copy's count; the failed table counts as an error only.
+    const auto ida = copia(), vuelta = copia("Articulos");
+    esperadas.insert(esperadas.end(), ida.begin(), ida.end());
+    esperadas.insert(esperadas.end(), {"Tablas Importadas: 5", "", "Copiando datos desde VexaDis_TPV_Temp a VexaDis_TPV"});
+    esperadas.insert(esperadas.end(), vuelta.begin(), vuelta.end());
     esperadas.insert(esperadas.end(),
                      {linea("Comprobar Articulos", " ERROR: filas: 2 en VexaDis_TPV_Temp, 0 en VexaDis_TPV"),
-                      linea("Contadores", "OK"), "", "Importacion terminada", "Tablas Importadas: 10", "Errores:           2",
+                      linea("Contadores", "OK"), "", "Importacion terminada", "Tablas Importadas: 4", "Errores:           2",
                       "Reparación incompleta: VexaDis_TPV no coincide con VexaDis_TPV_Temp; no se elimina VexaDis_TPV_Temp.",
                       "VexaDis_TPV: recreada, con una copia incompleta de los datos",
                       "VexaDis_TPV_Temp: copia completa de los datos, conservada"});

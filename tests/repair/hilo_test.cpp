@@ -56,7 +56,8 @@ TEST_F(repairCancel, duringTheCopyOutTheStatementIsCancelledAndTheDatabaseStaysW
     EXPECT_EQ(cola(6), (std::vector<std::string>{
                            "",
                            "Operación cancelada por el usuario.",
-                           "Tablas Importadas: 1",
+                           // The table stopped counts under the errors.
+                           "Tablas Importadas: 0",
                            "Errores:           1",
                            "VexaDis_TPV: en modo de emergencia (EMERGENCY), con sus datos legibles para recuperarlos a mano",
                            "VexaDis_TPV_Temp: copia incompleta de VexaDis_TPV, conservada",
@@ -84,7 +85,9 @@ TEST_F(repairCancel, fromTheDropToTheEndOfTheCopyBackTheCancelIsRefusedAndSaidSo
     EXPECT_EQ(ui.asked.size(), 2u);
     EXPECT_NE(std::find(l.begin(), l.end(), linea("Contadores", "OK")), l.end());
     EXPECT_NE(std::find(l.begin(), l.end(), "Importacion terminada"), l.end());
-    EXPECT_EQ(l.back(), "Errores:           0");
+    EXPECT_EQ(std::vector<std::string>(l.end() - 3, l.end()),
+              (std::vector<std::string>{"Errores:           0", "VexaDis_TPV: reparada, con todos los datos de la copia",
+                                        "VexaDis_TPV_Temp: eliminada"}));
     EXPECT_EQ(consulta("TPV05", "master", "SELECT COUNT(*) FROM master.sys.databases WHERE name = 'VexaDis_TPV_Temp'"),
               (std::vector<Row>{{"0"}}));
     for (const auto& e : f.sim->server("TPV05").journal().entries()) EXPECT_NE(e.errorMessage, "cancelled by the client") << e.text;

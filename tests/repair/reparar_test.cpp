@@ -32,20 +32,25 @@ const Aplicacion kVexaPOS{0, "VexaDis_TPV",
                           0};
 const Aplicacion kVexaMODA{1, "VexaMODA",
                            {{"Articulos", 2}, {"Contador_Vales", 0}, {"TPV_Contador_Ticket_Caja", 0}, {"TPV_Control", 0}},
-                           {linea("Verificar Contadores VexaMODA ", " ERROR: No implementado"), "Recuperar contadores",
-                            linea("Recupear Contadores", "OK")},
-                           1};
+                           {"Verificar Contadores VexaMODA: No implementado", "Recuperar contadores",
+                            linea("Recupear Contadores", "OK"), "Contadores recuperados: TPV_Contador_Ticket_Caja",
+                            "Contadores recuperados: TPV_Control", "Contadores recuperados: Contador_Vales"},
+                           0};
 const Aplicacion kVexaGest{2, "VexaDis", {{"Articulos", 2}}, {}, 0};
 
-// The lines of one complete repair of app's database on host.
+// The lines of one complete repair of app's database on host, whose scratch database was dropped at the end:
+// the copy out with its count, the copy back under its own heading, the counters, the summary and where each
+// database was left.
 std::vector<std::string> esperadas(const std::string& host, const Aplicacion& app)
 {
     std::vector<std::string> out{"Importando datos " + host + "." + app.db + " --> " + host + "." + app.db + "_Temp"};
-    for (int copia = 0; copia < 2; ++copia)
-        for (const Tabla& t : app.tablas) out.push_back(linea(t.nombre, std::to_string(t.filas) + "  Registros importados"));
+    const std::string cuenta = "Tablas Importadas: " + std::to_string(app.tablas.size());
+    for (const Tabla& t : app.tablas) out.push_back(linea(t.nombre, std::to_string(t.filas) + "  Registros importados"));
+    out.insert(out.end(), {cuenta, "", "Copiando datos desde " + app.db + "_Temp a " + app.db});
+    for (const Tabla& t : app.tablas) out.push_back(linea(t.nombre, std::to_string(t.filas) + "  Registros importados"));
     out.insert(out.end(), app.contadores.begin(), app.contadores.end());
-    out.insert(out.end(), {"", "Importacion terminada", "Tablas Importadas: " + std::to_string(2 * app.tablas.size()),
-                           "Errores:           " + std::to_string(app.errores)});
+    out.insert(out.end(), {"", "Importacion terminada", cuenta, "Errores:           " + std::to_string(app.errores),
+                           app.db + ": reparada, con todos los datos de la copia", app.db + "_Temp: eliminada"});
     return out;
 }
 
@@ -104,21 +109,27 @@ TEST_F(repairWindow, vexaModaCountersAreRecoveredFromTheCentralServer)
 
 TEST_F(repairWindow, aFailedCounterRecoveryIsWrittenAndCounted)
 {
-    // Counters that differ from the central server's. The copy back recreates the
-    // ticket counter table by SELECT INTO, without its computed column, so the
-    // recovery's insert by position no longer fits it.
+    // Counters that differ from the central server's, and a till that refuses the ticket counter's rows.
     f.sim->server("TPV05").markSuspect("VexaDis_TPV", false);
     f.sim->server("TPV05").runScript("UPDATE TPV_Contador_Ticket_Caja SET Codigo = 100", "sa", "VexaDis_TPV");
     f.sim->server("TPV05").markSuspect("VexaDis_TPV");
+    f.sim->server("TPV05").failNext("^INSERT INTO TPV_Contador_Ticket_Caja ", 229, "The INSERT permission was denied.");
     abrir();
     ui.answers = {vbYes, vbYes};
     reparar();
     auto l = lineas();
-    ASSERT_GE(l.size(), 7u);
-    EXPECT_EQ(l[l.size() - 7], "Recuperar contadores");
-    EXPECT_EQ(l[l.size() - 6].substr(0, 58), linea("Recuperando Contadores VexaPOS 0", " ERROR: "));
-    EXPECT_EQ(l[l.size() - 5], linea("Recuperar Contadores", "ERROR"));
-    EXPECT_EQ(l.back(), "Errores:           1");
+    ASSERT_GE(l.size(), 13u);
+    EXPECT_EQ(std::vector<std::string>(l.end() - 13, l.end() - 6),
+              (std::vector<std::string>{
+                  "Recuperar contadores",
+                  linea("Recuperando Contadores VexaPOS 0", " ERROR: El servidor rechazó la sentencia: The INSERT permission was denied."),
+                  linea("Recuperar Contadores", "ERROR"),
+                  // The other counters are recovered; the one refused is named, and the till is not to sell.
+                  "Contadores NO recuperados: TPV_Contador_Ticket_Caja: El servidor rechazó la sentencia: The INSERT permission "
+                  "was denied.",
+                  "Contadores recuperados: TPV_Control", "Contadores recuperados: TPV_ControlCaja",
+                  "ATENCION: LA CAJA NO DEBE VENDER HASTA QUE SE ESTABLEZCAN SUS CONTADORES."}));
+    EXPECT_EQ(l[l.size() - 3], "Errores:           1");
     EXPECT_TRUE(ui.asked.size() == 2u);
 }
 
@@ -131,8 +142,8 @@ TEST_F(repairWindow, aTypedHostWithoutTillSkipsTheCounters)
     reparar();
     auto l = lineas();
     ASSERT_GE(l.size(), 5u);
-    EXPECT_EQ(l[l.size() - 5], "Contadores no verificados: no hay TPV seleccionada");
-    EXPECT_EQ(l.back(), "Errores:           0");
+    EXPECT_EQ(l[l.size() - 7], "Contadores no verificados: no hay TPV seleccionada");
+    EXPECT_EQ(l[l.size() - 3], "Errores:           0");
     auto j = f.journal("TPV05");
     for (const auto& s : j) EXPECT_EQ(s.find("TPV_Contador_Ticket_Caja WHERE"), std::string::npos) << s;
 }
@@ -184,7 +195,10 @@ TEST_F(repairWindow, aFailingRepairIsShownInItsBoxAndTheRestIsSkipped)
               (std::vector<Row>{{"1"}}));
     ui.answers = {vbYes, vbYes};
     reparar();
-    EXPECT_EQ(lineas().back(), "Errores:           0");
+    const auto l = lineas();
+    const auto esperada = esperadas(host(), kVexaPOS);
+    ASSERT_GE(l.size(), esperada.size());
+    EXPECT_EQ(std::vector<std::string>(l.end() - std::ptrdiff_t(esperada.size()), l.end()), esperada);
 }
 
 TEST_F(repairWindow, whileARepairRunsASecondClickAndClosingAreRefused)

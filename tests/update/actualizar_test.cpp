@@ -136,7 +136,8 @@ TEST_F(updateActualizar, TableErrorsAreLinesAndCounted)
     EXPECT_EQ(l[3], linea("Familias", "0  Registros importados (ERROR)"));
     EXPECT_EQ(l[4], largo.left(50) + "1  Registros importados");
     EXPECT_EQ(l.back(), "Errores:           1");
-    EXPECT_EQ(l[l.size() - 2], "Tablas Importadas: 3");
+    // The failed table counts under the errors only.
+    EXPECT_EQ(l[l.size() - 2], "Tablas Importadas: 2");
 }
 
 TEST_F(updateActualizar, WithoutATargetTheRunAsksForOne)

@@ -108,8 +108,8 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
     destino->setCurrentIndex(2);
     for (int i : {caso.procedimiento, 2})
         w.findChild<QCheckBox*>(QStringLiteral("chkOpciones_%1").arg(i))->setChecked(true);
-    // The bridge's counters go through a copied table structure; the direct runs recover them.
-    if (caso.procedimiento == 0) w.findChild<QCheckBox*>(QStringLiteral("chkOpciones_1"))->setChecked(true);
+    // Both procedures recover the counters.
+    w.findChild<QCheckBox*>(QStringLiteral("chkOpciones_1"))->setChecked(true);
     w.findChild<QPushButton*>(QStringLiteral("cmdActualizar"))->click();
     while (w.actualizando()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
@@ -117,7 +117,14 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
     ASSERT_GE(l.size(), 4);
     // The tables a foreign key references are refreshed too: the run has no error.
     EXPECT_TRUE(l.filter(QStringLiteral("ERROR")).isEmpty()) << w.textoResultado().toStdString();
-    EXPECT_EQ(l.back(), QStringLiteral("Errores:           0"));
+    const int resumen = int(l.indexOf(QStringLiteral("Importacion terminada")));
+    ASSERT_GE(resumen, 0);
+    ASSERT_GE(l.size(), resumen + 3);
+    EXPECT_EQ(l[resumen + 2], QStringLiteral("Errores:           0"));
+    // The summary ends with every counter table of the application, each recovered.
+    const QStringList contadores = l.mid(resumen + 3);
+    EXPECT_EQ(contadores.size(), 3) << w.textoResultado().toStdString();
+    for (const QString& c : contadores) EXPECT_TRUE(c.startsWith(QStringLiteral("Contadores recuperados: "))) << c.toStdString();
     if (caso.procedimiento == 0) {
         EXPECT_TRUE(l.contains(QStringLiteral("Recuperendo contadores").leftJustified(50) + QStringLiteral("OK")));
     }
@@ -147,7 +154,7 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
     EXPECT_EQ(consulta("TPV02", db, std::string("SELECT COUNT(*) FROM ") + caso.hija + " h WHERE NOT EXISTS (SELECT * FROM " +
                                         caso.referenciada + " p WHERE p." + (caso.aplicacion ? "Cod_Grupo = h.Cod_Grupo" : "Cod_Familia = h.Cod_Familia") + ")"),
               (std::vector<testsupport::Row>{{"0"}}));
-    EXPECT_EQ(l[l.size() - 2], QStringLiteral("Tablas Importadas: ") + QString::number(importadas));
+    EXPECT_EQ(l[resumen + 1], QStringLiteral("Tablas Importadas: ") + QString::number(importadas));
     EXPECT_TRUE(ui.asked.empty());
 
     // The till keeps its identity and gets its own tickets of the last week.
@@ -159,10 +166,55 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
                                 "AND Caja = 12 AND Fecha >= getdate() - 7 ORDER BY Codigo"));
 }
 
+// With "Eliminar B.D. Destino" the till's database is dropped and created again, so every table, the counter
+// tables too, is created by the run: each keeps the source's definition, and its counters come back from the
+// central server, the same rows on a second identical run.
+TEST_P(updateDemo, ADroppedTillGetsEveryCounterTableBackTheSameEachTime)
+{
+    const CasoDemo& caso = GetParam();
+    ventana = std::make_unique<frmActualizarCaja>();
+    frmActualizarCaja& w = *ventana;
+    w.setConexionServidor(central);
+    w.show();
+    w.findChild<QComboBox*>(QStringLiteral("cboAplicacion"))->setCurrentIndex(caso.aplicacion);
+    w.findChild<QComboBox*>(QStringLiteral("cboCajaDestino"))->setCurrentIndex(2);
+    for (int i : {caso.procedimiento, 1, 3}) w.findChild<QCheckBox*>(QStringLiteral("chkOpciones_%1").arg(i))->setChecked(true);
+    const std::string db = caso.base;
+    const std::vector<std::string> tablas = caso.aplicacion
+                                                ? std::vector<std::string>{"TPV_Contador_Ticket_Caja", "TPV_Control", "Contador_Vales"}
+                                                : std::vector<std::string>{"TPV_Contador_Ticket_Caja", "TPV_Control", "TPV_ControlCaja"};
+    std::vector<std::vector<testsupport::Row>> antes;
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        ui.answers = {platform::ui::vbYes, platform::ui::vbYes};
+        w.findChild<QPushButton*>(QStringLiteral("cmdActualizar"))->click();
+        while (w.actualizando()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QStringList l = w.textoResultado().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        EXPECT_TRUE(l.filter(QStringLiteral("ERROR")).isEmpty()) << w.textoResultado().toStdString();
+        const int resumen = int(l.indexOf(QStringLiteral("Importacion terminada")));
+        ASSERT_GE(resumen, 0) << w.textoResultado().toStdString();
+        EXPECT_EQ(l.mid(resumen + 2, 1), QStringList{QStringLiteral("Errores:           0")});
+        QStringList recuperados;
+        for (const auto& t : tablas) recuperados << QStringLiteral("Contadores recuperados: ") + QString::fromStdString(t);
+        EXPECT_EQ(l.mid(resumen + 3), recuperados);
+        std::vector<std::vector<testsupport::Row>> ahora;
+        for (const auto& t : tablas) {
+            ahora.push_back(consulta("TPV02", db, "SELECT * FROM " + t + " ORDER BY 1, 2"));
+            EXPECT_FALSE(ahora.back().empty()) << t;
+        }
+        // The ticket counter's year is computed, as on the source.
+        EXPECT_EQ(consulta("TPV02", db, "SELECT COLUMNPROPERTY(OBJECT_ID('TPV_Contador_Ticket_Caja'), 'Cod_Ejercicio', 'IsComputed')"),
+                  (std::vector<testsupport::Row>{{"1"}}));
+        if (vez == 1) EXPECT_EQ(ahora, antes);
+        antes = ahora;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Demo, updateDemo,
                          ::testing::Values(CasoDemo{"VexaPOSDirecta", 0, 0, "VexaDis_TPV", "Familias", "Subfamilias", "FK_Subfamilias_Familias"},
                                            CasoDemo{"VexaMODADirecta", 1, 0, "VexaMODA", "Grupos_Tallas", "Tallas", "FK_Tallas_Grupos_Tallas"},
-                                           CasoDemo{"VexaPOSPuente", 0, 6, "VexaDis_TPV", "Familias", "Subfamilias", "FK_Subfamilias_Familias"}),
+                                           CasoDemo{"VexaPOSPuente", 0, 6, "VexaDis_TPV", "Familias", "Subfamilias", "FK_Subfamilias_Familias"},
+                                           CasoDemo{"VexaMODAPuente", 1, 6, "VexaMODA", "Grupos_Tallas", "Tallas", "FK_Tallas_Grupos_Tallas"}),
                          [](const ::testing::TestParamInfo<CasoDemo>& i) { return std::string(i.param.nombre); });
 
 } // namespace

@@ -129,7 +129,7 @@ TEST_F(updateHilo, cancelDuringAHeldBackTableCancelsItsStatementAtTheServerAndTh
     EXPECT_TRUE(l[1].startsWith(QStringLiteral("Importar Tabla  (0)Articulos").leftJustified(50) + " ERROR: ")) << l[1].toStdString();
     EXPECT_TRUE(l[1].endsWith(" La tabla conserva sus filas.")) << l[1].toStdString();
     EXPECT_EQ(l[2], linea("Articulos", "0  Registros importados (ERROR)"));
-    EXPECT_EQ(l.mid(3), (QStringList{"", "Operación cancelada por el usuario.", "Tablas Importadas: 1", "Errores:           1"}));
+    EXPECT_EQ(l.mid(3), (QStringList{"", "Operación cancelada por el usuario.", "Tablas Importadas: 0", "Errores:           1"}));
     for (const char* b : {"cmdActualizar", "cmdCerrar", "cmdGuardar"}) EXPECT_TRUE(boton(w, b)->isEnabled()) << b;
     EXPECT_FALSE(boton(w, "cmdCancelar")->isEnabled());
     // No article queue is reset for a run that did not finish.
@@ -165,7 +165,7 @@ TEST_F(updateHilo, closingDuringARunAsksWhetherToStopIt)
         } else {
             EXPECT_TRUE(hasta([&] { return !w.isVisible(); }, 2000));
             EXPECT_EQ(lineas(w.textoResultado()).mid(4),
-                      (QStringList{"Operación cancelada por el usuario.", "Tablas Importadas: 1", "Errores:           1"}));
+                      (QStringList{"Operación cancelada por el usuario.", "Tablas Importadas: 0", "Errores:           1"}));
         }
         f.sim->server("TPV02").journal().clear();
     }
@@ -231,7 +231,7 @@ TEST_F(updateHilo, twoWindowsRunAtOnceEachOnItsOwnApplication)
     EXPECT_EQ(enviadas("TPV_Contador_Ticket_Caja (Fecha, Codigo)"), 1) << moda.textoResultado().toStdString();
     EXPECT_EQ(enviadas("INSERT INTO TPV_Contador_Ticket_Caja SELECT"), 1) << pos.textoResultado().toStdString();
     EXPECT_TRUE(lineas(moda.textoResultado()).contains(linea("Recuperendo contadores", "OK"))) << moda.textoResultado().toStdString();
-    EXPECT_EQ(lineas(moda.textoResultado()).back(), "Errores:           0");
+    EXPECT_TRUE(lineas(moda.textoResultado()).contains("Errores:           0")) << moda.textoResultado().toStdString();
     EXPECT_EQ(lineas(pos.textoResultado())[1], linea("Articulos", "3  Registros importados"));
 }
 

@@ -148,6 +148,9 @@ TEST_F(updateOpciones, DirectRunRecoversCountersUpdatesTheSchemaThenRecoversTick
         "Importacion terminada",
         "Tablas Importadas: 2",
         "Errores:           0",
+        "Contadores recuperados: TPV_Contador_Ticket_Caja",
+        "Contadores recuperados: TPV_Control",
+        "Contadores recuperados: TPV_ControlCaja",
     };
     EXPECT_EQ(lineas(w.textoResultado()), esperado);
 
@@ -193,10 +196,8 @@ TEST_F(updateOpciones, BridgeRunRecoversOnTheBridgeThenOnTheTarget)
         "Leyendo datos de " + origen + ".VexaDis_TPV",
         linea("Articulos", "3  Registros leidos"),
         linea("Familias", "2  Registros leidos"),
-        // The bridge's counter table is made from the source's, whose computed year column it gets as a
-        // plain one, so the positional insert of the counter fails there; the summary counts it.
-        linea("Recuperando Contadores VexaPOS 0", " ERROR: Column name or number of supplied values does not match "
-                                                  "table definition."),
+        // The bridge's counter tables are made with the source's definition, computed year included, so the
+        // positional insert of the counter fits them there too.
         "",
         "Exportar datos a " + destino + ".VexaDis_TPV",
         linea("Articulos", "3  Registros importados"),
@@ -207,7 +208,10 @@ TEST_F(updateOpciones, BridgeRunRecoversOnTheBridgeThenOnTheTarget)
         "",
         "Importacion terminada",
         "Tablas Importadas: 2",
-        "Errores:           1",
+        "Errores:           0",
+        "Contadores recuperados: TPV_Contador_Ticket_Caja",
+        "Contadores recuperados: TPV_Control",
+        "Contadores recuperados: TPV_ControlCaja",
     };
     EXPECT_EQ(lineas(w.textoResultado()), esperado);
 

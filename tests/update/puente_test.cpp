@@ -89,7 +89,7 @@ TEST_F(updatePuente, ATableWhoseReadFailedKeepsTheTillsRows)
         "Leyendo datos de " + origen + ".VexaDis_TPV",
         linea("Importar Tabla  (0)Articulos",
               " ERROR: Transaction (Process ID 53) was deadlocked on lock resources with another process and has been "
-              "chosen as the deadlock victim. Rerun the transaction. La tabla conserva sus filas."),
+              "chosen as the deadlock victim. Rerun the transaction."),
         linea("Articulos", "0  Registros leidos (ERROR)"),
         linea("Familias", "2  Registros leidos"),
         "",

@@ -76,8 +76,11 @@ private:
     friend std::unique_ptr<clsDBVexaMODA> ventanas::motorDeVentana(const std::shared_ptr<ventanas::Trabajo>&, const QString&,
                                                                    bool, const QPointer<W>&,
                                                                    std::unique_ptr<ventanas::OyenteVentana>&);
-    void mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected, bool fallida);
+    // A table whose copy failed counts under the errors, not under the tables imported.
+    void mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected, bool fallida, bool sinDefinicion);
     void mclsImportar_Error(const QString& table_name, const QString& ErrorDescription);
+    // The copy back's heading closes the first copy with its own count; any other note is a line of its own.
+    void mclsImportar_ImportInfo(const QString& info);
     void cmdCancelar_Click();
     void FinDeEjecucion();
     // The repair itself, run on the worker from what the window showed when it began.

@@ -222,12 +222,23 @@ void frmDBEmergency::Corrida::ContadoresTPV(const QString& strServidor)
         EscribirResultado(QStringLiteral("Recupear Contadores"), QStringLiteral("OK"));
     else
         EscribirResultado(QStringLiteral("Recuperar Contadores"), QStringLiteral("ERROR"));
+    for (const QString& linea : motor->LineasContadores()) EscribirResultado(linea, QString());
 }
 
-void frmDBEmergency::mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected, bool fallida)
+void frmDBEmergency::mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected, bool fallida, bool sinDefinicion)
 {
-    EscribirResultado(table_name, ventanas::detalleRegistros(RecordsAffected, mstrSufijo, fallida));
-    ++mintTablas;
+    EscribirResultado(table_name, ventanas::detalleRegistros(RecordsAffected, mstrSufijo, fallida, sinDefinicion));
+    if (!fallida) ++mintTablas;
+}
+
+void frmDBEmergency::mclsImportar_ImportInfo(const QString& info)
+{
+    if (info.startsWith(clsDBVexaMODA::TextoCopiaDeVuelta())) {
+        EscribirResultado(QStringLiteral("Tablas Importadas: ") + QString::number(mintTablas), QString());
+        EscribirResultado(QString(), QString());
+        mintTablas = 0;
+    }
+    EscribirResultado(info, QString());
 }
 
 void frmDBEmergency::mclsImportar_Error(const QString& table_name, const QString& ErrorDescription)

@@ -25,6 +25,7 @@ struct frmActualizarCaja::Corrida {
     std::shared_ptr<platform::empresa::cEmpresa> empresa;
 
     std::unique_ptr<clsDBVexaMODA> motor;
+    QStringList lineasContadores;  // of the till's counter recovery, for the summary's end
     std::unique_ptr<ventanas::OyenteVentana> oyente;
 
     void ejecutar();
@@ -40,4 +41,6 @@ struct frmActualizarCaja::Corrida {
     void EscribirResultado(const QString& nombre, const QString& detalle);
     // The line of the till identity stamp: ERROR (-1), No Configurado (0) or Configurado.
     void EscribirConfiguracion(int32_t lngResultado);
+    // The summary, ended by the counters' lines.
+    void EscribirResumen();
 };

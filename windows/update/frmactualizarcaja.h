@@ -106,8 +106,10 @@ private:
     friend std::unique_ptr<clsDBVexaMODA> ventanas::motorDeVentana(const std::shared_ptr<ventanas::Trabajo>&, const QString&,
                                                                    bool, const QPointer<W>&,
                                                                    std::unique_ptr<ventanas::OyenteVentana>&);
-    void mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected, bool fallida);
+    // A table whose copy failed counts under the errors, not under the tables imported.
+    void mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected, bool fallida, bool sinDefinicion);
     void mclsImportar_Error(const QString& table_name, const QString& ErrorDescription);
+    void mclsImportar_ImportInfo(const QString& info);
     void LimpiarCola();
     // The end of a run, on the window's thread; a cancelled one ends with its closing line and counts.
     void FinDeEjecucion();

@@ -142,6 +142,7 @@ void frmActualizarCaja::Corrida::ImportacionDirecta()
         destino = TPVDestino();
         if (motor->RecuperarContadoresTickets(strServidor, destino.Almacen(), destino.Codigo()))
             EscribirResultado(QStringLiteral("Recuperendo contadores"), QStringLiteral("OK"));
+        lineasContadores = motor->LineasContadores();
     }
 
     if (Opcion(5)) {
@@ -165,5 +166,13 @@ void frmActualizarCaja::Corrida::ImportacionDirecta()
     }
 
     SoltarMotor();
-    enVentana([](frmActualizarCaja& w) { w.EscribirResumen(); });
+    EscribirResumen();
+}
+
+void frmActualizarCaja::Corrida::EscribirResumen()
+{
+    enVentana([&](frmActualizarCaja& w) {
+        w.EscribirResumen();
+        for (const QString& linea : lineasContadores) w.EscribirResultado(linea, QString());
+    });
 }

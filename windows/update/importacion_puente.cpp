@@ -102,6 +102,7 @@ void frmActualizarCaja::Corrida::ImportacionPuente()
         EscribirResultado(QStringLiteral("Recuperendo contadores"), QString());
         destino = TPVDestino();
         motor->RecuperarContadoresTickets(strServidor, destino.Almacen(), destino.Codigo());
+        lineasContadores = motor->LineasContadores();
     }
 
     if (Opcion(5)) {
@@ -120,5 +121,5 @@ void frmActualizarCaja::Corrida::ImportacionPuente()
     }
 
     SoltarMotor();
-    enVentana([](frmActualizarCaja& w) { w.EscribirResumen(); });
+    EscribirResumen();
 }

@@ -175,11 +175,13 @@ void frmActualizarCaja::EscribirResumen()
     EscribirResultado(QStringLiteral("Errores:           ") + QString::number(mintErrores), QString());
 }
 
-void frmActualizarCaja::mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected, bool fallida)
+void frmActualizarCaja::mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected, bool fallida, bool sinDefinicion)
 {
-    EscribirResultado(table_name, ventanas::detalleRegistros(RecordsAffected, mstrSufijo, fallida));
-    ++mintTablas;
+    EscribirResultado(table_name, ventanas::detalleRegistros(RecordsAffected, mstrSufijo, fallida, sinDefinicion));
+    if (!fallida) ++mintTablas;
 }
+
+void frmActualizarCaja::mclsImportar_ImportInfo(const QString& info) { EscribirResultado(info, QString()); }
 
 void frmActualizarCaja::mclsImportar_Error(const QString& table_name, const QString& ErrorDescription)
 {

@@ -140,3 +140,21 @@ bool Database::hasSchema(std::string_view schema) const
 }
 
 } // namespace sqlsim
+
+namespace sqlsim {
+
+std::vector<Table::IndexEntry> Table::indexIds() const
+{
+    std::vector<IndexEntry> out;
+    int32_t next = 2;
+    bool pk = !primaryKey.empty();
+    if (pk && primaryKeyClustered) out.push_back({1, nullptr});
+    for (const auto& ix : indexes)
+        if (ix.clustered) out.push_back({1, &ix});
+    if (pk && !primaryKeyClustered) out.push_back({next++, nullptr});
+    for (const auto& ix : indexes)
+        if (!ix.clustered) out.push_back({next++, &ix});
+    return out;
+}
+
+} // namespace sqlsim

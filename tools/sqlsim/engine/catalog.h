@@ -23,8 +23,11 @@ struct Column {
     int64_t seed = 1, increment = 1;
     ast::ExprPtr computed;      // AS expression; its value is stored on every write
     std::string computedText;
+    bool persisted = false;     // AS ... PERSISTED
     ast::ExprPtr defaultValue;
     std::string defaultText;
+    std::string defaultName;    // the default's constraint, when the column has one
+    int32_t defaultObjectId = 0;
 
     bool isRowversion() const { return type.kind == TypeKind::Timestamp; }
     bool isComputed() const { return computed != nullptr; }
@@ -40,6 +43,31 @@ struct ForeignKey {
     bool notTrusted = false;    // enabled or added without checking the rows already there
     bool systemNamed = false;
     int64_t created = 0;        // datetime ticks
+};
+
+struct CheckConstraint {
+    int32_t objectId = 0;
+    std::string name;
+    ast::ExprPtr expr;
+    std::string text;
+    std::string column;         // a column-level check's column; empty for a table-level one
+};
+
+struct IndexKey {
+    std::string column;
+    bool descending = false;
+};
+
+// An index of a table other than its primary key: a UNIQUE constraint's, or
+// one made by CREATE INDEX.
+struct Index {
+    int32_t constraintId = 0;   // the UNIQUE constraint's object id; 0 for a plain index
+    std::string name;
+    bool unique = false;
+    bool clustered = false;
+    std::vector<IndexKey> keys;
+    std::vector<std::string> included;
+    bool isConstraint() const { return constraintId != 0; }
 };
 
 // The keys (row_keys.h keyOf) of some columns over a table's first `rows`
@@ -66,7 +94,20 @@ struct Table {
     int32_t primaryKeyObjectId = 0;
     std::string primaryKeyName;
     std::vector<std::string> primaryKey;
+    std::vector<bool> primaryKeyDescending;
+    bool primaryKeyClustered = true;
     std::vector<ForeignKey> foreignKeys;
+    std::vector<CheckConstraint> checks;
+    std::vector<Index> indexes;  // in the order they were made
+
+    // An index's id as the catalog shows it: the clustered one (the primary
+    // key's or another) is 1, the others follow from 2 in the order they were
+    // made, the primary key first. nullptr stands for the primary key.
+    struct IndexEntry {
+        int32_t indexId;
+        const Index* index;
+    };
+    std::vector<IndexEntry> indexIds() const;
 
     bool isView = false;
     ast::SelectPtr viewSelect;

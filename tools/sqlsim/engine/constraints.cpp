@@ -93,6 +93,16 @@ Value Executor::constraintProperty(const Database& db, int64_t objectId, const s
             if (p == "cnstisnottrusted" && !server().is2000()) return flag(fk.notTrusted);
             return Value::null(SqlType::of(TypeKind::Int));
         }
+        // Defaults, checks and UNIQUE constraints.
+        bool other = false;
+        for (const auto& c : t->columns) other = other || (c.defaultObjectId == objectId && c.defaultValue);
+        for (const auto& ck : t->checks) other = other || ck.objectId == objectId;
+        for (const auto& ix : t->indexes) other = other || (ix.isConstraint() && ix.constraintId == objectId);
+        if (other) {
+            if (p == "isconstraint") return flag(true);
+            if (p == "isforeignkey" || p == "isprimarykey" || p == "isusertable" || p == "isview") return flag(false);
+            return Value::null(SqlType::of(TypeKind::Int));
+        }
     }
     return Value::null(SqlType::of(TypeKind::Int));
 }

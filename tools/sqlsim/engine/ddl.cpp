@@ -54,10 +54,14 @@ void Executor::runCreateTable(const ast::CreateTableStatement& st)
         registerForeignKey(*t, fk);
         t->foreignKeys.push_back(fk);
     };
-    auto setPrimaryKey = [&](const std::string& name, const std::vector<std::string>& cols) {
+    auto setPrimaryKey = [&](const std::string& name, const std::vector<std::string>& cols, std::optional<bool> clustered,
+                             const std::vector<bool>& descending) {
         if (!t->primaryKey.empty())
             throw SqlError(8110, "Cannot add multiple PRIMARY KEY constraints to table '" + t->name + "'.", 16, 0);
         t->primaryKey = cols;
+        t->primaryKeyDescending = descending;
+        t->primaryKeyDescending.resize(cols.size(), false);
+        t->primaryKeyClustered = clustered.value_or(true);
         t->primaryKeyName = name.empty() ? "PK__" + t->name.substr(0, 16) + "__" + hexSuffix(t->objectId) : name;
         t->primaryKeyObjectId = server().nextObjectId();
         for (const auto& c : cols) {
@@ -82,7 +86,8 @@ void Executor::runCreateTable(const ast::CreateTableStatement& st)
             c.type = et.type;
             c.computed = cd.computed;
             c.computedText = cd.computedText;
-            c.nullable = true;
+            c.persisted = cd.persisted;
+            c.nullable = !cd.persisted || cd.nullable.value_or(true);
         } else {
             c.type = *cd.type;
             if (cd.typeIsRowversion || c.type.kind == TypeKind::Timestamp) {
@@ -114,25 +119,49 @@ void Executor::runCreateTable(const ast::CreateTableStatement& st)
             c.increment = cd.identityIncrement;
             c.nullable = false;
         }
-        c.defaultValue = cd.defaultValue;
+        if (cd.defaultValue) setDefault(*t, c, cd.defaultName, cd.defaultValue, cd.defaultText);
         t->columns.push_back(c);
-        if (cd.primaryKey) setPrimaryKey(cd.primaryKeyName, {c.name});
+        if (cd.primaryKey) setPrimaryKey(cd.primaryKeyName, {c.name}, cd.primaryKeyClustered, {false});
+        if (cd.unique) addUnique(*t, cd.uniqueName, {ast::Ident{c.name, true}}, cd.uniqueClustered);
         if (cd.references) addForeignKey(cd.referencesName, {c.name}, *cd.references, cd.referencesColumns);
     }
     for (const auto& tc : st.constraints) {
         std::vector<std::string> cols;
         for (const auto& c : tc.columns) cols.push_back(c.text);
         using K = ast::TableConstraint::Kind;
-        if (tc.kind == K::PrimaryKey) setPrimaryKey(tc.name, cols);
-        else if (tc.kind == K::ForeignKey) addForeignKey(tc.name, cols, tc.references, tc.referencesColumns);
-        else if (tc.kind == K::Default && !cols.empty()) {
-            int i = t->findColumn(cols[0], db.collation);
-            if (i >= 0) t->columns[size_t(i)].defaultValue = tc.expr;
-        }
         for (const auto& c : cols)
             if (t->findColumn(c, db.collation) < 0)
                 throw SqlError(1911, "Column name '" + c + "' does not exist in the target table or view.", 16, 1);
+        if (tc.kind == K::PrimaryKey) {
+            std::vector<bool> descending;
+            for (const auto& c : tc.columns) descending.push_back(c.descending);
+            setPrimaryKey(tc.name, cols, tc.clustered, descending);
+        } else if (tc.kind == K::ForeignKey) {
+            addForeignKey(tc.name, cols, tc.references, tc.referencesColumns);
+        } else if (tc.kind == K::Unique) {
+            addUnique(*t, tc.name, tc.columns, tc.clustered);
+        } else if (tc.kind == K::Check) {
+            addCheck(*t, tc.name, tc.expr, tc.text, cols.empty() ? std::string() : cols[0]);
+        } else if (tc.kind == K::Default && !cols.empty()) {
+            int i = t->findColumn(cols[0], db.collation);
+            if (i >= 0) setDefault(*t, t->columns[size_t(i)], tc.name, tc.expr, tc.text);
+        }
     }
+    // A clustered UNIQUE constraint leaves the primary key nonclustered, unless it asked to be clustered itself.
+    if (!t->primaryKey.empty())
+        for (const auto& ix : t->indexes)
+            if (ix.clustered) {
+                if (t->primaryKeyClustered && st.constraints.size() + st.columns.size() > 0) {
+                    bool explicitPk = false;
+                    for (const auto& tc : st.constraints)
+                        if (tc.kind == ast::TableConstraint::Kind::PrimaryKey && tc.clustered.value_or(false)) explicitPk = true;
+                    for (const auto& cd : st.columns)
+                        if (cd.primaryKey && cd.primaryKeyClustered.value_or(false)) explicitPk = true;
+                    if (explicitPk)
+                        throw SqlError(8112, "Cannot add more than one clustered index for constraints on table '" + t->name + "'.", 16, 0);
+                }
+                t->primaryKeyClustered = false;
+            }
     Table* created = t.get();
     db.add(std::move(t));
     undo().created(db, created);

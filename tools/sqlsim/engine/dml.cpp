@@ -80,6 +80,7 @@ void Executor::checkAddedKeys(Database& db, const Table& table, const std::vecto
             throw duplicateKey(table, r, pk);
         }
     }
+    checkAddedDefinitions(db, table, added);
     if (m_foreignKeysUnchecked) return;
     for (const auto& fk : table.foreignKeys)
         if (!fk.disabled) checkAddedReferences(db, table, fk, added);

@@ -203,11 +203,7 @@ void Executor::dispatch(const ast::Statement& st)
     case K::CreateView: return runCreateView(static_cast<const ast::CreateViewStatement&>(st));
     case K::CreateDatabase: return runCreateDatabase(static_cast<const ast::CreateDatabaseStatement&>(st));
     case K::CreateSchema: return runCreateSchema(static_cast<const ast::CreateSchemaStatement&>(st));
-    case K::CreateIndex: {
-        const auto& ci = static_cast<const ast::CreateIndexStatement&>(st);
-        resolveTable(ci.table, true);
-        return sendDone(0, std::nullopt);
-    }
+    case K::CreateIndex: return runCreateIndex(static_cast<const ast::CreateIndexStatement&>(st));
     case K::DropTable:
     case K::DropView:
     case K::DropDatabase: return runDrop(static_cast<const ast::DropStatement&>(st));

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 namespace sqlsim {
@@ -111,6 +112,17 @@ public:
     int64_t rowLimit(const ast::Expr* top);
     void runSelectInto(const ast::SelectStmt& select);
     void runCreateTable(const ast::CreateTableStatement& st);
+    void runCreateIndex(const ast::CreateIndexStatement& st);
+    // A table's defaults, UNIQUE and CHECK constraints as CREATE TABLE makes them.
+    void setDefault(Table& t, Column& c, const std::string& name, const ast::ExprPtr& value, const std::string& text);
+    void addUnique(Table& t, const std::string& name, const std::vector<ast::Ident>& columns, std::optional<bool> clustered);
+    void addCheck(Table& t, const std::string& name, const ast::ExprPtr& expr, const std::string& text, const std::string& column);
+    void checkAddedDefinitions(Database& db, const Table& table, const std::vector<Row>& added);
+    // INDEXPROPERTY (no key) and INDEXKEY_PROPERTY of an index named or numbered.
+    Value indexProperty(int64_t objectId, const std::variant<int64_t, std::string>& index, const std::string& property,
+                        std::optional<int64_t> key);
+    // The catalog views of tables' definitions (columns, types, defaults, checks, indexes).
+    std::optional<Relation> definitionView(Database& db, const std::string& schema, const std::string& name);
     void runCreateView(const ast::CreateViewStatement& st);
     void runCreateDatabase(const ast::CreateDatabaseStatement& st);
     void runCreateSchema(const ast::CreateSchemaStatement& st);

@@ -484,6 +484,12 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
                 return Value::string(o->primaryKeyName, TypeKind::NVarChar, currentCollation());
             for (const auto& fk : o->foreignKeys)
                 if (fk.objectId == objectId) return Value::string(fk.name, TypeKind::NVarChar, currentCollation());
+            for (const auto& c : o->columns)
+                if (c.defaultValue && c.defaultObjectId == objectId) return Value::string(c.defaultName, TypeKind::NVarChar, currentCollation());
+            for (const auto& ck : o->checks)
+                if (ck.objectId == objectId) return Value::string(ck.name, TypeKind::NVarChar, currentCollation());
+            for (const auto& ix : o->indexes)
+                if (ix.isConstraint() && ix.constraintId == objectId) return Value::string(ix.name, TypeKind::NVarChar, currentCollation());
         }
         return Value::null(t);
     }
@@ -556,6 +562,16 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
     if (n == "HOST_NAME" || n == "APP_NAME") return Value::string("", TypeKind::NVarChar, currentCollation());
     if (n == "SCOPE_IDENTITY")
         return m_session.lastIdentity ? Value::decimal(*m_session.lastIdentity, 38, 0) : Value::null(SqlType::decimal(38, 0));
+    if (n == "INDEXPROPERTY" || n == "INDEXKEY_PROPERTY") {
+        bool key = n == "INDEXKEY_PROPERTY";
+        requireArgs(e, key ? 4 : 3, key ? 4 : 3);
+        Value id = arg(0), index = arg(1), prop = arg(key ? 3 : 2);
+        if (id.isNull() || index.isNull() || prop.isNull() || (key && arg(2).isNull())) return Value::null(SqlType::of(TypeKind::Int));
+        std::variant<int64_t, std::string> which;
+        if (key) which = integer(index);
+        else which = text(index);
+        return indexProperty(integer(id), which, text(prop), key ? std::optional<int64_t>(integer(arg(2))) : std::nullopt);
+    }
     if (n == "IDENT_CURRENT" || n == "IDENT_SEED" || n == "IDENT_INCR") {
         Value v = arg(0);
         auto parts = v.isNull() ? std::vector<std::string>{} : splitName(text(v));
@@ -643,7 +659,7 @@ ExprType Executor::functionType(const ast::Expr& e, const Scope& scope)
         return {SqlType::decimal(38, 0), true};
     if (n == "YEAR" || n == "MONTH" || n == "DAY" || n == "DATEPART" || n == "DATEDIFF" || n == "LEN" || n == "DATALENGTH" ||
         n == "CHARINDEX" || n == "ASCII" || n == "OBJECT_ID" || n == "COLUMNPROPERTY" || n == "OBJECTPROPERTY" ||
-        n == "ISNUMERIC")
+        n == "INDEXPROPERTY" || n == "INDEXKEY_PROPERTY" || n == "ISNUMERIC")
         return {SqlType::of(TypeKind::Int), n != "ISNUMERIC"};
     if (ast::firstReleaseOf(n) > 0) throw errors::notSupported("the function " + n);
     throw ast::unknownFunction(n, dialect());

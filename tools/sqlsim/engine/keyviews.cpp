@@ -8,16 +8,6 @@
 
 namespace sqlsim {
 
-namespace {
-
-SqlType chars(int32_t n, CollationId c) { return SqlType::chars(TypeKind::Char, n, c); }
-SqlType small() { return SqlType::of(TypeKind::SmallInt); }
-SqlType integer() { return SqlType::of(TypeKind::Int); }
-SqlType bit() { return SqlType::of(TypeKind::Bit); }
-Value i16(int64_t v) { return Value::integer(v, TypeKind::SmallInt); }
-
-// A schema's id as the catalog shows it: dbo is 1; other schemas follow the
-// fixed ones in the order their first object appears.
 int32_t schemaId(const Database& db, const std::string& schema)
 {
     static const char* fixed[] = {"dbo", "guest", "INFORMATION_SCHEMA", "sys"};
@@ -34,6 +24,14 @@ int32_t schemaId(const Database& db, const std::string& schema)
         if (equalStrings(seen[i], schema, db.collation)) return int32_t(5 + i);
     return 1;
 }
+
+namespace {
+
+SqlType chars(int32_t n, CollationId c) { return SqlType::chars(TypeKind::Char, n, c); }
+SqlType small() { return SqlType::of(TypeKind::SmallInt); }
+SqlType integer() { return SqlType::of(TypeKind::Int); }
+SqlType bit() { return SqlType::of(TypeKind::Bit); }
+Value i16(int64_t v) { return Value::integer(v, TypeKind::SmallInt); }
 
 // A foreign key with the tables at both ends.
 struct KeyRef {
@@ -345,6 +343,11 @@ std::optional<Relation> Executor::keyView(Database& db, const std::string& schem
             for (const auto& fk : t->foreignKeys)
                 add(fk.name, fk.objectId, "F ", "F ", t->schema, (fk.disabled ? 256 : 0) | (fk.notTrusted ? 2048 : 0),
                     t->objectId, fk.created, 0);
+            for (const auto& ix : t->indexes)
+                if (ix.isConstraint()) add(ix.name, ix.constraintId, "UQ", "K ", t->schema, 0, t->objectId, db.created, 0);
+            for (const auto& ck : t->checks) add(ck.name, ck.objectId, "C ", "C ", t->schema, 0, t->objectId, db.created, 0);
+            for (const auto& col : t->columns)
+                if (col.defaultValue) add(col.defaultName, col.defaultObjectId, "D ", "D ", t->schema, 0, t->objectId, db.created, 0);
         }
         return std::move(v.rel);
     }

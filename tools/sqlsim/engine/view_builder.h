@@ -28,6 +28,10 @@ struct ViewBuilder {
     }
 };
 
+// A schema's id as the catalog shows it: dbo is 1; other schemas follow the
+// fixed ones in the order their first object appears.
+int32_t schemaId(const Database& db, const std::string& schema);
+
 inline SqlType sysname(CollationId c) { return SqlType::nvarchar(128, c); }
 
 inline Value intOrNull(std::optional<int64_t> v, TypeKind k = TypeKind::Int)

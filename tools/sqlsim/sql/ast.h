@@ -14,6 +14,7 @@ namespace sqlsim::ast {
 struct Ident {
     std::string text;
     bool delimited = false;
+    bool descending = false;  // DESC after a key column of an index or key
 };
 
 // A one- to four-part name: [server.][database.][schema.]object.
@@ -200,6 +201,7 @@ struct ColumnDef {
     bool typeIsRowversion = false;   // written as rowversion / timestamp
     std::optional<bool> nullable;    // NULL / NOT NULL as written
     ExprPtr defaultValue;
+    std::string defaultText;         // the DEFAULT expression as written
     std::string defaultName;         // CONSTRAINT name DEFAULT ...
     bool identity = false;
     int64_t identitySeed = 1, identityIncrement = 1;
@@ -212,6 +214,7 @@ struct ColumnDef {
     std::vector<Ident> referencesColumns;
     // CONSTRAINT name written before PRIMARY KEY / UNIQUE / REFERENCES; empty when unnamed.
     std::string primaryKeyName, uniqueName, referencesName;
+    std::optional<bool> primaryKeyClustered, uniqueClustered;  // CLUSTERED / NONCLUSTERED as written
     std::string collation;           // COLLATE name
 };
 
@@ -223,6 +226,8 @@ struct TableConstraint {
     ObjectName references;           // ForeignKey
     std::vector<Ident> referencesColumns;
     ExprPtr expr;                    // Check, Default
+    std::string text;                // Check, Default: the expression as written
+    std::optional<bool> clustered;   // PrimaryKey, Unique: CLUSTERED / NONCLUSTERED as written
 };
 
 struct CreateTableStatement : Statement {
@@ -245,7 +250,9 @@ struct CreateIndexStatement : Statement {
     std::string name;
     ObjectName table;
     std::vector<Ident> columns;
+    std::vector<Ident> included;     // INCLUDE (...)
     bool unique = false;
+    bool clustered = false;
 };
 
 struct CreateDatabaseStatement : Statement {

@@ -78,8 +78,7 @@ TableConstraint Parser::parseTableConstraint(bool allowDefault)
             c.kind = TableConstraint::Kind::Unique;
         else
             expectKw("KEY");
-        if (!acceptKw("CLUSTERED"))
-            acceptKw("NONCLUSTERED");
+        c.clustered = parseClustered();
         c.columns = parseColumnList(true);
         skipIndexOptions();
     } else if (acceptKw("FOREIGN")) {
@@ -98,17 +97,31 @@ TableConstraint Parser::parseTableConstraint(bool allowDefault)
             expectKw("REPLICATION");
         }
         expectOp("(");
+        size_t start = pos;
         c.expr = parseCondition();
+        c.text = textFrom(start);
         expectOp(")");
     } else if (allowDefault && acceptKw("DEFAULT")) {
         c.kind = TableConstraint::Kind::Default;
+        size_t start = pos;
         c.expr = parseScalar();
+        c.text = textFrom(start);
         expectKw("FOR");
         c.columns.push_back(parseIdent());
     } else {
         fail();
     }
     return c;
+}
+
+// CLUSTERED or NONCLUSTERED, when written.
+std::optional<bool> Parser::parseClustered()
+{
+    if (acceptKw("CLUSTERED"))
+        return true;
+    if (acceptKw("NONCLUSTERED"))
+        return false;
+    return std::nullopt;
 }
 
 // WITH (PAD_INDEX = OFF, ...) or WITH FILLFACTOR = n, then ON filegroup: accepted and ignored.
@@ -239,20 +252,20 @@ ColumnDef Parser::parseColumnDef(int ordinal, std::vector<TableConstraint>& cons
             if (named)
                 name = parseIdent().text;
             if (acceptKw("DEFAULT")) {
+                size_t start = pos;
                 c.defaultValue = parseScalar();
+                c.defaultText = textFrom(start);
                 c.defaultName = name;
             } else if (acceptKw("PRIMARY")) {
                 expectKw("KEY");
                 c.primaryKey = true;
                 c.primaryKeyName = name;
-                if (!acceptKw("CLUSTERED"))
-                    acceptKw("NONCLUSTERED");
+                c.primaryKeyClustered = parseClustered();
                 skipIndexOptions();
             } else if (acceptKw("UNIQUE")) {
                 c.unique = true;
                 c.uniqueName = name;
-                if (!acceptKw("CLUSTERED"))
-                    acceptKw("NONCLUSTERED");
+                c.uniqueClustered = parseClustered();
                 skipIndexOptions();
             } else if (isKw("FOREIGN") || isKw("REFERENCES")) {
                 if (acceptKw("FOREIGN"))
@@ -269,7 +282,9 @@ ColumnDef Parser::parseColumnDef(int ordinal, std::vector<TableConstraint>& cons
                 check.name = name;
                 check.columns.push_back(c.name);
                 expectOp("(");
+                size_t start = pos;
                 check.expr = parseCondition();
+                check.text = textFrom(start);
                 expectOp(")");
                 constraints.push_back(std::move(check));
             } else if (named) {
@@ -310,15 +325,14 @@ StatementPtr Parser::parseCreateIndex()
 {
     auto s = std::make_shared<CreateIndexStatement>();
     s->unique = acceptKw("UNIQUE");
-    if (!acceptKw("CLUSTERED"))
-        acceptKw("NONCLUSTERED");
+    s->clustered = parseClustered().value_or(false);
     expectKw("INDEX");
     s->name = parseIdent().text;
     expectKw("ON");
     s->table = parseObjectName();
     s->columns = parseColumnList(true);
     if (dialect.has2005() && acceptWord("INCLUDE"))
-        parseColumnList();
+        s->included = parseColumnList();
     skipIndexOptions();
     return s;
 }

@@ -203,7 +203,7 @@ std::vector<Ident> Parser::parseColumnList(bool allowOrder)
     do {
         cols.push_back(parseIdent());
         if (allowOrder && !acceptKw("ASC"))
-            acceptKw("DESC");
+            cols.back().descending = acceptKw("DESC");
     } while (acceptOp(","));
     expectOp(")");
     return cols;

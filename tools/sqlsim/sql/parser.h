@@ -99,6 +99,7 @@ public:
     ColumnDef parseColumnDef(int ordinal, std::vector<TableConstraint>& constraints);
     bool atTableConstraint(bool allowDefault) const;
     TableConstraint parseTableConstraint(bool allowDefault);
+    std::optional<bool> parseClustered();
     void skipIndexOptions();
     void skipParenthesized();
     void skipReferentialActions();

@@ -1,0 +1,125 @@
+// Each counter table is recovered on its own: a missing one is created with
+// the source's definition before its own rows, one that fails leaves the
+// others to go on, and the lines say how each was left. The clock is fixed
+// and every date of the central server is written out.
+
+#include "engine_fixture.h"
+
+#include "support/demo.h"
+
+using namespace enginetest;
+using testsupport::Row;
+
+namespace {
+
+const std::string kCentral = R"(
+INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
+  VALUES (1, 2, 3, 120, '20260615', 7, 1)
+INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
+  VALUES (1, 2, 3, 999, '20250615', 7, 1)
+INSERT INTO TPV_control (Cod_Empresa, Cod_Almacen, Cod_Ejercicio, Caja, Cajero, Control) VALUES (1, 2, 2026, 3, 7, 55)
+INSERT INTO TPV_Controlcaja (cod_empresa, cod_almacen, cod_ejercicio, caja, control) VALUES (1, 2, 2026, 3, 77)
+)";
+
+class ContadoresPorTabla : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        platform::sistema::setClock(QDateTime(QDate(2026, 7, 1), QTime(10, 0)));
+        auto& central = f.add(testsupport::serverSetup("CENTRAL", testsupport::kVersion2019, {"CREATE DATABASE VexaDis"}));
+        central.runScript(testsupport::demoFile("contadores_central.sql"), "sa", "VexaDis");
+        central.runScript(kCentral, "sa", "VexaDis");
+        // The source till has the counter tables; the rebuilt till has none of them yet.
+        auto& origen = f.add(testsupport::serverSetup("TPV01", testsupport::kVersion2005, {"CREATE DATABASE VexaDis_TPV"}));
+        origen.runScript(testsupport::demoFile("contadores_vexapos.sql"), "sa", "VexaDis_TPV");
+        f.add(testsupport::serverSetup("TPV02", testsupport::kVersion2008, {"CREATE DATABASE VexaDis_TPV"}));
+        e = engine("TPV01", "TPV02");
+        e->setEsVexaMODA(false);
+        e->setBaseDatosCentral(QStringLiteral("VexaDis"));
+    }
+    void TearDown() override
+    {
+        platform::sistema::setClock(std::nullopt);
+        EngineFixture::TearDown();
+    }
+    std::vector<Row> till(const std::string& sql) { return query("TPV02", "VexaDis_TPV", sql); }
+
+    std::unique_ptr<clsDBVexaMODA> e;
+};
+
+} // namespace
+
+TEST_F(ContadoresPorTabla, EachMissingCounterTableIsCreatedWholeAndFilled)
+{
+    EXPECT_TRUE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
+    EXPECT_TRUE(events.errors.empty()) << events.errors[0].second;
+    // The ticket counter keeps its computed year, so the two values fill it by position.
+    EXPECT_EQ(till("SELECT CONVERT(varchar(8), Fecha, 112), Codigo, Cod_Ejercicio FROM TPV_Contador_Ticket_Caja"),
+              (std::vector<Row>{{"20260101", "120", "2026"}}));
+    EXPECT_EQ(till("SELECT Cajero, Control FROM TPV_Control"), (std::vector<Row>{{"7", "55"}}));
+    EXPECT_EQ(till("SELECT control FROM TPV_ControlCaja"), (std::vector<Row>{{"77"}}));
+    EXPECT_EQ(e->LineasContadores(), (QStringList{QStringLiteral("Contadores recuperados: TPV_Contador_Ticket_Caja"),
+                                                  QStringLiteral("Contadores recuperados: TPV_Control"),
+                                                  QStringLiteral("Contadores recuperados: TPV_ControlCaja")}));
+    // A second recovery leaves the same rows.
+    EXPECT_TRUE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
+    EXPECT_EQ(till("SELECT Codigo FROM TPV_Contador_Ticket_Caja"), (std::vector<Row>{{"120"}}));
+    EXPECT_EQ(till("SELECT Cajero, Control FROM TPV_Control"), (std::vector<Row>{{"7", "55"}}));
+    EXPECT_EQ(till("SELECT control FROM TPV_ControlCaja"), (std::vector<Row>{{"77"}}));
+}
+
+TEST_F(ContadoresPorTabla, ARefusedCounterTableLeavesTheOthersRecoveredAndIsNamed)
+{
+    f.sim->server("TPV02").failNext("^INSERT INTO TPV_Control ", 229, "The INSERT permission was denied on the object 'TPV_Control'.");
+    EXPECT_FALSE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
+    ASSERT_EQ(events.errors.size(), 1u);
+    // The server's English text after a Spanish sentence that says what failed.
+    EXPECT_EQ(events.errors[0], (std::pair<std::string, std::string>{
+                                    "Recuperando Contadores VexaPOS 0",
+                                    "El servidor rechazó la sentencia: The INSERT permission was denied on the object 'TPV_Control'."}));
+    EXPECT_EQ(till("SELECT Codigo FROM TPV_Contador_Ticket_Caja"), (std::vector<Row>{{"120"}}));
+    EXPECT_EQ(till("SELECT COUNT(*) FROM TPV_Control"), (std::vector<Row>{{"0"}}));
+    EXPECT_EQ(till("SELECT control FROM TPV_ControlCaja"), (std::vector<Row>{{"77"}}));
+    EXPECT_EQ(e->LineasContadores(),
+              (QStringList{QStringLiteral("Contadores recuperados: TPV_Contador_Ticket_Caja"),
+                           QStringLiteral("Contadores NO recuperados: TPV_Control: El servidor rechazó la sentencia: The INSERT "
+                                          "permission was denied on the object 'TPV_Control'."),
+                           QStringLiteral("Contadores recuperados: TPV_ControlCaja"),
+                           QStringLiteral("ATENCION: LA CAJA NO DEBE VENDER HASTA QUE SE ESTABLEZCAN SUS CONTADORES.")}));
+    EXPECT_EQ(till("SELECT @@TRANCOUNT"), (std::vector<Row>{{"0"}}));
+}
+
+TEST_F(ContadoresPorTabla, NoTicketOfTheYearIsNoFailure)
+{
+    platform::sistema::setClock(QDateTime(QDate(2027, 2, 1), QTime(10, 0)));
+    EXPECT_TRUE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
+    EXPECT_TRUE(events.errors.empty());
+    EXPECT_EQ(e->LineasContadores(), (QStringList{QStringLiteral("Contadores sin datos en el servidor: TPV_Contador_Ticket_Caja"),
+                                                  QStringLiteral("Contadores sin datos en el servidor: TPV_Control"),
+                                                  QStringLiteral("Contadores sin datos en el servidor: TPV_ControlCaja")}));
+}
+
+TEST_F(ContadoresPorTabla, AnUnreachableCentralServerLeavesEveryTableNamed)
+{
+    f.sim->stop("CENTRAL");
+    EXPECT_FALSE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
+    const QStringList lineas = e->LineasContadores();
+    ASSERT_EQ(lineas.size(), 4);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(lineas[i].startsWith(QStringLiteral("Contadores NO recuperados: "))) << lineas[i].toStdString();
+    EXPECT_EQ(lineas[3], QStringLiteral("ATENCION: LA CAJA NO DEBE VENDER HASTA QUE SE ESTABLEZCAN SUS CONTADORES."));
+}
+
+TEST_F(ContadoresPorTabla, ATillThatCannotBeReachedIsSaidSoInSpanishBeforeTheDriversWords)
+{
+    f.sim->stop("TPV02");
+    EXPECT_FALSE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
+    ASSERT_FALSE(events.errors.empty());
+    const std::string esperado = "[VincularServidor] [GetConnection] No hay conexión con " + f.sim->dataSource("TPV02") + ": ";
+    EXPECT_EQ(events.errors[0].second.rfind(esperado, 0), 0u) << events.errors[0].second;
+    const QStringList lineas = e->LineasContadores();
+    ASSERT_EQ(lineas.size(), 4);
+    EXPECT_TRUE(lineas[0].startsWith(QStringLiteral("Contadores NO recuperados: TPV_Contador_Ticket_Caja: ") +
+                                     QString::fromStdString(esperado)))
+        << lineas[0].toStdString();
+}
