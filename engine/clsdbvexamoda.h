@@ -41,6 +41,9 @@ public:
         virtual void ImportInfo(const QString& info) = 0;
         // Before each table of a table loop, whose whole list is known: table n of total.
         virtual void Progreso(const QString& tabla, int n, int total) = 0;
+        // A connection is being opened ("Conectando con TPV02..."), for a
+        // progress label; an empty text once the attempt is over.
+        virtual void Paso(const QString& paso) { (void)paso; }
     };
     void setOyente(Oyente* oyente) { mOyente = oyente; }
 
@@ -110,6 +113,7 @@ private:
     void avisarError(const QString& tabla, const QString& descripcion);
     void avisarImportInfo(const QString& info);
     void avisarProgreso(const QString& tabla, int n, int total);
+    void avisarPaso(const QString& paso);
     bool Cancelada() const;
     void ComprobarCancelacion() const;  // raises kCanceladoPorUsuario once the run was asked to stop
 

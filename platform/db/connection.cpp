@@ -108,7 +108,7 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     auto handles = std::make_unique<OdbcHandles>();
     SQLHANDLE raw = SQL_NULL_HANDLE;
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &raw)))
-        throw Error(errors::kProvider, QStringLiteral("The ODBC driver manager cannot be used."));
+        throw Error(errors::kProvider, QStringLiteral("No se puede usar el administrador de controladores ODBC."));
     handles->env.reset(raw);
     SQLSetEnvAttr(handles->env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
 
@@ -127,8 +127,8 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
         try {
             text = odbcConnectionString(settings, driver);
         } catch (const UnrepresentableValue& bad) {
-            throw Error(errors::kProvider, QStringLiteral("Cannot connect to SQL Server '%1': the %2 value holds "
-                                                          "characters the driver cannot be given.")
+            throw Error(errors::kProvider, QStringLiteral("No se puede conectar con SQL Server '%1': el valor %2 "
+                                                          "tiene caracteres que el controlador no admite.")
                                                .arg(settings.dataSource, QString::fromStdString(bad.key)));
         }
         QString unicode = QString::fromStdString(text);

@@ -127,7 +127,8 @@ TEST_F(updateHilo, cancelDuringAHeldBackTableCancelsItsStatementAtTheServerAndTh
     ASSERT_EQ(l.size(), 7) << w.textoResultado().toStdString();
     EXPECT_EQ(l[0], directa()[0]);
     EXPECT_TRUE(l[1].startsWith(QStringLiteral("Importar Tabla  (0)Articulos").leftJustified(50) + " ERROR: ")) << l[1].toStdString();
-    EXPECT_TRUE(l[1].endsWith(" La tabla conserva sus filas.")) << l[1].toStdString();
+    // The driver's English words for a cancelled statement are the tool's Spanish ones.
+    EXPECT_TRUE(l[1].endsWith(" ERROR: Operación cancelada. La tabla conserva sus filas.")) << l[1].toStdString();
     EXPECT_EQ(l[2], linea("Articulos", "0  Registros importados (ERROR)"));
     EXPECT_EQ(l.mid(3), (QStringList{"", "Operación cancelada por el usuario.", "Tablas Importadas: 1", "Errores:           1"}));
     for (const char* b : {"cmdActualizar", "cmdCerrar", "cmdGuardar"}) EXPECT_TRUE(boton(w, b)->isEnabled()) << b;
@@ -283,6 +284,22 @@ TEST_F(updateHilo, cancelWhileConnectingToATillThatDoesNotAnswerEndsTheRunAtOnce
     EXPECT_EQ(w.textoResultado(), antes + ventanas::lineaCierreRetenido() + "\r\n");
     EXPECT_TRUE(hasta([&] { return !w.isVisible(); }, 8000));
     EXPECT_EQ(w.textoResultado(), antes + ventanas::lineaCierreRetenido() + "\r\n");
+}
+
+TEST_F(updateHilo, theProgressPanelNamesTheTillBeingConnectedToWithTheTimeGone)
+{
+    platform::empresa::settings::setValue(QStringLiteral("Motor/TiempoLimite"), 2);
+    Mudo mudo;
+    tpvs({{"1", ds("TPV01"), "2", "'Origen'"}, {"2", mudo.origenDatos(), "2", "'Apagada'"}});
+    frmActualizarCaja& w = abrir();
+    empezar(w);
+    const QString conectando = "Conectando con " + mudo.origenDatos() + "...";
+    EXPECT_TRUE(hasta([&] { return etiqueta(w, "lblTabla")->text() == conectando; }, 1500))
+        << etiqueta(w, "lblTabla")->text().toStdString();
+    EXPECT_TRUE(w.actualizando());
+    EXPECT_TRUE(etiqueta(w, "lblTiempo")->isVisible());
+    EXPECT_EQ(etiqueta(w, "lblTiempo")->text().size(), 5);  // mm:ss
+    esperar(w, 20);
 }
 
 TEST_F(updateHilo, aTillThatDoesNotAnswerIsCheckedOffTheWindowsThreadAndAnotherChoiceDropsItsAnswer)

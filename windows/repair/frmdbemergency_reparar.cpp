@@ -5,6 +5,7 @@
 #include "ui_frmdbemergency.h"
 
 #include "engine/clsdbvexamoda.h"
+#include "engine/errores.h"
 #include "platform/db/connection.h"
 #include "platform/empresa/cempresa.h"
 #include "platform/error.h"
@@ -40,6 +41,13 @@ struct frmDBEmergency::Corrida {
     {
         enVentana([&](frmDBEmergency& w) { w.EscribirResultado(nombre, detalle); });
     }
+    // The step the progress panel shows until the next table.
+    void Paso(const QString& paso)
+    {
+        enVentana([&](frmDBEmergency& w) {
+            if (w.mPanel) w.mPanel->paso(paso);
+        });
+    }
     void Reparar();
     void ContadoresTPV(const QString& strServidor);
     void Resumen(bool cancelada, const QStringList& estado);
@@ -47,7 +55,7 @@ struct frmDBEmergency::Corrida {
 
 void frmDBEmergency::cmdActualizar_Click()
 {
-    // The buttons stay enabled during a repair.
+    // "Reparar" is disabled during a repair; "Cerrar" asks whether to stop it.
     if (mbReparando) return;
     const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
     mstrSNP = m_ui->txtSNP->text();
@@ -57,6 +65,7 @@ void frmDBEmergency::cmdActualizar_Click()
     mintInicioEjecucion = mstrResultado.size();
     mEjecucion = EjecucionActual();
     mbReparando = true;
+    m_ui->cmdActualizar->setEnabled(false);
     mintTablas = 0;
     mintErrores = 0;
     mstrSufijo = QStringLiteral(" importados");
@@ -93,6 +102,7 @@ void frmDBEmergency::FinDeEjecucion()
 {
     const bool ejecutada = mbReparando;
     mbReparando = false;
+    m_ui->cmdActualizar->setEnabled(true);
     mTrabajo.reset();
     mPanel->terminar();
     ventanas::mostrarPendientes(*m_ui->txtResult);
@@ -186,8 +196,9 @@ void frmDBEmergency::Corrida::Reparar()
                           QString());
         try {
             importar.RepararBD();
-        } catch (const platform::Error&) {
-            if (!trabajo->cancelada()) throw;
+        } catch (const platform::Error& e) {
+            // Stopped by "Cancelar", or by a No to one of the engine's questions: no error, a line.
+            if (!trabajo->cancelada() && e.number() != motor::errores::kCanceladoPorUsuario) throw;
             const QStringList estado = importar.EstadoFinal();
             motor.reset();
             Resumen(true, estado);
@@ -204,6 +215,8 @@ void frmDBEmergency::Corrida::Reparar()
         Resumen(trabajo->cancelada(), estado);
     } catch (const platform::Error& e) {
         motor.reset();
+        // In the box too, so that the run's record keeps why it stopped.
+        EscribirResultado(QStringLiteral("ERROR[Reparar]:") + e.description(), QString());
         current().MsgBox(e.description(), vbCritical, QStringLiteral("frmDBEmergency:Reparar"));
     }
 }
@@ -213,11 +226,13 @@ void frmDBEmergency::Corrida::ContadoresTPV(const QString& strServidor)
 {
     const auto sinTPV = [this] { EscribirResultado(QStringLiteral("Contadores no verificados: no hay TPV seleccionada"), QString()); };
     if (!tpv) return sinTPV();
+    Paso(QStringLiteral("Comprobando contadores"));
     if (motor->VerificarContadoresTicket(strServidor, tpv->Almacen(), tpv->Codigo())) {
         EscribirResultado(QStringLiteral("Contadores"), QStringLiteral("OK"));
         return;
     }
     EscribirResultado(QStringLiteral("Recuperar contadores"), QString());
+    Paso(QStringLiteral("Recuperando contadores"));
     if (motor->RecuperarContadoresTickets(strServidor, tpv->Almacen(), tpv->Codigo()))
         EscribirResultado(QStringLiteral("Recupear Contadores"), QStringLiteral("OK"));
     else
