@@ -95,7 +95,7 @@ print(next(l["password"] for s in c["servers"] if s["name"] == sys.argv[2] for l
 cadena="Provider=sqloledb;Data Source=$central;Initial Catalog=VexaDis;User ID=sa;Password=$(login_password CENTRAL sa);"
 clave=$(login_password TPV02 vexa)
 
-# Each step of the LEEME, as NUL-separated arguments, one command a line.
+# Each step of the LEEME, one command a line, its arguments apart by US (0x1F).
 python3 - "$leeme" >"$work/pasos" <<'PY'
 import re, shlex, sys
 text = open(sys.argv[1], encoding="utf-8-sig").read().replace("\r\n", "\n")
@@ -103,12 +103,11 @@ for line in text.splitlines():
     m = re.match(r"\s*C:\\SoporteTPV> soporte-config\.exe (.*)$", line)
     if m:
         args = [a.replace("USUARIO_SQL", "vexa") for a in shlex.split(m.group(1))]
-        sys.stdout.write("\0".join(args) + "\n")
+        sys.stdout.write("\x1f".join(args) + "\n")
 PY
 pasos=0
 : >"$work/config.txt"
-while IFS= read -r linea; do
-  mapfile -t -d '' args < <(printf '%s' "$linea")
+while IFS=$'\x1f' read -r -a args; do
   entrada=
   [[ " ${args[*]} " == *" --cadena-conexion-stdin "* ]] && entrada=$cadena
   [[ " ${args[*]} " == *" --clave-stdin "* ]] && entrada=$clave

@@ -55,8 +55,12 @@ clsTPV registroCaja(const platform::db::Recordset& rs)
 
 QString textoLinea(const QString& nombre, const QString& detalle)
 {
-    return (detalle.isEmpty() ? nombre : nombre.leftJustified(50, QLatin1Char(' '), true) + detalle) +
-           QStringLiteral("\r\n");
+    if (detalle.isEmpty()) return nombre + QStringLiteral("\r\n");
+    // A name too long for its column is cut with an ellipsis and a blank, so
+    // that it never runs into the detail, which still starts in column 51.
+    const QString columna = nombre.size() < 50 ? nombre.leftJustified(50, QLatin1Char(' '))
+                                                : nombre.left(48) + QChar(0x2026) + QLatin1Char(' ');
+    return columna + detalle + QStringLiteral("\r\n");
 }
 
 QString detalleRegistros(int32_t filas, const QString& sufijo, bool fallida)

@@ -40,7 +40,8 @@ QString textoCaja(const platform::db::Recordset& rs);
 clsTPV registroCaja(const platform::db::Recordset& rs);
 
 // A result line with its CR LF: with a detail the name stands in exactly 50
-// characters, then the detail; without one the name alone.
+// characters (one of 50 or more cut to 48, then "…" and a blank), then the
+// detail; without one the name alone.
 QString textoLinea(const QString& nombre, const QString& detalle);
 
 // The detail of a table's line once its copy ends: "<n>  Registros<sufijo>",

@@ -3,6 +3,8 @@
 
 #include "repair_fixture.h"
 
+#include <QFile>
+
 #include <map>
 
 using namespace repairtest;
@@ -122,6 +124,11 @@ TEST_F(repairWholeCopy, aStaleScratchDatabaseIsNamedAndNothingChanges)
     EXPECT_EQ(ui.asked[0].buttons, vbCritical);
     // The box, and so the run's record, keeps the reason.
     EXPECT_EQ(lineas(), (std::vector<std::string>{primera(), "ERROR[Reparar]:" + ui.asked[0].prompt.toStdString()}));
+    const QStringList registros = QDir(runsDir.path()).entryList(QDir::Files);
+    ASSERT_EQ(registros.size(), 1);
+    QFile registro(QDir(runsDir.path()).filePath(registros[0]));
+    ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(registro.readAll()).contains("ERROR[Reparar]:" + ui.asked[0].prompt + "\r\n"));
     EXPECT_EQ(estado("VexaDis_TPV"), "SUSPECT");
     EXPECT_EQ(filas("VexaDis_TPV", true), sembradas());
     EXPECT_EQ(filas("VexaDis_TPV_Temp"), (Filas{{"Articulos", "2"}}));

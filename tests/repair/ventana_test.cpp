@@ -111,11 +111,17 @@ TEST_F(repairView, aSecondRepairStandsAfterABlankLineAndEachIsSavedWholeOnItsOwn
     EXPECT_TRUE(segunda.startsWith("Importando datos ")) << segunda.toStdString();
     EXPECT_EQ(txtResult()->toPlainText(), QString(todo).replace("\r\n", "\n"));
 
-    // One file per repair, in the order they ran, each with its own lines only.
+    // One file per repair, in the order they ran, each with its own lines only; each repair's
+    // last line says where its record went.
     EXPECT_EQ(QDir(runsDir.path()).entryList(QDir::Files),
               QStringList({"reparar_20240520_100000.txt", "reparar_20240520_100000_2.txt"}));
-    EXPECT_EQ(leer(carpeta("reparar_20240520_100000.txt")), cabecera() + primera);
-    EXPECT_EQ(leer(carpeta("reparar_20240520_100000_2.txt")), cabecera() + segunda);
+    const auto cuerpo = [&](const QString& caja, const QString& archivo) {
+        const QString aviso = "Resultado guardado en " + QDir::toNativeSeparators(carpeta(archivo)) + "\r\n";
+        EXPECT_TRUE(caja.endsWith(aviso)) << caja.toStdString();
+        return caja.chopped(aviso.size());
+    };
+    EXPECT_EQ(leer(carpeta("reparar_20240520_100000.txt")), cabecera() + cuerpo(primera, "reparar_20240520_100000.txt"));
+    EXPECT_EQ(leer(carpeta("reparar_20240520_100000_2.txt")), cabecera() + cuerpo(segunda, "reparar_20240520_100000_2.txt"));
     EXPECT_FALSE(leer(carpeta("reparar_20240520_100000.txt")).contains(QString::fromLatin1(testsupport::kSaPassword)));
 }
 
@@ -128,9 +134,13 @@ TEST_F(repairView, guardarWritesTheWholeBoxWhereTheUserChoosesAndACancelWritesNo
     QTemporaryDir elegida;
     const QString ruta = QDir(elegida.path()).filePath("mi resultado.txt");
     ui.savePaths = {ruta};
+    // Proposed in the documents folder, not over the run's own record.
+    QTemporaryDir documentos;
+    ventanas::setCarpetaDocumentos(documentos.path());
     control<QPushButton>("cmdGuardar")->click();
+    ventanas::setCarpetaDocumentos(std::nullopt);
     ASSERT_EQ(ui.saveAsked.size(), 1u);
-    EXPECT_EQ(ui.saveAsked[0].suggested, carpeta("reparar_20240520_100000.txt"));
+    EXPECT_EQ(ui.saveAsked[0].suggested, QDir(documentos.path()).filePath("reparar_20240520_100000.txt"));
     EXPECT_EQ(leer(ruta), cabecera() + ventana->textoResultado());
 
     control<QPushButton>("cmdGuardar")->click();  // cancelled: no path

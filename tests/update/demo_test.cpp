@@ -13,6 +13,7 @@
 #include "startup/modprincipal.h"
 #include "support/demo.h"
 #include "support/odbc_client.h"
+#include "windows/registro.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -109,7 +110,9 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
     w.findChild<QPushButton*>(QStringLiteral("cmdActualizar"))->click();
     while (w.actualizando()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
-    const QStringList l = w.textoResultado().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // The run's lines, without the one that says where its record went.
+    QStringList l = w.textoResultado().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    l.removeIf([](const QString& x) { return x.startsWith(QLatin1String(ventanas::kGuardadoEn)); });
     ASSERT_GE(l.size(), 4);
     // The tables a foreign key references are refreshed too: the run has no error.
     EXPECT_TRUE(l.filter(QStringLiteral("ERROR")).isEmpty()) << w.textoResultado().toStdString();

@@ -3,6 +3,7 @@
 
 #include "ventana_fixture.h"
 
+#include "windows/resultado.h"
 #include "windows/trabajo.h"
 
 using namespace updatetest;
@@ -34,6 +35,32 @@ TEST_F(updatePresentacion, theProgressPanelNeverWidensTheWindowWhateverItShows)
         EXPECT_EQ(etiqueta(w, "lblTabla")->toolTip(), texto);
     }
     panel->terminar();
+}
+
+} // namespace
+
+namespace {
+
+// A name too long for its 50 columns is cut with "…" and a blank, so that it
+// never runs into its detail, which stays in column 51.
+TEST(resultLine, aNameCutAtFiftyEndsWithAnEllipsisAndABlankBeforeTheDetail)
+{
+    struct Caso {
+        QString nombre, esperado;
+    };
+    const QString n49(49, QLatin1Char('n')), n50(50, QLatin1Char('n'));
+    const std::vector<Caso> casos = {
+        {"Articulos", "Articulos" + QString(41, QLatin1Char(' ')) + "OK\r\n"},
+        {n49, n49 + " OK\r\n"},
+        {n50, QString(48, QLatin1Char('n')) + "… OK\r\n"},
+        {"Estableciendo configuración de la caja 127.0.0.1,40123", "Estableciendo configuración de la caja 127.0.0.1… OK\r\n"},
+    };
+    for (const Caso& c : casos) {
+        const QString l = ventanas::textoLinea(c.nombre, "OK");
+        EXPECT_EQ(l, c.esperado) << c.nombre.toStdString();
+        EXPECT_EQ(l.indexOf("OK"), 50) << c.nombre.toStdString();
+    }
+    EXPECT_EQ(ventanas::textoLinea(n50, QString()), n50 + "\r\n");
 }
 
 } // namespace

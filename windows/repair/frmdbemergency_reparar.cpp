@@ -105,9 +105,9 @@ void frmDBEmergency::FinDeEjecucion()
     m_ui->cmdActualizar->setEnabled(true);
     mTrabajo.reset();
     mPanel->terminar();
-    ventanas::mostrarPendientes(*m_ui->txtResult);
     cmdCancelar->setEnabled(false);
     if (ejecutada) GuardarEjecucion();
+    ventanas::mostrarPendientes(*m_ui->txtResult);
     m_ui->cmdGuardar->setEnabled(true);
     if (mbCerrarAlTerminar) {
         mbCerrarAlTerminar = false;
@@ -154,8 +154,7 @@ void frmDBEmergency::GuardarEjecucion()
 {
     const QString lineas = mstrResultado.mid(mintInicioEjecucion);
     if (lineas.isEmpty()) return;
-    if (ventanas::guardarEjecucion(mEjecucion, lineas).isEmpty())
-        EscribirResultado(ventanas::avisoNoGuardada(), QString());
+    EscribirResultado(ventanas::avisoGuardada(ventanas::guardarEjecucion(mEjecucion, lineas)), QString());
 }
 
 void frmDBEmergency::cmdGuardar_Click()
