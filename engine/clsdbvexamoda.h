@@ -177,6 +177,14 @@ private:
     QString DejarOrigen(const EstadoInicial& estado);
     void EliminarCopiaVacia();
     bool CompararCopia();
+    // What the last CompararCopia that found the copy whole counted, for the
+    // drop questions: "Comprobado: N tablas y M filas, las mismas en A y en B."
+    QString LineaComprobacion() const;
+    struct Comprobacion {
+        int tablas = 0;
+        int64_t filas = 0;
+        QString origen, destino;
+    } mComprobacion;
 
     // Counters. Each variant reports its own failure and answers whether it went through.
     bool RecuperarContadoresMODA(const QString& ServerName, int16_t Almacen, int16_t NoCaja);

@@ -182,7 +182,7 @@ TEST_F(repairView, theRepairsQuestionIsSpanishOverTheWindowAndLeavesTheResultBox
     QCoreApplication::processEvents();
 
     struct Visto {
-        QString texto;
+        QString texto, predeterminado;
         QStringList botones;
         QWidget* padre = nullptr;
         Qt::WindowModality modalidad = Qt::ApplicationModal;
@@ -197,6 +197,7 @@ TEST_F(repairView, theRepairsQuestionIsSpanishOverTheWindowAndLeavesTheResultBox
         if (!caja) return;
         Visto v;
         v.texto = caja->text();
+        if (caja->defaultButton()) v.predeterminado = caja->defaultButton()->text().remove(QLatin1Char('&'));
         v.botones = testsupport::textosBotones(*caja);
         v.padre = caja->parentWidget();
         v.modalidad = caja->windowModality();
@@ -223,7 +224,11 @@ TEST_F(repairView, theRepairsQuestionIsSpanishOverTheWindowAndLeavesTheResultBox
 
     ASSERT_EQ(vistas.size(), 1u);
     const Visto& v = vistas[0];
-    EXPECT_TRUE(v.texto.endsWith("Si para continuar")) << v.texto.toStdString();
+    // The counts to check stand in the question itself, which says "No" unless answered otherwise.
+    EXPECT_TRUE(v.texto.contains("Si para continuar\n\nComprobado: ") || v.texto.contains("Si para continuar\r\n\r\nComprobado: "))
+        << v.texto.toStdString();
+    EXPECT_TRUE(v.texto.endsWith(" filas, las mismas en VexaDis_TPV y en VexaDis_TPV_Temp.")) << v.texto.toStdString();
+    EXPECT_EQ(v.predeterminado, "No");
     EXPECT_TRUE(v.botones.contains("Sí")) << v.botones.join(", ").toStdString();
     EXPECT_TRUE(v.botones.contains("No"));
     EXPECT_EQ(v.padre, ventana.get());
