@@ -1,5 +1,7 @@
 #include "resultado.h"
 
+#include "platform/ui/ui.h"
+
 #include "fuentes.h"
 
 #include "platform/db/connection.h"
@@ -21,9 +23,21 @@ void ponerColor(QWidget& control, const QColor& color)
     control.setPalette(paleta);
 }
 
+QString textoNoConectada()
+{
+    return QStringLiteral("No Conectada");
+}
+
+bool confirmarSinRespuesta(const QStringList& cajas)
+{
+    using namespace platform::ui;
+    return current().MsgBox(cajas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n¿Desea continuar de todos modos?"),
+                            vbYesNo + vbExclamation + vbDefaultButton2) == vbYes;
+}
+
 void mostrarConexion(QLabel& etiqueta, bool bConectada)
 {
-    etiqueta.setText(bConectada ? QStringLiteral("Conectada") : QStringLiteral("No Conectada"));
+    etiqueta.setText(bConectada ? QStringLiteral("Conectada") : textoNoConectada());
     ponerColor(etiqueta, bConectada ? kVerde : kRojoOscuro);
 }
 

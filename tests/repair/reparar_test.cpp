@@ -227,3 +227,20 @@ TEST_F(repairWindow, theCounterCallsUseThisWindowsApplication)
     reparar();
     EXPECT_EQ(lineas(), esperadas(host(), kVexaMODA));
 }
+
+TEST_F(repairWindow, aRepairOfATillThatDidNotAnswerAsksFirstAndNoChangesNothing)
+{
+    conectadas.clear();
+    abrir();
+    ASSERT_EQ(lblPingOrigen()->text(), "No Conectada");
+    f.sim->server("TPV05").journal().clear();
+    ui.answers = {vbNo};
+    reparar();
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].prompt.toStdString(),
+              "La caja " + host() + " aparece como No Conectada.\r\n\r\n¿Desea continuar de todos modos?");
+    EXPECT_EQ(ui.asked[0].buttons, vbYesNo + vbExclamation + vbDefaultButton2);
+    EXPECT_TRUE(ventana->textoResultado().isEmpty());
+    EXPECT_TRUE(f.journal("TPV05").empty());
+    EXPECT_TRUE(cmdActualizar()->isEnabled());
+}

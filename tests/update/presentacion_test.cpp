@@ -6,6 +6,8 @@
 #include "windows/resultado.h"
 #include "windows/trabajo.h"
 
+#include <QDir>
+
 using namespace updatetest;
 
 namespace {
@@ -61,6 +63,41 @@ TEST(resultLine, aNameCutAtFiftyEndsWithAnEllipsisAndABlankBeforeTheDetail)
         EXPECT_EQ(l.indexOf("OK"), 50) << c.nombre.toStdString();
     }
     EXPECT_EQ(ventanas::textoLinea(n50, QString()), n50 + "\r\n");
+}
+
+} // namespace
+
+namespace {
+
+class updateSinRespuesta : public VentanaFixture {};
+
+// A run on a till that shows "No Conectada" is asked about first; No runs nothing.
+TEST_F(updateSinRespuesta, aRunOnATillThatDidNotAnswerAsksFirst)
+{
+    red.respuesta = [this](const QString& host) { return platform::Variant(host != ds("TPV02")); };
+    frmActualizarCaja& w = abrir();
+    combo(w, "cboCajaDestino")->setCurrentIndex(1);
+    esperarPings(w);
+    ASSERT_EQ(etiqueta(w, "lblPingDestino")->text(), "No Conectada");
+    opcion(w, 0)->setChecked(true);
+
+    ui.answers = {platform::ui::vbNo};
+    boton(w, "cmdActualizar")->click();
+    esperar(w);
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].prompt, "La caja destino " + ds("TPV02") +
+                                      " aparece como No Conectada.\r\n\r\n¿Desea continuar de todos modos?");
+    EXPECT_EQ(ui.asked[0].buttons, platform::ui::vbYesNo + platform::ui::vbExclamation + platform::ui::vbDefaultButton2);
+    EXPECT_TRUE(w.textoResultado().isEmpty());
+    EXPECT_TRUE(journal("TPV02").empty());
+    EXPECT_TRUE(QDir(ejecuciones.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(boton(w, "cmdActualizar")->isEnabled());
+
+    ui.answers = {platform::ui::vbYes};
+    boton(w, "cmdActualizar")->click();
+    esperar(w);
+    EXPECT_EQ(ui.asked.size(), 2u);
+    EXPECT_EQ(lineas(w.textoResultado()).back(), "Errores:           0");
 }
 
 } // namespace

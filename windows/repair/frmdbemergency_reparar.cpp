@@ -15,6 +15,9 @@
 #include "windows/resultado.h"
 #include "windows/trabajo.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -58,6 +61,11 @@ void frmDBEmergency::cmdActualizar_Click()
     // "Reparar" is disabled during a repair; "Cerrar" asks whether to stop it.
     if (mbReparando) return;
     const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
+    // A till chosen from the list that did not answer is asked about first.
+    if (m_ui->cboCajaOrigen->currentIndex() >= 0 && m_ui->lblPingOrigen->text() == ventanas::textoNoConectada() &&
+        !ventanas::confirmarSinRespuesta(
+            {QStringLiteral("La caja %1 aparece como No Conectada.").arg(m_ui->txtHost->text())}))
+        return;
     mstrSNP = m_ui->txtSNP->text();
     m_ui->cmdGuardar->setEnabled(false);
     // Each repair's lines stand apart from what the box held before.

@@ -16,6 +16,7 @@
 #include "startup/modprincipal.h"
 #include "corrida.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 #include <QTextCursor>
@@ -38,6 +39,11 @@ void frmActualizarCaja::cmdActualizar_Click()
     if (m_ui->cboCajaDestino->currentIndex() < 0) {
         current().MsgBox(QStringLiteral("Debe establecer servidor destino."), vbCritical, QStringLiteral("ERROR"));
         m_ui->cboCajaDestino->setFocus();
+        mbActualizando = false;
+        FinDeEjecucion();
+        return;
+    }
+    if ((Opcion(0) || Opcion(6)) && !ConfirmarCajasSinRespuesta()) {
         mbActualizando = false;
         FinDeEjecucion();
         return;
@@ -87,6 +93,19 @@ void frmActualizarCaja::cmdActualizar_Click()
     mPanel->empezar();
     ventanas::Trabajo::lanzar(
         mTrabajo, [corrida] { corrida->ejecutar(); }, [this] { FinDeEjecucion(); });
+}
+
+bool frmActualizarCaja::ConfirmarCajasSinRespuesta()
+{
+    QStringList cajas;
+    const auto anotar = [&](const char* papel, const QComboBox* lista, const QLabel* ping) {
+        const int indice = lista->currentIndex();
+        if (indice >= 0 && size_t(indice) < mTPVs.size() && ping->text() == ventanas::textoNoConectada())
+            cajas << QStringLiteral("La caja %1 %2 aparece como No Conectada.").arg(QLatin1String(papel), mTPVs[size_t(indice)].Host());
+    };
+    anotar("origen", m_ui->cboCajaOrigen, m_ui->lblPingOrigen);
+    anotar("destino", m_ui->cboCajaDestino, m_ui->lblPingDestino);
+    return cajas.isEmpty() || ventanas::confirmarSinRespuesta(cajas);
 }
 
 void frmActualizarCaja::FinDeEjecucion()
