@@ -141,6 +141,15 @@ else
   fail "soporte-config.exe --version prints $version"; cat "$work/version.txt" 2>/dev/null || true
 fi
 
+# A machine with no SQL Server driver at all.
+mkdir -p "$work/sin-controladores" && : >"$work/sin-controladores/odbcinst.ini"
+ODBCSYSINI=$work/sin-controladores wine "$build/soporte_wine_check.exe" --sin-controladores >"$work/sin.txt" 2>&1 || true
+if tr -d '\r' <"$work/sin.txt" | grep -qx '1 passed, 0 failed'; then
+  pass "without a SQL Server driver the failed start names the drivers it looks for"
+else
+  fail "without a SQL Server driver the failed start names the drivers it looks for"; cat "$work/sin.txt"
+fi
+
 status=0
 wine "$build/soporte_wine_check.exe" "$origen" "$destino" "$closed_port" \
   'U:\Vexa\VexaDBUPDATE\VexaDBUPDATE.exe' "$ACTUALIZADOR_SALIDA" >"$work/check.txt" 2>"$work/check.err" || status=$?

@@ -30,8 +30,13 @@ bool refusesServerVersion(const std::vector<DiagRecord>& diags)
 
 std::optional<QString> missingDriverMessage(const QString& configured, const QStringList& names)
 {
-    if (!configured.trimmed().isEmpty())
-        return std::nullopt;
+    if (!configured.trimmed().isEmpty()) {
+        if (installed(names, configured.trimmed()))
+            return std::nullopt;
+        return QStringLiteral("No está instalado el controlador ODBC \"%1\" que nombra la configuración "
+                              "(soporte-config controlador).")
+            .arg(configured.trimmed());
+    }
     QStringList wanted = sqlServerDrivers();
     wanted << kSqlServer;
     for (const QString& driver : wanted)

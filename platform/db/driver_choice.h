@@ -37,9 +37,9 @@ struct DriverOutcome {
 // versions.").
 bool refusesServerVersion(const std::vector<DiagRecord>& diags);
 
-// The message for a machine without any of the drivers the program looks
-// for, naming them in their order of choice; nothing when one is installed or
-// a driver is configured by name.
+// The message for a machine without the driver the settings name, or,
+// when they name none, without any of the drivers the program looks for
+// (naming them in their order of choice); nothing when it is installed.
 std::optional<QString> missingDriverMessage(const QString& configured, const QStringList& installed);
 
 class DriverChoices {

@@ -130,6 +130,9 @@ TEST(DriverChoice, MissingDriversNamedInTheirOrder)
     EXPECT_EQ(missingDriverMessage({}, {}).has_value(), true);
     EXPECT_FALSE(missingDriverMessage({}, {QStringLiteral("sql server")}));
     EXPECT_FALSE(missingDriverMessage({}, {snac}));
-    // A driver named in the settings is the administrator's: the driver manager says what is wrong with it.
-    EXPECT_FALSE(missingDriverMessage(d17, {}));
+    // A driver named in the settings must be there itself.
+    EXPECT_FALSE(missingDriverMessage(d17, {legacy, d17}));
+    EXPECT_EQ(missingDriverMessage(QStringLiteral(" ODBC Driver 17 for SQL Server "), {legacy, d18}),
+              QStringLiteral("No está instalado el controlador ODBC \"ODBC Driver 17 for SQL Server\" que nombra la "
+                             "configuración (soporte-config controlador)."));
 }

@@ -99,8 +99,9 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
     w.show();
     w.findChild<QComboBox*>(QStringLiteral("cboAplicacion"))->setCurrentIndex(caso.aplicacion);
     auto* destino = w.findChild<QComboBox*>(QStringLiteral("cboCajaDestino"));
-    // Listed by shop, then till: TPV01 and TPV03 of shop 1, then TPV02 of shop 2.
-    ASSERT_EQ(destino->count(), 3);
+    // Listed by shop, then till: TPV01 and TPV03 of shop 1, then TPV02 and the switched-off TPV04 of shop 2.
+    ASSERT_EQ(destino->count(), 4);
+    EXPECT_TRUE(destino->itemText(3).contains(QStringLiteral("TPV04"))) << destino->itemText(3).toStdString();
     ASSERT_TRUE(destino->itemText(2).contains(QStringLiteral("TPV02"))) << destino->itemText(2).toStdString();
     destino->setCurrentIndex(2);
     for (int i : {caso.procedimiento, 2})

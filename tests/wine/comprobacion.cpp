@@ -114,6 +114,30 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    // Run on a machine without any SQL Server driver: the failed start says so and names the drivers looked for.
+    if (args.size() == 2 && args[1] == QLatin1String("--sin-controladores")) {
+        platform::ui::ScriptedUserInterface ui;
+        platform::ui::install(&ui);
+        run("without a SQL Server driver the failed start names the drivers it looks for", [&] {
+            // The drivers looked for when the settings name none.
+            const QVariant nombrado = settings::value(QLatin1String(db::kDriverSetting));
+            settings::remove(QLatin1String(db::kDriverSetting));
+            const bool abierta = modPrincipal::Main([](std::shared_ptr<db::Connection>) {});
+            if (nombrado.isValid()) settings::setValue(QLatin1String(db::kDriverSetting), nombrado);
+            if (abierta) return QStringLiteral("opened");
+            if (ui.asked.size() != 1) return QStringLiteral("%1 boxes").arg(ui.asked.size());
+            const QString caja = ui.asked[0].prompt;
+            const QString esperado = QStringLiteral(
+                "No hay instalado ningún controlador ODBC de SQL Server. El programa busca, por este orden, "
+                "\"ODBC Driver 18 for SQL Server\", \"ODBC Driver 17 for SQL Server\", \"SQL Server Native Client 11.0\" "
+                "y \"SQL Server\".\n\nServidor: ");
+            return caja.startsWith(esperado) && !caja.contains(QLatin1String("Controlador ODBC:")) ? QString()
+                                                                                                  : QStringLiteral("box '%1'").arg(caja);
+        });
+        platform::ui::install(nullptr);
+        std::printf("%d passed, %d failed\n", g_passed, g_failed);
+        return g_failed == 0 ? 0 : 1;
+    }
     if (args.size() != 6) {
         std::fprintf(stderr, "usage: soporte_wine_check ORIGEN DESTINO PUERTO_CERRADO ACTUALIZADOR SALIDA\n");
         return 2;
