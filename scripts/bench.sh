@@ -9,7 +9,8 @@
 # on one table of 1,048,576 rows (time per table and per row, statements);
 # then the import over lines of 0, 2, 10 and 30 ms a round trip;
 # then 10,000 result lines appended to a window's result box against the same
-# lines written by setting its whole text each time (takes about eight minutes).
+# lines written by setting its whole text each time (about five minutes: 4 min 35 s
+# on a 15-core machine shared with other builds).
 #
 # It first prints a short table for a support engineer (the tool's time per
 # table and per run at each line speed, against the plain copy), then the
@@ -24,12 +25,14 @@ cmake --build build --target sqlsim_bench engine_bench refresco_bench latencia_b
 latencia=$(mktemp)
 trap 'rm -f "$latencia"' EXIT
 build/tests/latencia_bench >"$latencia"
-echo "The tool over the shops' lines (the import of small tables, half created by the copy):"
+echo "The tool over the shops' lines: the import of small tables, half created by the copy, against the"
+echo "plain copy (each table emptied, then filled straight from the source, which loses a table's rows"
+echo "when its copy fails). A run of 300 tables is the time per table times 300."
 sed -n '/^SUMMARY$/,$p' "$latencia" | tail -n +2
 echo
 echo "Details:"
 echo
-sin_avisos_qt() { grep -v 'does not support propagateSizeHints()' >&2 || true; }
+sin_avisos_qt() { grep -vE 'does not support propagateSizeHints\(\)|XDG_RUNTIME_DIR not set' >&2 || true; }
 build/tests/sqlsim_bench
 build/tests/engine_bench
 build/tests/refresco_bench

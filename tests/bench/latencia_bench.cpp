@@ -65,10 +65,10 @@ int main()
                     directa / motor, temporal / motor);
         resumen.push_back({linea.ms, motor * 1000 / linea.tablas, directa * 1000 / linea.tablas});
     }
-    // For a support engineer: what a run costs at each line speed, against the
-    // plain copy (each table emptied, then filled straight from the source),
-    // which loses a table's rows when its copy fails. A run of 300 tables is
-    // the per-table time of the runs above, times 300.
+    // For a support engineer (scripts/bench.sh prints it first): what a run
+    // costs at each line speed, against the plain copy (each table emptied,
+    // then filled straight from the source), which loses a table's rows when
+    // its copy fails. A run of 300 tables is the per-table time above, times 300.
     std::printf("\nSUMMARY\n");
     std::printf("  %-11s %-22s %-22s %-24s\n", "round trip", "the tool, per table", "the tool, 300 tables", "plain copy, 300 tables");
     for (const Resumen& r : resumen)

@@ -259,7 +259,7 @@ private:
     uint16_t m_puerto = 0;
 };
 
-TEST_F(updateHilo, cancelWhileConnectingToATillThatDoesNotAnswerEndsTheRunAtOnce)
+TEST_F(updateHilo, cancelWhileConnectingToATillThatDoesNotAnswerEndsTheRunAtOnceAndThePanelNamedIt)
 {
     platform::empresa::settings::setValue(QStringLiteral("Motor/TiempoLimite"), 3);
     Mudo mudo;
@@ -270,6 +270,10 @@ TEST_F(updateHilo, cancelWhileConnectingToATillThatDoesNotAnswerEndsTheRunAtOnce
     // Long enough for the worker to be inside the attempt, far shorter than its limit.
     hasta([] { return false; }, 400);
     ASSERT_TRUE(w.actualizando());
+    // Meanwhile the progress panel names the till being connected to, with the time gone.
+    EXPECT_EQ(etiqueta(w, "lblTabla")->text(), "Conectando con " + mudo.origenDatos() + "...");
+    EXPECT_TRUE(etiqueta(w, "lblTiempo")->isVisible());
+    EXPECT_EQ(etiqueta(w, "lblTiempo")->text().size(), 5);  // mm:ss
     boton(w, "cmdCancelar")->click();
     EXPECT_FALSE(w.actualizando());
     EXPECT_EQ(lineas(w.textoResultado()),
@@ -284,22 +288,6 @@ TEST_F(updateHilo, cancelWhileConnectingToATillThatDoesNotAnswerEndsTheRunAtOnce
     EXPECT_EQ(w.textoResultado(), antes + ventanas::lineaCierreRetenido() + "\r\n");
     EXPECT_TRUE(hasta([&] { return !w.isVisible(); }, 8000));
     EXPECT_EQ(w.textoResultado(), antes + ventanas::lineaCierreRetenido() + "\r\n");
-}
-
-TEST_F(updateHilo, theProgressPanelNamesTheTillBeingConnectedToWithTheTimeGone)
-{
-    platform::empresa::settings::setValue(QStringLiteral("Motor/TiempoLimite"), 2);
-    Mudo mudo;
-    tpvs({{"1", ds("TPV01"), "2", "'Origen'"}, {"2", mudo.origenDatos(), "2", "'Apagada'"}});
-    frmActualizarCaja& w = abrir();
-    empezar(w);
-    const QString conectando = "Conectando con " + mudo.origenDatos() + "...";
-    EXPECT_TRUE(hasta([&] { return etiqueta(w, "lblTabla")->text() == conectando; }, 1500))
-        << etiqueta(w, "lblTabla")->text().toStdString();
-    EXPECT_TRUE(w.actualizando());
-    EXPECT_TRUE(etiqueta(w, "lblTiempo")->isVisible());
-    EXPECT_EQ(etiqueta(w, "lblTiempo")->text().size(), 5);  // mm:ss
-    esperar(w, 20);
 }
 
 TEST_F(updateHilo, aTillThatDoesNotAnswerIsCheckedOffTheWindowsThreadAndAnotherChoiceDropsItsAnswer)
