@@ -42,6 +42,9 @@ public:
         virtual void ImportInfo(const QString& info) = 0;
         // Before each table of a table loop, whose whole list is known: table n of total.
         virtual void Progreso(const QString& tabla, int n, int total) = 0;
+        // A connection is being opened ("Conectando con TPV02..."), for a
+        // progress label; an empty text once the attempt is over.
+        virtual void Paso(const QString& paso) { (void)paso; }
     };
     void setOyente(Oyente* oyente) { mOyente = oyente; }
 
@@ -118,6 +121,7 @@ private:
     void avisarError(const QString& tabla, const QString& descripcion);
     void avisarImportInfo(const QString& info);
     void avisarProgreso(const QString& tabla, int n, int total);
+    void avisarPaso(const QString& paso);
     bool Cancelada() const;
     void ComprobarCancelacion() const;  // raises kCanceladoPorUsuario once the run was asked to stop
 
@@ -190,6 +194,14 @@ private:
     QString DejarOrigen(const EstadoInicial& estado);
     void EliminarCopiaVacia();
     bool CompararCopia();
+    // What the last CompararCopia that found the copy whole counted, for the
+    // drop questions: "Comprobado: N tablas y M filas, las mismas en A y en B."
+    QString LineaComprobacion() const;
+    struct Comprobacion {
+        int tablas = 0;
+        int64_t filas = 0;
+        QString origen, destino;
+    } mComprobacion;
 
     // Counters. Each variant reports its own failure and answers whether it went through.
     bool RecuperarContadoresMODA(const QString& ServerName, int16_t Almacen, int16_t NoCaja);

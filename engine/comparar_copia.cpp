@@ -31,6 +31,7 @@ int32_t contarFilas(Connection& c, const QString& bd, const QString& tabla)
 bool clsDBVexaMODA::CompararCopia()
 {
     bool iguales = true;
+    mComprobacion = {0, 0, ruta().dbOrigen, ruta().dbDestino};
     try {
         auto origen = GetConnection(ruta().srvOrigen, ruta().dbOrigen);
         QStringList tablas;
@@ -46,6 +47,8 @@ bool clsDBVexaMODA::CompararCopia()
             QString diferencia;
             try {
                 const int32_t filas = contarFilas(*origen, ruta().dbOrigen, tabla);
+                ++mComprobacion.tablas;
+                mComprobacion.filas += filas;
                 if (!ExisteTabla(tabla)) {
                     diferencia = QStringLiteral("la tabla no está en ") + ruta().dbDestino + QStringLiteral(" (filas: ") +
                                  QString::number(filas) + QStringLiteral(" en ") + ruta().dbOrigen + QStringLiteral(")");
@@ -69,4 +72,12 @@ bool clsDBVexaMODA::CompararCopia()
         return false;
     }
     return iguales;
+}
+
+QString clsDBVexaMODA::LineaComprobacion() const
+{
+    return QStringLiteral("Comprobado: %1 tablas y %2 filas, las mismas en %3 y en %4.")
+        .arg(mComprobacion.tablas)
+        .arg(mComprobacion.filas)
+        .arg(mComprobacion.origen, mComprobacion.destino);
 }

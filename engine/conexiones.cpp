@@ -29,6 +29,11 @@ std::shared_ptr<Connection> clsDBVexaMODA::GetConnection(const QString& server, 
             explicit Conectando(platform::db::Cancelacion* c) : c(c) { if (c) c->setConectando(true); }
             ~Conectando() { if (c) c->setConectando(false); }
         } conectando(mCancelacion.get());
+        avisarPaso(QStringLiteral("Conectando con %1...").arg(server));
+        struct FinDelIntento {
+            clsDBVexaMODA* motor;
+            ~FinDelIntento() { motor->avisarPaso(QString()); }
+        } finDelIntento{this};
         connection->Open(QString(), QString(), QString(), platform::db::adOptionUnspecified);
         return connection;
     } catch (const platform::Error& e) {

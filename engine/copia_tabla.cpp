@@ -10,6 +10,17 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+namespace {
+
+// A sentence followed by another ends with its full stop.
+QString conPunto(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    return t.isEmpty() || t.endsWith(QLatin1Char('.')) ? t : t + QLatin1Char('.');
+}
+
+} // namespace
+
 using namespace nombres;
 using platform::db::Recordset;
 
@@ -185,7 +196,7 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         ++mTablasFallidas;
         modPrincipal::EscribirLog(QStringLiteral("Ultimo SQL Lanzado: \r\n") + ultimoSQL);
         avisarError(QStringLiteral("Importar Tabla  (0)") + strTabla,
-                   conservada ? e.description() + QStringLiteral(" La tabla conserva sus filas.") : e.description());
+                   conservada ? conPunto(e.description()) + QStringLiteral(" La tabla conserva sus filas.") : e.description());
         return 0;
     }
 }

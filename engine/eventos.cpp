@@ -53,6 +53,15 @@ void clsDBVexaMODA::avisarProgreso(const QString& tabla, int n, int total)
     }
 }
 
+void clsDBVexaMODA::avisarPaso(const QString& paso)
+{
+    if (!mOyente) return;
+    try {
+        mOyente->Paso(paso);
+    } catch (const std::exception&) {
+    }
+}
+
 bool clsDBVexaMODA::Cancelada() const
 {
     return mCancelacion && mCancelacion->cancelada();

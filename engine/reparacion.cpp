@@ -14,7 +14,8 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr int kPreguntaSiNo = vbYesNo + vbExclamation;         // 52
+// A drop is asked with "No" as the default button.
+constexpr int kPreguntaSiNo = vbYesNo + vbExclamation + vbDefaultButton2;  // 308
 constexpr int kReintentarCancelar = vbRetryCancel + vbCritical;  // 21
 
 } // namespace
@@ -92,7 +93,8 @@ void clsDBVexaMODA::RepararBD()
     if (Cancelada()) cancelada();
     if (current().MsgBox(QStringLiteral("Se va a eliminar la base de datos origen: ") + ruta().dbOrigen + QStringLiteral("\r\n") +
                              QStringLiteral("VERIFICAR que se realizo correctamente la copia de los datos en ") + ruta().dbDestino +
-                             QStringLiteral("\r\n") + QStringLiteral("Si para continuar"),
+                             QStringLiteral("\r\n") + QStringLiteral("Si para continuar") + QStringLiteral("\r\n\r\n") +
+                             LineaComprobacion(),
                          kPreguntaSiNo) != vbYes) {
         mEstadoFinal << QStringLiteral("Reparación cancelada: no se ha eliminado ninguna base de datos.") << DejarOrigen(estado)
                      << ruta().dbDestino + QStringLiteral(": copia completa de ") + ruta().dbOrigen + QStringLiteral(", conservada");
@@ -164,7 +166,9 @@ void clsDBVexaMODA::RepararBD()
         ComprobarCancelacion();
     }
     const QString reparada = ruta().dbDestino + QStringLiteral(": reparada, con todos los datos de la copia");
-    if (current().MsgBox(QStringLiteral("Desea eliminar la base de datos: ") + ruta().dbOrigen, kPreguntaSiNo) != vbYes) {
+    if (current().MsgBox(QStringLiteral("Desea eliminar la base de datos: ") + ruta().dbOrigen + QStringLiteral("\r\n\r\n") +
+                             LineaComprobacion(),
+                         kPreguntaSiNo) != vbYes) {
         mEstadoFinal << reparada << ruta().dbOrigen + QStringLiteral(": copia completa de los datos, conservada");
         return;
     }

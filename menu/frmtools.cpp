@@ -2,6 +2,8 @@
 
 #include "ui_frmtools.h"
 
+#include "soporte_version.h"
+
 #include "windows/repair/frmdbemergency.h"
 #include "windows/colocacion.h"
 #include "windows/update/frmactualizarcaja.h"
@@ -9,6 +11,8 @@
 frmTools::frmTools(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::frmTools>())
 {
     m_ui->setupUi(this);
+    // The title bar tells the version: the one place a windowed program shows it.
+    setWindowTitle(QStringLiteral("%1 %2").arg(windowTitle(), QLatin1String(kSoporteVersion)));
     connect(m_ui->Command1, &QPushButton::clicked, this, &frmTools::Command1_Click);
     connect(m_ui->Command2, &QPushButton::clicked, this, &frmTools::Command2_Click);
 }
@@ -40,7 +44,9 @@ void frmTools::Command2_Click()
 
 void frmTools::abrir(QWidget& ventana)
 {
-    ventanas::colocarSobre(ventana, this);
+    std::erase_if(mAbiertas, [](const QPointer<QWidget>& w) { return w.isNull() || !w->isVisible(); });
+    ventanas::colocarSobre(ventana, this, ventanas::cascada(int(mAbiertas.size())));
+    mAbiertas.emplace_back(&ventana);
     ventana.show();
     ventana.raise();
     ventana.activateWindow();

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace platform::db {
 class Connection;
@@ -27,13 +28,15 @@ public:
 private:
     void Command1_Click();
     void Command2_Click();
-    // Shows a tool window over the menu, wholly on the screen.
+    // Shows a tool window over the menu, wholly on the screen, each one
+    // opened while others are open a step down and right of the last.
     void abrir(QWidget& ventana);
 
     const std::unique_ptr<Ui::frmTools> m_ui;
     std::shared_ptr<platform::db::Connection> ConexionServidor;
     // The tool window opened last; earlier ones stay open on their own.
     QPointer<QWidget> mfrmHerramienta;
+    std::vector<QPointer<QWidget>> mAbiertas;
 };
 
 // Shows a new menu modeless and without owner, handing it the connection;

@@ -10,21 +10,34 @@
 # then the import over lines of 0, 2, 10 and 30 ms a round trip;
 # then a table created with the source's definition against the structure copy, at 0 and 10 ms;
 # then 10,000 result lines appended to a window's result box against the same
-# lines written by setting its whole text each time (takes about eight minutes).
+# lines written by setting its whole text each time (about five minutes: 4 min 35 s
+# on a 15-core machine shared with other builds).
+#
+# It first prints a short table for a support engineer (the tool's time per
+# table and per run at each line speed, against the plain copy), then the
+# details. The offscreen platform's "does not support propagateSizeHints()"
+# lines are kept out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target sqlsim_bench -j"$(nproc)" >/dev/null
+cmake --build build --target sqlsim_bench engine_bench refresco_bench latencia_bench creacion_bench resultado_bench hilo_bench \
+  -j"$(nproc)" >/dev/null
+latencia=$(mktemp)
+trap 'rm -f "$latencia"' EXIT
+build/tests/latencia_bench >"$latencia"
+echo "The tool over the shops' lines: the import of small tables, half created by the copy, against the"
+echo "plain copy (each table emptied, then filled straight from the source, which loses a table's rows"
+echo "when its copy fails). A run of 300 tables is the time per table times 300."
+sed -n '/^SUMMARY$/,$p' "$latencia" | tail -n +2
+echo
+echo "Details:"
+echo
+sin_avisos_qt() { grep -vE 'does not support propagateSizeHints\(\)|XDG_RUNTIME_DIR not set' >&2 || true; }
 build/tests/sqlsim_bench
-cmake --build build --target engine_bench -j"$(nproc)" >/dev/null
 build/tests/engine_bench
-cmake --build build --target refresco_bench -j"$(nproc)" >/dev/null
 build/tests/refresco_bench
-cmake --build build --target latencia_bench -j"$(nproc)" >/dev/null
-build/tests/latencia_bench
-cmake --build build --target creacion_bench -j"$(nproc)" >/dev/null
+sed '/^SUMMARY$/,$d' "$latencia"
 build/tests/creacion_bench
-cmake --build build --target resultado_bench -j"$(nproc)" >/dev/null
-QT_QPA_PLATFORM=offscreen build/tests/resultado_bench
-cmake --build build --target hilo_bench -j"$(nproc)" >/dev/null && QT_QPA_PLATFORM=offscreen build/tests/hilo_bench
+QT_QPA_PLATFORM=offscreen build/tests/resultado_bench 2> >(sin_avisos_qt)
+QT_QPA_PLATFORM=offscreen build/tests/hilo_bench 2> >(sin_avisos_qt)

@@ -15,9 +15,11 @@ settings_dir=$PWD/$demo_dir/settings
 bash scripts/setup.sh
 mkdir -p "$demo_dir"
 
-echo "Building sqlsim and the tool (log: $build_log) ..."
-if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-       cmake --build build --target sqlsim soporte soporte-config actualizador_falso -j"$(nproc)"; } >"$build_log" 2>&1; then
+echo "Building sqlsim and the tool (log: $build_log); the first time takes about a minute and a half on a fast machine ..."
+# Each target as it is built, with the build's progress; the rest goes to the log.
+if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build_log" 2>&1 &&
+       cmake --build build --target sqlsim soporte soporte-config actualizador_falso -j"$(nproc)" 2>&1 |
+         tee -a "$build_log" | { grep --line-buffered -E '^\[ *[0-9]+%\] Built target ' || true; }; }; then
   tail -n 40 "$build_log" >&2
   echo "demo.sh: the build failed; the whole log is in $build_log" >&2
   exit 1
@@ -107,6 +109,12 @@ done
     echo "	port = ${address#*,}"
     echo "	tds version = $(tds_version_for "${version_of[$name]:-}")"
   done <"$servers_file"
+  # TPV04, a till of TPVS that is switched off: nothing listens on its port.
+  echo
+  echo "[TPV04]"
+  echo "	host = 127.0.0.1"
+  echo "	port = $(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+  echo "	tds version = 7.4"
 } >"$freetds_conf"
 
 # The tool's settings, in a folder of the demo's own: the central connection

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Pictures of soporte.exe under wine and Xvfb, connected to the demo's
 # servers (sqlsim, native, on the loopback) through wine's ODBC and FreeTDS:
-# the menu, then the update window it opens (docs/capturas/menu_windows.png,
-# actualizar_caja_windows.png). Needs scripts/windows.sh to have built
+# the menu, then the update window it opens, then a question of the repair
+# window in Spanish, "Sí" and "No" (docs/capturas/menu_windows.png, actualizar_caja_windows.png,
+# pregunta_windows.png). Needs scripts/windows.sh to have built
 # build-win/ (SOPORTE_WIN_BUILD) and the native build's sqlsim.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -70,3 +71,17 @@ xdotool key space
 sleep "${CAPTURA_ESPERA_VENTANA:-10}"
 import -window root docs/capturas/actualizar_caja_windows.png
 echo "windows-captura: wrote docs/capturas/actualizar_caja_windows.png"
+# A question in Spanish: the update window closes, the menu's second button
+# opens the repair window, End picks the last till of its list, TPV04, which
+# does not answer, and "Reparar" (two steps back from the list, without
+# typing into the host's box) asks first.
+xdotool key alt+F4
+sleep 2
+xdotool key Tab space
+sleep "${CAPTURA_ESPERA_VENTANA:-10}"
+xdotool key End
+sleep "${CAPTURA_ESPERA_PING:-6}"
+xdotool key shift+Tab shift+Tab space
+sleep "${CAPTURA_ESPERA_PREGUNTA:-4}"
+import -window root docs/capturas/pregunta_windows.png
+echo "windows-captura: wrote docs/capturas/pregunta_windows.png"

@@ -38,7 +38,7 @@ fi
 install_packages() {
   local packages=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
                   wine wine64 dpkg-dev ninja-build cmake zip xvfb xdotool imagemagick autoconf automake libtool
-                  qt6-base-dev qt6-base-dev-tools tdsodbc unixodbc)
+                  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n tdsodbc unixodbc)
   local missing=() package status
   for package in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
@@ -58,11 +58,13 @@ install_packages() {
 }
 
 # apt-get source needs the source lists; Debian's images ship binary ones only.
+# The list added for it goes again once the sources are unpacked.
+sources_list=/etc/apt/sources.list.d/soporte-deb-src.sources
 enable_sources() {
   if apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -qx Sources; then
     return 0
   fi
-  local list=/etc/apt/sources.list.d/soporte-deb-src.sources
+  local list=$sources_list
   say "enabling Debian's source packages in $list"
   "${as_root[@]}" tee "$list" >/dev/null <<'EOF'
 Types: deb-src
@@ -134,11 +136,21 @@ build_sodium() {
   rm -rf "$sodiumbuild"
 }
 
+remove_sources() {
+  [[ -f $sources_list ]] || return 0
+  say "removing $sources_list"
+  "${as_root[@]}" rm -f "$sources_list"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq || true
+}
+
 toolchain() {
   install_packages
   mkdir -p "$cache"
+  trap remove_sources EXIT
   build_sodium
   build_qt
+  remove_sources
+  trap - EXIT
 }
 
 # Every source of the tool compiled for Windows as far as its syntax: the
@@ -210,7 +222,8 @@ make_zip() {
   rm -rf "$build/zip" && mkdir -p "$staging"
   cmake --install "$build" --prefix "$staging" --strip >/dev/null
   mv "$staging"/bin/*.exe "$staging/" && rmdir "$staging/bin"
-  cp README.md "$staging/LEEME.txt"
+  # The LEEME for Windows: UTF-8 with its mark and CR LF, as Notepad reads it.
+  { printf '\xEF\xBB\xBF'; sed 's/$/\r/' docs/windows/LEEME.txt; } >"$staging/LEEME.txt"
   mkdir -p dist
   rm -f dist/SoporteTPV-win64.zip
   (cd "$build/zip" && zip -qr -9 "$root/dist/SoporteTPV-win64.zip" SoporteTPV)
@@ -221,4 +234,4 @@ build_programs
 make_zip
 [[ $step == build ]] && exit 0
 
-exec bash "$root/scripts/windows-smoke.sh" "$build" "$cache/wine"
+exec bash "$root/scripts/windows-smoke.sh" "$build" "$build/smoke-wine"

@@ -11,6 +11,20 @@
 
 namespace modPrincipal {
 
+namespace {
+
+// Which server the failed central connection was for, and through which
+// driver: what a support engineer checks first. Neither is a secret.
+QString detalleDeConexion(const platform::db::Connection& conexion)
+{
+    QString detalle = QStringLiteral("\n\nServidor: %1").arg(conexion.property(QStringLiteral("Data Source")));
+    if (!conexion.Driver().isEmpty())
+        detalle += QStringLiteral("\nControlador ODBC: %1").arg(conexion.Driver());
+    return detalle;
+}
+
+} // namespace
+
 QString strDBCentral;
 bool bEsVexaMODA = false;
 std::shared_ptr<platform::db::Connection> cnnServidor;
@@ -21,6 +35,7 @@ bool Main(const MostrarMenu& mostrarMenu)
     using platform::empresa::cDescifrador;
 
     QString descripcion;
+    bool abriendo = false;
     try {
         auto configuracion = std::make_unique<cConfiguracion>();
         configuracion->Inicializar(QStringLiteral("VexaGEST"));
@@ -34,7 +49,9 @@ bool Main(const MostrarMenu& mostrarMenu)
         auto descifrador = std::make_unique<cDescifrador>();
         cnnServidor->ConnectionString = descifrador->Descifrar(configuracion->CadenaConexion(),
                                                                platform::empresa::settings::claveDescifrado());
+        abriendo = true;
         cnnServidor->Open(QString(), QString(), QString(), platform::db::adOptionUnspecified);
+        abriendo = false;
 
         descifrador.reset();
         configuracion.reset();
@@ -46,6 +63,8 @@ bool Main(const MostrarMenu& mostrarMenu)
     } catch (const std::exception& e) {
         descripcion = QString::fromLocal8Bit(e.what());
     }
+    if (abriendo)
+        descripcion += detalleDeConexion(*cnnServidor);
     platform::ui::current().MsgBox(descripcion, platform::ui::vbCritical);
     return false;
 }

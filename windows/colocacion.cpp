@@ -25,6 +25,7 @@ void colocar(QWidget& ventana, QPoint centro, QScreen* pantalla)
                                                ventana.frameGeometry().bottom() - ventana.geometry().bottom())
                                     : QMargins(8, 32, 8, 8);
     const QSize cabe = libre.size().shrunkBy(marco).expandedTo(ventana.minimumSize());
+    ventana.setMaximumSize(cabe);
     ventana.resize(ventana.size().boundedTo(cabe));
     QRect exterior(QPoint(), ventana.size().grownBy(marco));
     exterior.moveCenter(centro);
@@ -35,11 +36,12 @@ void colocar(QWidget& ventana, QPoint centro, QScreen* pantalla)
 
 } // namespace
 
-void colocarSobre(QWidget& ventana, const QWidget* sobre)
+void colocarSobre(QWidget& ventana, const QWidget* sobre, QPoint desplazamiento)
 {
     QScreen* pantalla = sobre ? sobre->screen() : QGuiApplication::primaryScreen();
-    const QPoint centro = sobre ? sobre->frameGeometry().center()
-                                : (pantalla ? pantalla->availableGeometry().center() : QPoint());
+    const QPoint centro = (sobre ? sobre->frameGeometry().center()
+                                 : (pantalla ? pantalla->availableGeometry().center() : QPoint())) +
+                          desplazamiento;
     // The layout's minimum size counts before the first show.
     if (ventana.layout()) ventana.layout()->activate();
     colocar(ventana, centro, pantalla);
@@ -47,6 +49,12 @@ void colocarSobre(QWidget& ventana, const QWidget* sobre)
     QTimer::singleShot(0, &ventana, [abierta, centro, pantalla = QPointer<QScreen>(pantalla)] {
         if (abierta && abierta->isVisible()) colocar(*abierta, centro, pantalla);
     });
+}
+
+QPoint cascada(int n)
+{
+    const int paso = 28 * (n % 8);
+    return {paso, paso};
 }
 
 } // namespace ventanas

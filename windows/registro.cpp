@@ -12,6 +12,16 @@ namespace ventanas {
 namespace {
 
 std::optional<QString> g_carpeta;
+std::optional<QString> g_documentos;
+
+// "<prefijo>_yyyyMMdd_HHmmss.txt" in carpeta, then "_2", "_3"... for a name taken.
+QString nombreLibre(const QDir& carpeta, const Ejecucion& ejecucion)
+{
+    const QString base = ejecucion.prefijo + QLatin1Char('_') + ejecucion.inicio.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    QString ruta = carpeta.filePath(base + QStringLiteral(".txt"));
+    for (int n = 2; QFileInfo::exists(ruta); ++n) ruta = carpeta.filePath(base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".txt"));
+    return ruta;
+}
 
 } // namespace
 
@@ -50,6 +60,22 @@ bool guardarRegistro(const QString& ruta, const Ejecucion& ejecucion, const QStr
     return archivo.write(texto) == texto.size() && archivo.commit();
 }
 
+QString avisoGuardada(const QString& ruta)
+{
+    return ruta.isEmpty() ? avisoNoGuardada() : QLatin1String(kGuardadoEn) + QDir::toNativeSeparators(ruta);
+}
+
+QString carpetaDocumentos()
+{
+    if (g_documentos) return *g_documentos;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void setCarpetaDocumentos(std::optional<QString> carpeta)
+{
+    g_documentos = std::move(carpeta);
+}
+
 QString avisoNoGuardada()
 {
     return QStringLiteral("ADVERTENCIA [Guardar]: no se ha podido guardar el resultado en ") +
@@ -59,9 +85,7 @@ QString avisoNoGuardada()
 void guardarDondeElija(const Ejecucion& ejecucion, const QString& caja)
 {
     using namespace platform::ui;
-    const QString propuesta = QDir(carpetaEjecuciones())
-                                  .filePath(ejecucion.prefijo + QLatin1Char('_') +
-                                            ejecucion.inicio.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".txt"));
+    const QString propuesta = nombreLibre(QDir(carpetaDocumentos()), ejecucion);
     const QString ruta = current().GetSaveFileName(QStringLiteral("Guardar resultado"), propuesta);
     if (ruta.isEmpty()) return;
     if (!guardarRegistro(ruta, ejecucion, caja))
@@ -73,9 +97,7 @@ QString guardarEjecucion(const Ejecucion& ejecucion, const QString& caja)
 {
     const QDir carpeta(carpetaEjecuciones());
     if (!carpeta.mkpath(QStringLiteral("."))) return {};
-    const QString base = ejecucion.prefijo + QLatin1Char('_') + ejecucion.inicio.toString(QStringLiteral("yyyyMMdd_HHmmss"));
-    QString ruta = carpeta.filePath(base + QStringLiteral(".txt"));
-    for (int n = 2; QFileInfo::exists(ruta); ++n) ruta = carpeta.filePath(base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".txt"));
+    const QString ruta = nombreLibre(carpeta, ejecucion);
     return guardarRegistro(ruta, ejecucion, caja) ? ruta : QString();
 }
 

@@ -43,10 +43,17 @@ bool guardarRegistro(const QString& ruta, const Ejecucion& ejecucion, const QStr
 
 // The result line that says a run's record could not be written.
 QString avisoNoGuardada();
+// The result line after a run: "Resultado guardado en <ruta>", or avisoNoGuardada() when ruta is empty.
+QString avisoGuardada(const QString& ruta);
+inline const char* kGuardadoEn = "Resultado guardado en ";
 
-// "Guardar...": asks the user where, proposing the run's own name in
-// carpetaEjecuciones, and writes the record there; a file that cannot be
-// written is said in a box. Nothing when the user cancels.
+// The folder "Guardar..." proposes: the user's documents. Tests point it elsewhere.
+QString carpetaDocumentos();
+void setCarpetaDocumentos(std::optional<QString> carpeta);
+
+// "Guardar...": asks the user where, proposing a name of the run's own that
+// no file has yet in carpetaDocumentos, and writes the record there; a file
+// that cannot be written is said in a box. Nothing when the user cancels.
 void guardarDondeElija(const Ejecucion& ejecucion, const QString& caja);
 
 } // namespace ventanas

@@ -1,5 +1,7 @@
 #include "resultado.h"
 
+#include "platform/ui/ui.h"
+
 #include "fuentes.h"
 
 #include "platform/db/connection.h"
@@ -21,9 +23,21 @@ void ponerColor(QWidget& control, const QColor& color)
     control.setPalette(paleta);
 }
 
+QString textoNoConectada()
+{
+    return QStringLiteral("No Conectada");
+}
+
+bool confirmarSinRespuesta(const QStringList& cajas)
+{
+    using namespace platform::ui;
+    return current().MsgBox(cajas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n¿Desea continuar de todos modos?"),
+                            vbYesNo + vbExclamation + vbDefaultButton2) == vbYes;
+}
+
 void mostrarConexion(QLabel& etiqueta, bool bConectada)
 {
-    etiqueta.setText(bConectada ? QStringLiteral("Conectada") : QStringLiteral("No Conectada"));
+    etiqueta.setText(bConectada ? QStringLiteral("Conectada") : textoNoConectada());
     ponerColor(etiqueta, bConectada ? kVerde : kRojoOscuro);
 }
 
@@ -55,8 +69,12 @@ clsTPV registroCaja(const platform::db::Recordset& rs)
 
 QString textoLinea(const QString& nombre, const QString& detalle)
 {
-    return (detalle.isEmpty() ? nombre : nombre.leftJustified(50, QLatin1Char(' '), true) + detalle) +
-           QStringLiteral("\r\n");
+    if (detalle.isEmpty()) return nombre + QStringLiteral("\r\n");
+    // A name too long for its column is cut with an ellipsis and a blank, so
+    // that it never runs into the detail, which still starts in column 51.
+    const QString columna = nombre.size() < 50 ? nombre.leftJustified(50, QLatin1Char(' '))
+                                                : nombre.left(48) + QChar(0x2026) + QLatin1Char(' ');
+    return columna + detalle + QStringLiteral("\r\n");
 }
 
 QString detalleRegistros(int32_t filas, const QString& sufijo, bool fallida, bool sinDefinicion)

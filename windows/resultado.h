@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -28,6 +29,11 @@ void ponerColor(QWidget& control, const QColor& color);
 
 // A reachability label: "Conectada" in green or "No Conectada" in dark red.
 void mostrarConexion(QLabel& etiqueta, bool bConectada);
+QString textoNoConectada();
+
+// Before a run on tills that did not answer: one line per till, then whether
+// to go on (Yes/No, "No" by default). True to go on.
+bool confirmarSinRespuesta(const QStringList& cajas);
 
 // The server's own name for a run's record; empty without a connection or when it cannot be read.
 QString nombreServidor(const platform::db::Connection* conexion);
@@ -40,7 +46,8 @@ QString textoCaja(const platform::db::Recordset& rs);
 clsTPV registroCaja(const platform::db::Recordset& rs);
 
 // A result line with its CR LF: with a detail the name stands in exactly 50
-// characters, then the detail; without one the name alone.
+// characters (one of 50 or more cut to 48, then "…" and a blank), then the
+// detail; without one the name alone.
 QString textoLinea(const QString& nombre, const QString& detalle);
 
 // The detail of a table's line once its copy ends: "<n>  Registros<sufijo>",

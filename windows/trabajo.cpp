@@ -69,7 +69,13 @@ void Trabajo::abandonar()
 ControlesEjecucion agregarControlesEjecucion(QWidget& ventana, QBoxLayout& botones, QWidget& cerrar)
 {
     ControlesEjecucion c{new PanelProgreso(&ventana), new QPushButton(QStringLiteral("Cancelar"), &ventana)};
-    botones.insertWidget(0, c.panel, 1);
+    // Above the buttons when they stand in a column, so that the panel has
+    // the column's width and never widens it; else first in their row.
+    auto* columna = qobject_cast<QBoxLayout*>(botones.parent());
+    if (columna && columna->direction() == QBoxLayout::TopToBottom)
+        columna->insertWidget(columna->indexOf(&botones), c.panel);
+    else
+        botones.insertWidget(0, c.panel, 1);
     c.cancelar->setObjectName(QStringLiteral("cmdCancelar"));
     c.cancelar->setEnabled(false);
     botones.insertWidget(botones.indexOf(&cerrar), c.cancelar);
@@ -105,6 +111,11 @@ void OyenteVentana::Progreso(const QString& tabla, int n, int total)
     if (m_m.progreso) m_trabajo->enVentana([&] { m_m.progreso(tabla, n, total); });
 }
 
+void OyenteVentana::Paso(const QString& paso)
+{
+    if (m_m.paso) m_trabajo->enVentana([&] { m_m.paso(paso); });
+}
+
 PanelProgreso::PanelProgreso(QWidget* parent)
     : QWidget(parent), m_tabla(new QLabel(this)), m_cuenta(new QLabel(this)), m_barra(new QProgressBar(this)),
       m_tiempo(new QLabel(this))
@@ -120,6 +131,14 @@ PanelProgreso::PanelProgreso(QWidget* parent)
     fila->addWidget(m_barra, 1);
     fila->addWidget(m_tiempo);
     m_barra->setTextVisible(false);
+    // Whatever it shows, the panel asks for the same room, so the window
+    // never widens during a run: a long name is cut, the count and the time
+    // have the room of their widest.
+    m_tabla->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_cuenta->setFixedWidth(m_cuenta->fontMetrics().horizontalAdvance(QStringLiteral("Tabla 8888 de 8888")));
+    m_tiempo->setFixedWidth(m_tiempo->fontMetrics().horizontalAdvance(QStringLiteral("888:88")));
+    m_barra->setMinimumWidth(40);
+    m_barra->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_segundero.setInterval(1000);
     QObject::connect(&m_segundero, &QTimer::timeout, this, [this] { mostrarTiempo(); });
     hide();
@@ -127,7 +146,8 @@ PanelProgreso::PanelProgreso(QWidget* parent)
 
 void PanelProgreso::empezar()
 {
-    m_tabla->clear();
+    m_fijo.clear();
+    mostrar(QString());
     m_cuenta->clear();
     m_barra->setRange(0, 0);
     m_reloj.start();
@@ -136,12 +156,32 @@ void PanelProgreso::empezar()
     show();
 }
 
+void PanelProgreso::mostrar(const QString& texto)
+{
+    m_tabla->setText(texto);
+    m_tabla->setToolTip(texto);
+}
+
 void PanelProgreso::tabla(const QString& nombre, int n, int total)
 {
-    m_tabla->setText(nombre);
+    m_fijo = nombre;
+    mostrar(nombre);
     m_cuenta->setText(QStringLiteral("Tabla %1 de %2").arg(n).arg(total));
     m_barra->setRange(0, total);
     m_barra->setValue(n - 1);
+}
+
+void PanelProgreso::paso(const QString& texto)
+{
+    m_fijo = texto;
+    mostrar(texto);
+    m_cuenta->clear();
+    m_barra->setRange(0, 0);
+}
+
+void PanelProgreso::conectando(const QString& texto)
+{
+    mostrar(texto.isEmpty() ? m_fijo : texto);
 }
 
 void PanelProgreso::terminar()

@@ -79,6 +79,7 @@ public:
         std::function<void(const QString& tabla, const QString& descripcion)> error;
         std::function<void(const QString& info)> importInfo;
         std::function<void(const QString& tabla, int n, int total)> progreso;
+        std::function<void(const QString& paso)> paso;
     };
     OyenteVentana(std::shared_ptr<Trabajo> trabajo, const clsDBVexaMODA& motor, Manejadores manejadores)
         : m_trabajo(std::move(trabajo)), m_motor(motor), m_m(std::move(manejadores))
@@ -88,6 +89,7 @@ public:
     void Error(const QString& table_name, const QString& ErrorDescription) override;
     void ImportInfo(const QString& info) override;
     void Progreso(const QString& tabla, int n, int total) override;
+    void Paso(const QString& paso) override;
 
 private:
     std::shared_ptr<Trabajo> m_trabajo;
@@ -95,17 +97,25 @@ private:
     Manejadores m_m;
 };
 
-// While a run goes on: the table being copied, "Tabla N de M" with a bar, and the time gone.
+// While a run goes on: the step or the table being copied, "Tabla N de M"
+// with a bar, and the time gone. Its width stays whatever it shows.
 class PanelProgreso final : public QWidget {
 public:
     explicit PanelProgreso(QWidget* parent = nullptr);
     void empezar();
     void tabla(const QString& nombre, int n, int total);
+    // A step without tables ("Recuperando tickets"): the bar turns busy.
+    void paso(const QString& texto);
+    // A connection being opened, shown over the step or table until the
+    // attempt is over (an empty text).
+    void conectando(const QString& texto);
     void terminar();
 
 private:
     void mostrarTiempo();
+    void mostrar(const QString& texto);
     QLabel* m_tabla;
+    QString m_fijo;  // the step or table shown once a connection attempt is over
     QLabel* m_cuenta;
     QProgressBar* m_barra;
     QLabel* m_tiempo;
@@ -113,8 +123,9 @@ private:
     QTimer m_segundero;
 };
 
-// The run's progress panel and its "Cancelar" button, put in a window's row of
-// buttons: the panel first, taking the room left, the button before Cerrar.
+// The run's progress panel and its "Cancelar" button, put by a window's row
+// of buttons: the panel above the row when the row stands in a column (else
+// first in the row, taking the room left), the button before Cerrar.
 struct ControlesEjecucion {
     PanelProgreso* panel;
     QPushButton* cancelar;
@@ -146,6 +157,9 @@ std::unique_ptr<clsDBVexaMODA> motorDeVentana(const std::shared_ptr<Trabajo>& tr
     };
     m.progreso = [w](const QString& t, int n, int total) {
         if (w && w->mPanel) w->mPanel->tabla(t, n, total);
+    };
+    m.paso = [w](const QString& p) {
+        if (w && w->mPanel) w->mPanel->conectando(p);
     };
     oyente = std::make_unique<OyenteVentana>(trabajo, *motor, std::move(m));
     motor->setOyente(oyente.get());

@@ -3,6 +3,7 @@
 #include "ado_errors.h"
 #include "connection_string.h"
 #include "driver.h"
+#include "driver_choice.h"
 #include "odbc_diagnostics.h"
 #include "odbc_handles.h"
 #include "odbc_text.h"
@@ -107,39 +108,55 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     auto handles = std::make_unique<OdbcHandles>();
     SQLHANDLE raw = SQL_NULL_HANDLE;
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &raw)))
-        throw Error(errors::kProvider, QStringLiteral("The ODBC driver manager cannot be used."));
+        throw Error(errors::kProvider, QStringLiteral("No se puede usar el administrador de controladores ODBC."));
     handles->env.reset(raw);
     SQLSetEnvAttr(handles->env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    raw = SQL_NULL_HANDLE;
-    if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, handles->env.get(), &raw)))
-        throw connectionError(readDiagnostics(SQL_HANDLE_ENV, handles->env.get()), settings.dataSource,
-                              settings.password);
-    handles->dbc.reset(raw);
-    SQLULEN loginTimeout = SQLULEN(std::max(ConnectionTimeout, 0));
-    SQLSetConnectAttr(handles->dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(loginTimeout), 0);
 
-    QString driver;
+    // One try through one driver, on a connection handle of its own.
+    auto attempt = [&](const QString& driver) {
+        DriverAttempt result;
+        SQLHANDLE dbc = SQL_NULL_HANDLE;
+        if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, handles->env.get(), &dbc))) {
+            result.diags = readDiagnostics(SQL_HANDLE_ENV, handles->env.get());
+            return result;
+        }
+        handles->dbc.reset(dbc);
+        SQLULEN loginTimeout = SQLULEN(std::max(ConnectionTimeout, 0));
+        SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(loginTimeout), 0);
+        std::string text;
+        try {
+            text = odbcConnectionString(settings, driver);
+        } catch (const UnrepresentableValue& bad) {
+            throw Error(errors::kProvider, QStringLiteral("No se puede conectar con SQL Server '%1': el valor %2 "
+                                                          "tiene caracteres que el controlador no admite.")
+                                               .arg(settings.dataSource, QString::fromStdString(bad.key)));
+        }
+        QString unicode = QString::fromStdString(text);
+        wipe(text);
+        OdbcString odbcText = toOdbc(unicode);
+        std::fill(unicode.begin(), unicode.end(), QChar());
+        SQLRETURN rc = odbcDriverConnect(dbc, odbcText);
+        wipe(odbcText);
+        result.connected = succeeded(rc);
+        if (!result.connected)
+            result.diags = readDiagnostics(SQL_HANDLE_DBC, dbc);
+        return result;
+    };
+
 #ifdef _WIN32
-    driver = chooseDriver(empresa::settings::value(QLatin1String(kDriverSetting)).toString(),
-                          installedDrivers(handles->env.get()));
-#endif
-    std::string text;
-    try {
-        text = odbcConnectionString(settings, driver);
-    } catch (const UnrepresentableValue& bad) {
-        throw Error(errors::kProvider, QStringLiteral("Cannot connect to SQL Server '%1': the %2 value holds "
-                                                      "characters the driver cannot be given.")
-                                           .arg(settings.dataSource, QString::fromStdString(bad.key)));
+    const QString configured = empresa::settings::value(QLatin1String(kDriverSetting)).toString();
+    const QStringList installed = installedDrivers(handles->env.get());
+    if (auto missing = missingDriverMessage(configured, installed)) {
+        m_driver.clear();
+        throw Error(errors::kProvider, *missing);
     }
-    QString unicode = QString::fromStdString(text);
-    wipe(text);
-    OdbcString odbcText = toOdbc(unicode);
-    std::fill(unicode.begin(), unicode.end(), QChar());
-    SQLRETURN rc = odbcDriverConnect(handles->dbc.get(), odbcText);
-    wipe(odbcText);
-    if (!succeeded(rc))
-        throw connectionError(readDiagnostics(SQL_HANDLE_DBC, handles->dbc.get()), settings.dataSource,
-                              settings.password);
+    DriverOutcome outcome = driverChoices().connect(settings.dataSource, configured, installed, attempt);
+#else
+    DriverOutcome outcome{QStringLiteral("FreeTDS"), attempt(QString())};
+#endif
+    m_driver = outcome.driver;
+    if (!outcome.attempt.connected)
+        throw connectionError(outcome.attempt.diags, settings.dataSource, settings.password);
     handles->connected = true;
 
     m_serverName = serverNameOf(*handles, CommandTimeout);
@@ -167,6 +184,8 @@ void Connection::Close()
     m_handles->release();
     m_serverName.clear();
 }
+
+QString Connection::Driver() const { return m_driver; }
 
 int32_t Connection::State() const { return m_handles && m_handles->connected ? adStateOpen : adStateClosed; }
 

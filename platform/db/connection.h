@@ -65,6 +65,10 @@ public:
                                        int32_t options = adOptionUnspecified);
     void Close();
     int32_t State() const;
+    // The ODBC driver the last Open went through (or tried last, when it
+    // failed): on Windows the one chosen for the server (driver_choice.h),
+    // elsewhere "FreeTDS". Empty before any Open, or when none was installed.
+    QString Driver() const;
 
     // For Recordset and Command of this layer.
     OdbcHandles& handles();
@@ -73,6 +77,7 @@ private:
     std::unique_ptr<OdbcHandles> m_handles;
     std::map<QString, QString> m_properties;  // keys lower-cased
     QString m_serverName;
+    QString m_driver;
 };
 
 } // namespace platform::db

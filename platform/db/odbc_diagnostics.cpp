@@ -107,6 +107,10 @@ Error statementError(const std::vector<DiagRecord>& diags)
     for (const DiagRecord& d : diags)
         if (isTimeout(d))
             return Error(errors::kTimeout, QStringLiteral("Timeout expired"));
+    // A statement the run stopped (SQLCancel): the driver's own words are English.
+    for (const DiagRecord& d : diags)
+        if (d.sqlState == QLatin1String("HY008"))
+            return Error(errors::kCommandFailed, QStringLiteral("Operación cancelada."));
     for (const DiagRecord& d : diags)
         if (!isInformational(d) && isServerMessage(d))
             return Error(errors::kCommandFailed, d.message, d.nativeError);
@@ -115,7 +119,7 @@ Error statementError(const std::vector<DiagRecord>& diags)
             return Error(isConnectionLoss(d) ? errors::kProvider : errors::kCommandFailed, d.message);
     if (!diags.empty())
         return Error(errors::kCommandFailed, diags.front().message);
-    return Error(errors::kProvider, QStringLiteral("The SQL Server driver reported a failure without a message."));
+    return Error(errors::kProvider, QStringLiteral("El controlador de SQL Server ha informado de un fallo sin mensaje."));
 }
 
 Error connectionError(const std::vector<DiagRecord>& diags, const QString& dataSource, const QString& password)
@@ -123,7 +127,7 @@ Error connectionError(const std::vector<DiagRecord>& diags, const QString& dataS
     for (const DiagRecord& d : diags)
         if (isConnectTimeout(d))
             return Error(errors::kTimeout,
-                         QStringLiteral("Timeout expired while connecting to SQL Server '%1'.").arg(dataSource));
+                         QStringLiteral("Tiempo de espera agotado al conectar con SQL Server '%1'.").arg(dataSource));
     // A refused login or a missing database: the server's own words, which
     // never hold the password. SQL Server follows the reason (4060 for a
     // missing database) with a plain 18456, which says less.
@@ -138,10 +142,10 @@ Error connectionError(const std::vector<DiagRecord>& diags, const QString& dataS
             return Error(errors::kProvider, QString::fromLatin1(kServerUnreachable));
     for (const DiagRecord& d : diags)
         if (!isInformational(d))
-            return Error(errors::kProvider, masked(QStringLiteral("Cannot connect to SQL Server '%1': %2")
+            return Error(errors::kProvider, masked(QStringLiteral("No se puede conectar con SQL Server '%1': %2")
                                                        .arg(dataSource, d.message),
                                                    password));
-    return Error(errors::kProvider, QStringLiteral("Cannot connect to SQL Server '%1'.").arg(dataSource));
+    return Error(errors::kProvider, QStringLiteral("No se puede conectar con SQL Server '%1'.").arg(dataSource));
 }
 
 } // namespace platform::db

@@ -13,7 +13,9 @@ bool loadSpanishTranslations(QCoreApplication& app)
     // The program speaks Spanish whatever the system's locale, and so must Qt's own buttons.
     const QLocale espanol(QLocale::Spanish, QLocale::Spain);
     const QString programa = QCoreApplication::applicationDirPath();
-    const QStringList carpetas = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+    // The build embeds Qt's Spanish texts, so that a program copied anywhere
+    // has them; the folders are for a build made without them.
+    const QStringList carpetas = {QStringLiteral(":/traducciones"), QLibraryInfo::path(QLibraryInfo::TranslationsPath),
                                   QDir(programa).filePath(QStringLiteral("translations")), programa};
     auto* traductor = new QTranslator(&app);
     for (const QString& carpeta : carpetas) {

@@ -10,6 +10,19 @@
 #include "importacion_bench.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string fijo(double v, int decimales)
+{
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%.*f", decimales, v);
+    return texto;
+}
+
+} // namespace
 
 int main()
 {
@@ -17,6 +30,11 @@ int main()
         int ms;
         int tablas;
     };
+    struct Resumen {
+        int ms;
+        double motor, directa;  // ms per table
+    };
+    std::vector<Resumen> resumen;
     for (const Linea linea : {Linea{0, 500}, Linea{2, 500}, Linea{10, 200}, Linea{30, 100}}) {
         bench::Importacion b(linea.tablas, 3, true);
         int errores = 0;
@@ -45,6 +63,17 @@ int main()
         fila("the engine:", motor, nMotor, rMotor);
         std::printf("  faster than emptied-then-filled: %.2fx; than one statement a round trip in one transaction: %.2fx\n",
                     directa / motor, temporal / motor);
+        resumen.push_back({linea.ms, motor * 1000 / linea.tablas, directa * 1000 / linea.tablas});
     }
+    // For a support engineer (scripts/bench.sh prints it first): what a run
+    // costs at each line speed, against the plain copy (each table emptied,
+    // then filled straight from the source), which loses a table's rows when
+    // its copy fails. A run of 300 tables is the per-table time above, times 300.
+    std::printf("\nSUMMARY\n");
+    std::printf("  %-11s %-22s %-22s %-24s\n", "round trip", "the tool, per table", "the tool, 300 tables", "plain copy, 300 tables");
+    for (const Resumen& r : resumen)
+        std::printf("  %-11s %-22s %-22s %-24s\n", (std::to_string(r.ms) + " ms").c_str(),
+                    (fijo(r.motor, 1) + " ms").c_str(), (fijo(r.motor * 300 / 1000, 1) + " s").c_str(),
+                    (fijo(r.directa * 300 / 1000, 1) + " s").c_str());
     return 0;
 }

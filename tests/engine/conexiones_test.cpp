@@ -192,7 +192,8 @@ TEST_F(Conexiones, TheRepairsRetryAfterABlipDropsTheSuspectDatabase)
     ASSERT_EQ(usuario.asked.size(), 3u);
     EXPECT_EQ(usuario.asked[1].prompt, QStringLiteral("No se pudo eliminar la base de datos .VexaMODA\r\n") + kConexionPerdida);
     EXPECT_EQ(usuario.asked[1].buttons, 21);
-    EXPECT_EQ(usuario.asked[2].prompt, QStringLiteral("Desea eliminar la base de datos: VexaMODA_Temp"));
+    EXPECT_TRUE(usuario.asked[2].prompt.startsWith(QStringLiteral("Desea eliminar la base de datos: VexaMODA_Temp\r\n\r\nComprobado: ")))
+        << usuario.asked[2].prompt.toStdString();
 
     // The DROP after Retry came on a new login and went through; the copy came back.
     auto entradas = f.sim->server("TPV05").journal().entries();

@@ -16,10 +16,14 @@ TEST_F(Reparar, AFullRepairBringsTheDataBackAndStartsTheUpdater)
     e->RepararBD();
 
     ASSERT_EQ(ui.asked.size(), 2u);
+    // Each drop question shows the counts it asks to check, and "No" is its default button.
     EXPECT_EQ(ui.asked[0].prompt, QStringLiteral("Se va a eliminar la base de datos origen: VexaMODA\r\nVERIFICAR que se realizo "
-                                                 "correctamente la copia de los datos en VexaMODA_Temp\r\nSi para continuar"));
-    EXPECT_EQ(ui.asked[0].buttons, 52);
-    EXPECT_EQ(ui.asked[1].prompt, QStringLiteral("Desea eliminar la base de datos: VexaMODA_Temp"));
+                                                 "correctamente la copia de los datos en VexaMODA_Temp\r\nSi para continuar\r\n\r\n"
+                                                 "Comprobado: 2 tablas y 3 filas, las mismas en VexaMODA y en VexaMODA_Temp."));
+    EXPECT_EQ(ui.asked[0].buttons, vbYesNo + vbExclamation + vbDefaultButton2);
+    EXPECT_EQ(ui.asked[1].prompt, QStringLiteral("Desea eliminar la base de datos: VexaMODA_Temp\r\n\r\n"
+                                                 "Comprobado: 2 tablas y 3 filas, las mismas en VexaMODA_Temp y en VexaMODA."));
+    EXPECT_EQ(ui.asked[1].buttons, vbYesNo + vbExclamation + vbDefaultButton2);
     EXPECT_EQ(e->DBOrigen(), QStringLiteral("VexaMODA_Temp"));
     EXPECT_EQ(e->DBDestino(), QStringLiteral("VexaMODA"));
     EXPECT_EQ(events.infos, (std::vector<std::string>{"Copiando datos desde VexaMODA_Temp a VexaMODA"}));

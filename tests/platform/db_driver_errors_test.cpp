@@ -69,7 +69,7 @@ TEST(DriverConnectionErrors, EachDriversReportGivesTheLayersError)
         QString description;
     };
     const QString unreachable = QString::fromLatin1(kServerUnreachable);
-    const QString timeout = QStringLiteral("Timeout expired while connecting to SQL Server 'TPV01'.");
+    const QString timeout = QStringLiteral("Tiempo de espera agotado al conectar con SQL Server 'TPV01'.");
     const std::vector<Case> cases = {
         {"FreeTDS, no server there",
          {rec("08001", 0, "Unable to connect to data source"),
@@ -100,7 +100,7 @@ TEST(DriverConnectionErrors, EachDriversReportGivesTheLayersError)
          {rec("08001", -2146893019, "SSL Provider: The certificate chain was issued by an authority that is not "
                                     "trusted.")},
          errors::kProvider,
-         QStringLiteral("Cannot connect to SQL Server 'TPV01': SSL Provider: The certificate chain was issued by an "
+         QStringLiteral("No se puede conectar con SQL Server 'TPV01': SSL Provider: The certificate chain was issued by an "
                         "authority that is not trusted.")},
         {"Driver 18, login refused", {rec("28000", 18456, "Login failed for user 'vexa'.")}, errors::kProvider,
          QStringLiteral("Login failed for user 'vexa'.")},
@@ -113,7 +113,7 @@ TEST(DriverConnectionErrors, EachDriversReportGivesTheLayersError)
          errors::kProvider, QStringLiteral("Cannot open database \"VexaDis\" requested by the login. The login failed.")},
         {"a driver repeating the password",
          {rec("IM006", 0, "Driver's SQLSetConnectAttr failed for PWD=s3cr3t")}, errors::kProvider,
-         QStringLiteral("Cannot connect to SQL Server 'TPV01': Driver's SQLSetConnectAttr failed for PWD=***")},
+         QStringLiteral("No se puede conectar con SQL Server 'TPV01': Driver's SQLSetConnectAttr failed for PWD=***")},
     };
     for (const Case& c : cases) {
         platform::Error e = connectionError(c.diags, QStringLiteral("TPV01"), kPassword);

@@ -8,6 +8,7 @@
 #include "platform/empresa/cdescifrador.h"
 #include "platform/empresa/cempresa.h"
 #include "platform/error.h"
+#include "soporte_version.h"
 
 #include <QFile>
 
@@ -198,3 +199,11 @@ TEST_F(Programa, TheEnvironmentChoosesTheStoreWithoutDir)
 }
 
 } // namespace
+
+TEST_F(Programa, VersionPrintsTheProjectsVersionAndWritesNothing)
+{
+    const auto r = run({"--version"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, std::string("soporte-config ") + kSoporteVersion + "\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("SoporteTPV.ini"))));
+}

@@ -1,6 +1,9 @@
 // The window as designed, its load, the application choice and the till list.
 
 #include "repair_fixture.h"
+
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include "support/ventanas_prueba.h"
 #include "windows/update/frmactualizarcaja.h"
 
@@ -59,9 +62,11 @@ TEST_F(repairWindow, formAndControlsAreAsDesigned)
     ventana = std::make_unique<frmDBEmergency>();  // not shown: nothing loaded
     EXPECT_EQ(ventana->objectName(), "frmDBEmergency");
     EXPECT_EQ(ventana->windowTitle(), "Base de datos Sospechosa");
-    EXPECT_EQ(ventana->size(), QSize(769, 338));
+    // As designed, a little wider where the till list needs it to show a whole entry.
     ventana->layout()->activate();
-    EXPECT_EQ(ventana->size(), QSize(769, 338));
+    EXPECT_EQ(ventana->height(), 338);
+    EXPECT_GE(ventana->width(), 769);
+    EXPECT_LE(ventana->width(), 769 + 60);
     // The rows keep their order top to bottom, and each its controls' order left to right.
     int abajo = -1;
     for (const auto& fila : kFilas) {
@@ -251,6 +256,23 @@ TEST_F(repairWindow, listsTheTillsOfVexaDisWhateverTheConnectionsDatabase)
     ASSERT_EQ(destino->count(), 2);
     EXPECT_EQ(destino->itemText(0).toStdString(), fila("2", "3", host(), "Tienda Centro"));
     actualizar.close();
+}
+
+// Every entry of the till list, 59 columns, shows whole beside the arrow.
+TEST_F(repairWindow, theTillListShowsWholeEntries)
+{
+    abrir();
+    ASSERT_GT(cboCajaOrigen()->count(), 0);
+    QStyleOptionComboBox opcion;
+    opcion.initFrom(cboCajaOrigen());
+    opcion.frame = true;
+    const QRect campo = cboCajaOrigen()->style()->subControlRect(QStyle::CC_ComboBox, &opcion, QStyle::SC_ComboBoxEditField,
+                                                                 cboCajaOrigen());
+    const QFontMetrics medida(cboCajaOrigen()->font());
+    const QString entera(59, QLatin1Char('W'));
+    EXPECT_GE(campo.width(), medida.horizontalAdvance(entera));
+    for (int i = 0; i < cboCajaOrigen()->count(); ++i)
+        EXPECT_GE(campo.width(), medida.horizontalAdvance(cboCajaOrigen()->itemText(i))) << i;
 }
 
 TEST_F(repairWindow, anEmptyTillTableLeavesTheListEmptyWithoutAMessage)

@@ -3,6 +3,8 @@
 
 #include "repair_fixture.h"
 
+#include <QFile>
+
 #include <map>
 
 using namespace repairtest;
@@ -70,13 +72,13 @@ TEST_F(repairWholeCopy, aHealthyDatabaseAnsweredNoIsLeftAsItWas)
     ui.answers = {vbNo};
     reparar();
 
-    ASSERT_EQ(ui.asked.size(), 2u);
+    // The No ends the repair quietly: no error box, a line in the box.
+    ASSERT_EQ(ui.asked.size(), 1u);
     EXPECT_EQ(ui.asked[0].prompt,
               QStringLiteral("La base de datos VexaDis_TPV no está marcada como sospechosa. ¿Desea repararla de todos modos?"));
     EXPECT_EQ(ui.asked[0].buttons, vbYesNo + vbExclamation + vbDefaultButton2);
-    EXPECT_EQ(ui.asked[1].prompt, QStringLiteral("Operación cancelada por el usuario."));
-    EXPECT_EQ(ui.asked[1].title, QStringLiteral("frmDBEmergency:Reparar"));
-    EXPECT_EQ(lineas(), (std::vector<std::string>{primera()}));
+    EXPECT_EQ(lineas(), (std::vector<std::string>{primera(), "", "Operación cancelada por el usuario.",
+                                                  "Tablas Importadas: 0", "Errores:           0"}));
     auto j = f.journal("TPV05");
     ASSERT_FALSE(j.empty());
     EXPECT_EQ(j.back(),
@@ -120,7 +122,13 @@ TEST_F(repairWholeCopy, aStaleScratchDatabaseIsNamedAndNothingChanges)
                              "de reparar VexaDis_TPV: no se ha cambiado nada. Revise su contenido y elimínela o cámbiele el "
                              "nombre antes de volver a reparar."));
     EXPECT_EQ(ui.asked[0].buttons, vbCritical);
-    EXPECT_EQ(lineas(), (std::vector<std::string>{primera()}));
+    // The box, and so the run's record, keeps the reason.
+    EXPECT_EQ(lineas(), (std::vector<std::string>{primera(), "ERROR[Reparar]:" + ui.asked[0].prompt.toStdString()}));
+    const QStringList registros = QDir(runsDir.path()).entryList(QDir::Files);
+    ASSERT_EQ(registros.size(), 1);
+    QFile registro(QDir(runsDir.path()).filePath(registros[0]));
+    ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(registro.readAll()).contains("ERROR[Reparar]:" + ui.asked[0].prompt + "\r\n"));
     EXPECT_EQ(estado("VexaDis_TPV"), "SUSPECT");
     EXPECT_EQ(filas("VexaDis_TPV", true), sembradas());
     EXPECT_EQ(filas("VexaDis_TPV_Temp"), (Filas{{"Articulos", "2"}}));

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -40,10 +42,12 @@ namespace repairtest {
 
 using testsupport::demoFile;
 
-// A line of the result box: the name cut or padded to 50 characters, then the detail.
+// A line of the result box: the name padded to 50 characters, or cut to 48
+// and "… ", then the detail. Names here are ASCII: bytes are characters.
 inline std::string linea(const std::string& nombre, const std::string& detalle)
 {
-    std::string s = nombre.substr(0, 50);
+    if (nombre.size() >= 50) return nombre.substr(0, 48) + "\u2026 " + detalle;
+    std::string s = nombre;
     s.resize(50, ' ');
     return s + detalle;
 }
@@ -184,13 +188,16 @@ protected:
     }
     QPushButton* cmdCerrar() { return control<QPushButton>("cmdCerrar"); }
 
+    // The box's lines, without those that say where each run's record went.
     std::vector<std::string> lineas()
     {
         std::vector<std::string> out;
         const std::string texto = ventana->textoResultado().toStdString();
         size_t inicio = 0;
         for (size_t fin = texto.find("\r\n"); fin != std::string::npos; fin = texto.find("\r\n", inicio)) {
-            out.push_back(texto.substr(inicio, fin - inicio));
+            // The line after each repair that says where its record went is checked on its own.
+            if (texto.compare(inicio, std::strlen(ventanas::kGuardadoEn), ventanas::kGuardadoEn) != 0)
+                out.push_back(texto.substr(inicio, fin - inicio));
             inicio = fin + 2;
         }
         EXPECT_EQ(inicio, texto.size()) << "the text does not end in CR LF";

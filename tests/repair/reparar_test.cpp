@@ -188,7 +188,8 @@ TEST_F(repairWindow, aFailingRepairIsShownInItsBoxAndTheRestIsSkipped)
     EXPECT_NE(ui.asked[0].prompt.indexOf("User does not have permission to alter database 'VexaDis_TPV'."), -1)
         << ui.asked[0].prompt.toStdString();
     EXPECT_EQ(lineas(), (std::vector<std::string>{"Importando datos " + host() + ".VexaDis_TPV --> " + host() +
-                                                  ".VexaDis_TPV_Temp"}));
+                                                      ".VexaDis_TPV_Temp",
+                                                  "ERROR[Reparar]:" + ui.asked[0].prompt.toStdString()}));
     EXPECT_FALSE(ventana->reparando());
     // Nothing was dropped; a new repair can run.
     EXPECT_EQ(consulta("TPV05", "master", "SELECT COUNT(*) FROM master.sys.databases WHERE name = 'VexaDis_TPV'"),
@@ -212,6 +213,8 @@ TEST_F(repairWindow, whileARepairRunsASecondClickAndClosingAreRefused)
         if (n != 0 || hecho) return;
         hecho = true;
         EXPECT_TRUE(ventana->reparando());
+        // "Reparar" is disabled during the repair, as the update window's buttons are.
+        EXPECT_FALSE(cmdActualizar()->isEnabled());
         cmdActualizar()->click();
         cmdCerrar()->click();
         cerrada = !ventana->isVisible();
@@ -221,7 +224,8 @@ TEST_F(repairWindow, whileARepairRunsASecondClickAndClosingAreRefused)
     ASSERT_EQ(pregunta.asked.size(), 3u);
     EXPECT_EQ(pregunta.asked[0].prompt, ventanas::preguntaCerrar());
     EXPECT_EQ(lineas(), esperadas(host(), kVexaPOS));
-    // Once it has finished, "Cerrar" closes.
+    // Once it has finished, "Reparar" is enabled again and "Cerrar" closes.
+    EXPECT_TRUE(cmdActualizar()->isEnabled());
     cmdCerrar()->click();
     EXPECT_FALSE(ventana->isVisible());
 }
@@ -236,4 +240,21 @@ TEST_F(repairWindow, theCounterCallsUseThisWindowsApplication)
     pregunta.accion = [](size_t) { modPrincipal::bEsVexaMODA = false; };
     reparar();
     EXPECT_EQ(lineas(), esperadas(host(), kVexaMODA));
+}
+
+TEST_F(repairWindow, aRepairOfATillThatDidNotAnswerAsksFirstAndNoChangesNothing)
+{
+    conectadas.clear();
+    abrir();
+    ASSERT_EQ(lblPingOrigen()->text(), "No Conectada");
+    f.sim->server("TPV05").journal().clear();
+    ui.answers = {vbNo};
+    reparar();
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].prompt.toStdString(),
+              "La caja " + host() + " aparece como No Conectada.\r\n\r\n¿Desea continuar de todos modos?");
+    EXPECT_EQ(ui.asked[0].buttons, vbYesNo + vbExclamation + vbDefaultButton2);
+    EXPECT_TRUE(ventana->textoResultado().isEmpty());
+    EXPECT_TRUE(f.journal("TPV05").empty());
+    EXPECT_TRUE(cmdActualizar()->isEnabled());
 }

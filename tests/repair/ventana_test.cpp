@@ -111,11 +111,17 @@ TEST_F(repairView, aSecondRepairStandsAfterABlankLineAndEachIsSavedWholeOnItsOwn
     EXPECT_TRUE(segunda.startsWith("Importando datos ")) << segunda.toStdString();
     EXPECT_EQ(txtResult()->toPlainText(), QString(todo).replace("\r\n", "\n"));
 
-    // One file per repair, in the order they ran, each with its own lines only.
+    // One file per repair, in the order they ran, each with its own lines only; each repair's
+    // last line says where its record went.
     EXPECT_EQ(QDir(runsDir.path()).entryList(QDir::Files),
               QStringList({"reparar_20240520_100000.txt", "reparar_20240520_100000_2.txt"}));
-    EXPECT_EQ(leer(carpeta("reparar_20240520_100000.txt")), cabecera() + primera);
-    EXPECT_EQ(leer(carpeta("reparar_20240520_100000_2.txt")), cabecera() + segunda);
+    const auto cuerpo = [&](const QString& caja, const QString& archivo) {
+        const QString aviso = "Resultado guardado en " + QDir::toNativeSeparators(carpeta(archivo)) + "\r\n";
+        EXPECT_TRUE(caja.endsWith(aviso)) << caja.toStdString();
+        return caja.chopped(aviso.size());
+    };
+    EXPECT_EQ(leer(carpeta("reparar_20240520_100000.txt")), cabecera() + cuerpo(primera, "reparar_20240520_100000.txt"));
+    EXPECT_EQ(leer(carpeta("reparar_20240520_100000_2.txt")), cabecera() + cuerpo(segunda, "reparar_20240520_100000_2.txt"));
     EXPECT_FALSE(leer(carpeta("reparar_20240520_100000.txt")).contains(QString::fromLatin1(testsupport::kSaPassword)));
 }
 
@@ -128,9 +134,13 @@ TEST_F(repairView, guardarWritesTheWholeBoxWhereTheUserChoosesAndACancelWritesNo
     QTemporaryDir elegida;
     const QString ruta = QDir(elegida.path()).filePath("mi resultado.txt");
     ui.savePaths = {ruta};
+    // Proposed in the documents folder, not over the run's own record.
+    QTemporaryDir documentos;
+    ventanas::setCarpetaDocumentos(documentos.path());
     control<QPushButton>("cmdGuardar")->click();
+    ventanas::setCarpetaDocumentos(std::nullopt);
     ASSERT_EQ(ui.saveAsked.size(), 1u);
-    EXPECT_EQ(ui.saveAsked[0].suggested, carpeta("reparar_20240520_100000.txt"));
+    EXPECT_EQ(ui.saveAsked[0].suggested, QDir(documentos.path()).filePath("reparar_20240520_100000.txt"));
     EXPECT_EQ(leer(ruta), cabecera() + ventana->textoResultado());
 
     control<QPushButton>("cmdGuardar")->click();  // cancelled: no path
@@ -172,7 +182,7 @@ TEST_F(repairView, theRepairsQuestionIsSpanishOverTheWindowAndLeavesTheResultBox
     QCoreApplication::processEvents();
 
     struct Visto {
-        QString texto;
+        QString texto, predeterminado;
         QStringList botones;
         QWidget* padre = nullptr;
         Qt::WindowModality modalidad = Qt::ApplicationModal;
@@ -187,6 +197,7 @@ TEST_F(repairView, theRepairsQuestionIsSpanishOverTheWindowAndLeavesTheResultBox
         if (!caja) return;
         Visto v;
         v.texto = caja->text();
+        if (caja->defaultButton()) v.predeterminado = caja->defaultButton()->text().remove(QLatin1Char('&'));
         v.botones = testsupport::textosBotones(*caja);
         v.padre = caja->parentWidget();
         v.modalidad = caja->windowModality();
@@ -213,7 +224,11 @@ TEST_F(repairView, theRepairsQuestionIsSpanishOverTheWindowAndLeavesTheResultBox
 
     ASSERT_EQ(vistas.size(), 1u);
     const Visto& v = vistas[0];
-    EXPECT_TRUE(v.texto.endsWith("Si para continuar")) << v.texto.toStdString();
+    // The counts to check stand in the question itself, which says "No" unless answered otherwise.
+    EXPECT_TRUE(v.texto.contains("Si para continuar\n\nComprobado: ") || v.texto.contains("Si para continuar\r\n\r\nComprobado: "))
+        << v.texto.toStdString();
+    EXPECT_TRUE(v.texto.endsWith(" filas, las mismas en VexaDis_TPV y en VexaDis_TPV_Temp.")) << v.texto.toStdString();
+    EXPECT_EQ(v.predeterminado, "No");
     EXPECT_TRUE(v.botones.contains("Sí")) << v.botones.join(", ").toStdString();
     EXPECT_TRUE(v.botones.contains("No"));
     EXPECT_EQ(v.padre, ventana.get());

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "soporte_version.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -35,7 +37,7 @@ TEST(frmTools, formAndButtonsAreAsDesigned)
 {
     frmTools menu;
     EXPECT_EQ(menu.objectName(), "frmTools");
-    EXPECT_EQ(menu.windowTitle(), "Herramientas Soporte");
+    EXPECT_EQ(menu.windowTitle(), QStringLiteral("Herramientas Soporte ") + kSoporteVersion);
     EXPECT_EQ(menu.size(), QSize(401, 141));
 
     for (const Boton& b : kBotones) {
@@ -109,6 +111,47 @@ TEST(frmTools, toolWindowsOpenOverTheMenuWhollyOnTheScreen)
             }
         }
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::ui::install(nullptr);
+}
+
+// Windows opened while others are open step down the screen, each title bar in sight.
+TEST(frmTools, toolWindowsOpenedWhileOthersAreOpenCascade)
+{
+    platform::ui::ScriptedUserInterface ui;
+    platform::ui::install(&ui);
+    const QRect pantalla = QGuiApplication::primaryScreen()->availableGeometry();
+    frmTools menu;
+    menu.move(pantalla.center() - QPoint(200, 200));
+    menu.show();
+    QCoreApplication::processEvents();
+    std::vector<QPointer<QWidget>> abiertas;
+    for (const char* nombre : {"Command2", "Command2", "Command1"}) {
+        const auto antes = QApplication::topLevelWidgets();
+        boton(menu, nombre)->click();
+        QCoreApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!antes.contains(w) && w->isVisible()) abiertas.emplace_back(w);
+    }
+    ASSERT_EQ(abiertas.size(), 3u);
+    for (size_t i = 1; i < abiertas.size(); ++i) {
+        EXPECT_NE(abiertas[i]->pos(), abiertas[i - 1]->pos()) << i;
+        EXPECT_TRUE(pantalla.contains(abiertas[i]->frameGeometry())) << i;
+    }
+    // The two repair windows, of one size: the second a title bar's step below the first.
+    EXPECT_EQ(abiertas[1]->frameGeometry().top() - abiertas[0]->frameGeometry().top(), 28);
+    // Once they are closed, the next opens where the first did.
+    const int primera = abiertas[0]->frameGeometry().top();
+    for (const auto& w : abiertas) w->close();
+    const auto antes = QApplication::topLevelWidgets();
+    boton(menu, "Command2")->click();
+    QCoreApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!antes.contains(w) && w->isVisible()) {
+            EXPECT_EQ(w->frameGeometry().top(), primera);
+            EXPECT_TRUE(w->frameGeometry().contains(menu.frameGeometry().center()));
+            w->close();
+        }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     platform::ui::install(nullptr);
 }

@@ -68,6 +68,13 @@ struct MainTest : testing::Test {
         return modPrincipal::Main([this](std::shared_ptr<Connection> cnn) { menus.push_back(std::move(cnn)); });
     }
 
+    // What the box adds to a failed connection's description: the server and the driver.
+    QString servidorYControlador() const
+    {
+        return QStringLiteral("\n\nServidor: %1\nControlador ODBC: FreeTDS")
+            .arg(QString::fromStdString(f.sim->dataSource("CENTRAL")));
+    }
+
     // The description the failing step raises on its own, which the box must show.
     static QString descripcionDe(const std::function<void()>& paso)
     {
@@ -141,7 +148,7 @@ TEST_F(MainTest, unreachableServerShowsTheProvidersMessageOnceAndNoMenu)
         Connection c;
         c.ConnectionTimeout = 5;
         c.Open(cadenaConexion);
-    }));
+    }) + servidorYControlador());
 }
 
 TEST_F(MainTest, refusedLoginShowsTheProvidersMessageWithoutThePassword)
@@ -151,7 +158,7 @@ TEST_F(MainTest, refusedLoginShowsTheProvidersMessageWithoutThePassword)
 
     EXPECT_FALSE(ejecutarMain());
 
-    esperarUnaCajaCritica(descripcionDe([&] { Connection().Open(cadenaConexion); }));
+    esperarUnaCajaCritica(descripcionDe([&] { Connection().Open(cadenaConexion); }) + servidorYControlador());
     EXPECT_FALSE(ui.asked[0].prompt.contains("Not.The.Pw9"));
 }
 

@@ -2,6 +2,8 @@
 // result box shows, what the servers received and what the target ends with.
 
 #include "ventana_fixture.h"
+
+#include <QDir>
 #include "windows/trabajo.h"
 
 #include <algorithm>
@@ -53,7 +55,11 @@ TEST_F(updateActualizar, DirectRunCopiesStampsAndMarksTheQueue)
     };
     EXPECT_EQ(lineas(w.textoResultado()), esperado);
     EXPECT_TRUE(w.textoResultado().endsWith("\r\n"));
-    EXPECT_EQ(control<QPlainTextEdit>(w, "txtResult")->toPlainText(), esperado.join("\n") + "\n");
+    // The box ends by saying where the run's record went.
+    const QStringList guardados = QDir(ejecuciones.path()).entryList(QDir::Files);
+    ASSERT_EQ(guardados.size(), 1);
+    const QString aviso = "Resultado guardado en " + QDir::toNativeSeparators(QDir(ejecuciones.path()).filePath(guardados[0]));
+    EXPECT_EQ(control<QPlainTextEdit>(w, "txtResult")->toPlainText(), (esperado + QStringList{aviso}).join("\n") + "\n");
     botonesHabilitados(w);
     EXPECT_TRUE(ui.asked.empty());
 
@@ -134,7 +140,8 @@ TEST_F(updateActualizar, TableErrorsAreLinesAndCounted)
     ASSERT_GE(l.size(), 5);
     EXPECT_EQ(l[2], linea("Importar Tabla  (0)Familias", " ERROR: Invalid column name 'Extra'. La tabla conserva sus filas."));
     EXPECT_EQ(l[3], linea("Familias", "0  Registros importados (ERROR)"));
-    EXPECT_EQ(l[4], largo.left(50) + "1  Registros importados");
+    // Cut with an ellipsis and a blank, its count still in column 51.
+    EXPECT_EQ(l[4], largo.left(48) + "… 1  Registros importados");
     EXPECT_EQ(l.back(), "Errores:           1");
     // The failed table counts under the errors only.
     EXPECT_EQ(l[l.size() - 2], "Tablas Importadas: 2");

@@ -14,6 +14,7 @@
 #include "support/demo.h"
 #include "support/odbc_client.h"
 #include "support/relojes.h"
+#include "windows/registro.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,6 +57,7 @@ protected:
         m_freetdsAntes = qgetenv("FREETDSCONF");
         qputenv("FREETDSCONF", conf.fileName().toLocal8Bit());
         platform::empresa::settings::useFolder(dir.path());
+        ventanas::setCarpetaEjecuciones(dir.path());
         platform::ui::install(&ui);
         modPrincipal::strDBCentral = QStringLiteral("VexaDis");
 
@@ -71,6 +73,7 @@ protected:
         else qputenv("FREETDSCONF", m_freetdsAntes);
         platform::ui::install(nullptr);
         platform::empresa::settings::useFolder(std::nullopt);
+        ventanas::setCarpetaEjecuciones(std::nullopt);
         platform::sistema::setClock(std::nullopt);
         modPrincipal::bEsVexaMODA = false;
     }
@@ -102,8 +105,9 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
     w.show();
     w.findChild<QComboBox*>(QStringLiteral("cboAplicacion"))->setCurrentIndex(caso.aplicacion);
     auto* destino = w.findChild<QComboBox*>(QStringLiteral("cboCajaDestino"));
-    // Listed by shop, then till: TPV01 and TPV03 of shop 1, then TPV02 of shop 2.
-    ASSERT_EQ(destino->count(), 3);
+    // Listed by shop, then till: TPV01 and TPV03 of shop 1, then TPV02 and the switched-off TPV04 of shop 2.
+    ASSERT_EQ(destino->count(), 4);
+    EXPECT_TRUE(destino->itemText(3).contains(QStringLiteral("TPV04"))) << destino->itemText(3).toStdString();
     ASSERT_TRUE(destino->itemText(2).contains(QStringLiteral("TPV02"))) << destino->itemText(2).toStdString();
     destino->setCurrentIndex(2);
     for (int i : {caso.procedimiento, 2})
@@ -113,7 +117,9 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
     w.findChild<QPushButton*>(QStringLiteral("cmdActualizar"))->click();
     while (w.actualizando()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
-    const QStringList l = w.textoResultado().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // The run's lines, without the one that says where its record went.
+    QStringList l = w.textoResultado().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    l.removeIf([](const QString& x) { return x.startsWith(QLatin1String(ventanas::kGuardadoEn)); });
     ASSERT_GE(l.size(), 4);
     // The tables a foreign key references are refreshed too: the run has no error.
     EXPECT_TRUE(l.filter(QStringLiteral("ERROR")).isEmpty()) << w.textoResultado().toStdString();
@@ -196,7 +202,10 @@ TEST_P(updateDemo, ADroppedTillGetsEveryCounterTableBackTheSameEachTime)
         EXPECT_EQ(l.mid(resumen + 2, 1), QStringList{QStringLiteral("Errores:           0")});
         QStringList recuperados;
         for (const auto& t : tablas) recuperados << QStringLiteral("Contadores recuperados: ") + QString::fromStdString(t);
-        EXPECT_EQ(l.mid(resumen + 3), recuperados);
+        EXPECT_EQ(l.mid(resumen + 3, int(recuperados.size())), recuperados);
+        // Then only where the run's record went.
+        ASSERT_EQ(l.size(), resumen + 3 + recuperados.size() + 1) << w.textoResultado().toStdString();
+        EXPECT_TRUE(l.back().startsWith(QLatin1String(ventanas::kGuardadoEn))) << l.back().toStdString();
         std::vector<std::vector<testsupport::Row>> ahora;
         for (const auto& t : tablas) {
             ahora.push_back(consulta("TPV02", db, "SELECT * FROM " + t + " ORDER BY 1, 2"));

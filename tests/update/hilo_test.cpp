@@ -127,7 +127,8 @@ TEST_F(updateHilo, cancelDuringAHeldBackTableCancelsItsStatementAtTheServerAndTh
     ASSERT_EQ(l.size(), 7) << w.textoResultado().toStdString();
     EXPECT_EQ(l[0], directa()[0]);
     EXPECT_TRUE(l[1].startsWith(QStringLiteral("Importar Tabla  (0)Articulos").leftJustified(50) + " ERROR: ")) << l[1].toStdString();
-    EXPECT_TRUE(l[1].endsWith(" La tabla conserva sus filas.")) << l[1].toStdString();
+    // The driver's English words for a cancelled statement are the tool's Spanish ones.
+    EXPECT_TRUE(l[1].endsWith(" ERROR: Operación cancelada. La tabla conserva sus filas.")) << l[1].toStdString();
     EXPECT_EQ(l[2], linea("Articulos", "0  Registros importados (ERROR)"));
     EXPECT_EQ(l.mid(3), (QStringList{"", "Operación cancelada por el usuario.", "Tablas Importadas: 0", "Errores:           1"}));
     for (const char* b : {"cmdActualizar", "cmdCerrar", "cmdGuardar"}) EXPECT_TRUE(boton(w, b)->isEnabled()) << b;
@@ -258,7 +259,7 @@ private:
     uint16_t m_puerto = 0;
 };
 
-TEST_F(updateHilo, cancelWhileConnectingToATillThatDoesNotAnswerEndsTheRunAtOnce)
+TEST_F(updateHilo, cancelWhileConnectingToATillThatDoesNotAnswerEndsTheRunAtOnceAndThePanelNamedIt)
 {
     platform::empresa::settings::setValue(QStringLiteral("Motor/TiempoLimite"), 3);
     Mudo mudo;
@@ -269,6 +270,10 @@ TEST_F(updateHilo, cancelWhileConnectingToATillThatDoesNotAnswerEndsTheRunAtOnce
     // Long enough for the worker to be inside the attempt, far shorter than its limit.
     hasta([] { return false; }, 400);
     ASSERT_TRUE(w.actualizando());
+    // Meanwhile the progress panel names the till being connected to, with the time gone.
+    EXPECT_EQ(etiqueta(w, "lblTabla")->text(), "Conectando con " + mudo.origenDatos() + "...");
+    EXPECT_TRUE(etiqueta(w, "lblTiempo")->isVisible());
+    EXPECT_EQ(etiqueta(w, "lblTiempo")->text().size(), 5);  // mm:ss
     boton(w, "cmdCancelar")->click();
     EXPECT_FALSE(w.actualizando());
     EXPECT_EQ(lineas(w.textoResultado()),

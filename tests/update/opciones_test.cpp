@@ -254,6 +254,27 @@ TEST_F(updateOpciones, TicketsWithoutCountersLinkTheTargetToTheCentralServer)
 }
 
 // The identity line shows what stamping the target's TPV_Init gave; the run goes on after it.
+// Each step without tables is named in the progress panel while it goes on.
+TEST_F(updateOpciones, TheProgressPanelNamesTheCountersTheUpdaterAndTheTicketsStep)
+{
+    frmActualizarCaja& w = abrir();
+    QStringList vistos;
+    const auto anotar = [&] {
+        const QString t = etiqueta(w, "lblTabla")->text();
+        if (w.actualizando() && (vistos.isEmpty() || vistos.back() != t)) vistos << t;
+    };
+    ui.alDoEvents = anotar;
+    ui.alMsgBox = [&](const QString&) { anotar(); };
+    actualizar(w, 1, {0, 1, 5, 2});
+    ui.alDoEvents = nullptr;
+    ui.alMsgBox = nullptr;
+    const QStringList pasos = {"Recuperando contadores", "Esperando al actualizador", "Recuperando tickets"};
+    QStringList enOrden;
+    for (const QString& v : vistos)
+        if (pasos.contains(v)) enOrden << v;
+    EXPECT_EQ(enOrden, pasos) << vistos.join('|').toStdString();
+}
+
 struct CasoIdentidad {
     const char* nombre;
     int opcion;              // 0 direct, 6 bridge

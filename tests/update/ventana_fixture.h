@@ -297,10 +297,10 @@ private:
     QByteArray m_freetdsAntes;
 };
 
-// "name" padded to 50 characters, then the detail: a result line with a detail.
+// "name" padded to 50 characters (or cut to 48 and "… "), then the detail: a result line with a detail.
 inline QString linea(const QString& nombre, const QString& detalle)
 {
-    return nombre.leftJustified(50, QLatin1Char(' '), true) + detalle;
+    return (nombre.size() < 50 ? nombre.leftJustified(50) : nombre.left(48) + QStringLiteral("… ")) + detalle;
 }
 
 // The result lines of a bridge run of the fixture's tills that copies both tables.
@@ -322,11 +322,14 @@ inline QStringList resultadoPuente(const QString& origen, const QString& destino
     };
 }
 
-// The lines of a result text (CR LF ends), without the empty string after the last one.
+// The lines of a result text (CR LF ends), without the empty string after the
+// last one, nor the line after a run that says where its record went
+// (checked on its own).
 inline QStringList lineas(const QString& texto)
 {
     QStringList l = texto.split(QStringLiteral("\r\n"));
     if (!l.isEmpty() && l.back().isEmpty()) l.pop_back();
+    l.removeIf([](const QString& linea) { return linea.startsWith(QLatin1String(ventanas::kGuardadoEn)); });
     return l;
 }
 

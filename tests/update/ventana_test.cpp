@@ -149,23 +149,53 @@ TEST_F(updateVentana, eachRunIsSavedWholeWithItsDateServersAndDatabasesButNoSecr
               QStringList({"actualizar_20240520_100000.txt", "actualizar_20240520_100000_2.txt"}));
     const QString origen = ds("TPV01") + ".VexaDis_TPV", destino = ds("TPV02") + ".VexaDis_TPV";
     const QString fecha = "Actualizar Datos Caja\r\nFecha: 20/05/2024 10:00:00\r\nServidor central: CENTRAL\r\n";
+    // The box ends with where the record went; the record holds the box up to that line, and the ticked options.
+    const auto cuerpo = [&](const QString& caja, const QString& archivo) {
+        const QString aviso = "Resultado guardado en " + QDir::toNativeSeparators(guardado(archivo)) + "\r\n";
+        EXPECT_TRUE(caja.endsWith(aviso)) << caja.toStdString();
+        return caja.chopped(aviso.size());
+    };
     EXPECT_EQ(leer(guardado("actualizar_20240520_100000.txt")),
-              fecha + "Origen: " + origen + "\r\nDestino: " + destino + "\r\n\r\n" + primera);
+              fecha + "Origen: " + origen + "\r\nDestino: " + destino + "\r\nOpciones: Importación directa\r\n\r\n" +
+                  cuerpo(primera, "actualizar_20240520_100000.txt"));
+    const QString cabeceraPuente = fecha + "Origen: " + origen + "\r\nPuente: CENTRAL.TPV_Brige\r\nDestino: " + destino +
+                                   "\r\nOpciones: Importar usando servidor como puente\r\n\r\n";
     EXPECT_EQ(leer(guardado("actualizar_20240520_100000_2.txt")),
-              fecha + "Origen: " + origen + "\r\nPuente: CENTRAL.TPV_Brige\r\nDestino: " + destino + "\r\n\r\n" + segunda);
+              cabeceraPuente + cuerpo(segunda, "actualizar_20240520_100000_2.txt"));
     for (const QString& nombre : QDir(ejecuciones.path()).entryList(QDir::Files)) {
         const QString texto = leer(guardado(nombre));
         EXPECT_FALSE(texto.contains(QString::fromLatin1(testsupport::kSaPassword))) << nombre.toStdString();
         EXPECT_FALSE(texto.contains("Password", Qt::CaseInsensitive)) << nombre.toStdString();
     }
 
-    // "Guardar..." writes the same where the user chooses.
+    // "Guardar..." proposes a name no file has in the documents folder, and writes the whole box where the user chooses.
+    QTemporaryDir documentos;
+    ventanas::setCarpetaDocumentos(documentos.path());
+    QFile ocupado(QDir(documentos.path()).filePath("actualizar_20240520_100000.txt"));
+    ASSERT_TRUE(ocupado.open(QIODevice::WriteOnly));
+    ocupado.close();
     QTemporaryDir elegida;
     const QString ruta = QDir(elegida.path()).filePath("caja.txt");
     ui.savePaths = {ruta};
     boton(w, "cmdGuardar")->click();
+    ventanas::setCarpetaDocumentos(std::nullopt);
     ASSERT_EQ(ui.saveAsked.size(), 1u);
-    EXPECT_EQ(leer(ruta), leer(guardado("actualizar_20240520_100000_2.txt")));
+    EXPECT_EQ(ui.saveAsked[0].suggested, QDir(documentos.path()).filePath("actualizar_20240520_100000_2.txt"));
+    EXPECT_EQ(leer(ruta), cabeceraPuente + segunda);
+    EXPECT_TRUE(ui.asked.empty());
+}
+
+// Every ticked option is named in the record, in the order the window shows them.
+TEST_F(updateVentana, theRecordNamesEachTickedOption)
+{
+    frmActualizarCaja& w = abrir();
+    actualizar(w, 1, {0, 3});
+    const QStringList archivos = QDir(ejecuciones.path()).entryList(QDir::Files);
+    ASSERT_EQ(archivos.size(), 1);
+    EXPECT_TRUE(leer(guardado(archivos[0]))
+                    .contains("\r\nOpciones: Importación directa; Eliminar B.D. Destino Antes de importar; "
+                              "Crear B.D. Destino, si no existe\r\n\r\n"))
+        << leer(guardado(archivos[0])).toStdString();
 }
 
 TEST_F(updateVentana, aRecordThatCannotBeWrittenSaysSoInTheBoxAndAChosenFileThatCannotInABox)

@@ -13,6 +13,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/driver.h"
 #include "platform/db/statement.h"
+#include "platform/empresa/cdescifrador.h"
 #include "platform/empresa/settings.h"
 #include "platform/red/sockets.h"
 #include "platform/sistema/sistema.h"
@@ -20,6 +21,7 @@
 #include "startup/modprincipal.h"
 
 #include <QCoreApplication>
+#include <QTranslator>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -112,6 +114,30 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    // Run on a machine without any SQL Server driver: the failed start says so and names the drivers looked for.
+    if (args.size() == 2 && args[1] == QLatin1String("--sin-controladores")) {
+        platform::ui::ScriptedUserInterface ui;
+        platform::ui::install(&ui);
+        run("without a SQL Server driver the failed start names the drivers it looks for", [&] {
+            // The drivers looked for when the settings name none.
+            const QVariant nombrado = settings::value(QLatin1String(db::kDriverSetting));
+            settings::remove(QLatin1String(db::kDriverSetting));
+            const bool abierta = modPrincipal::Main([](std::shared_ptr<db::Connection>) {});
+            if (nombrado.isValid()) settings::setValue(QLatin1String(db::kDriverSetting), nombrado);
+            if (abierta) return QStringLiteral("opened");
+            if (ui.asked.size() != 1) return QStringLiteral("%1 boxes").arg(ui.asked.size());
+            const QString caja = ui.asked[0].prompt;
+            const QString esperado = QStringLiteral(
+                "No hay instalado ningún controlador ODBC de SQL Server. El programa busca, por este orden, "
+                "\"ODBC Driver 18 for SQL Server\", \"ODBC Driver 17 for SQL Server\", \"SQL Server Native Client 11.0\" "
+                "y \"SQL Server\".\n\nServidor: ");
+            return caja.startsWith(esperado) && !caja.contains(QLatin1String("Controlador ODBC:")) ? QString()
+                                                                                                  : QStringLiteral("box '%1'").arg(caja);
+        });
+        platform::ui::install(nullptr);
+        std::printf("%d passed, %d failed\n", g_passed, g_failed);
+        return g_failed == 0 ? 0 : 1;
+    }
     if (args.size() != 6) {
         std::fprintf(stderr, "usage: soporte_wine_check ORIGEN DESTINO PUERTO_CERRADO ACTUALIZADOR SALIDA\n");
         return 2;
@@ -128,6 +154,40 @@ int main(int argc, char* argv[])
             return QStringLiteral("store at ") + settings::location();
         const QString v = settings::value(QStringLiteral("empresa1/parametros/EsVexaMODA")).toString();
         return v == QLatin1String("True") ? QString() : QStringLiteral("EsVexaMODA is '%1'").arg(v);
+    });
+
+    run("the central connection stored by the LEEME's steps opens through the driver they name", [&] {
+        std::shared_ptr<db::Connection> central;
+        ui.asked.clear();
+        if (!modPrincipal::Main([&](std::shared_ptr<db::Connection> c) { central = std::move(c); }))
+            return QStringLiteral("Main failed: ") + (ui.asked.empty() ? QString() : ui.asked[0].prompt);
+        const QString server = central->property(QStringLiteral("Server Name"));
+        if (server != QLatin1String("CENTRAL")) return QStringLiteral("server name '%1'").arg(server);
+        if (central->Driver() != QLatin1String("ODBC Driver 17 for SQL Server"))
+            return QStringLiteral("driver '%1'").arg(central->Driver());
+        return modPrincipal::strDBCentral == QLatin1String("VexaDis") ? QString() : modPrincipal::strDBCentral;
+    });
+    run("a central connection that fails names its server and driver in the box", [&] {
+        const QString clave = QStringLiteral("vexagest/CadenaConexion");
+        const QVariant guardada = settings::value(clave);
+        const QString servidor = QStringLiteral("127.0.0.1,%1").arg(puertoCerrado);
+        settings::setValue(clave, platform::empresa::Cifrar(
+                                      QStringLiteral("Provider=sqloledb;Data Source=%1;Initial Catalog=VexaDis;"
+                                                     "User ID=sa;Password=x;").arg(servidor),
+                                      settings::claveDescifrado()));
+        ui.asked.clear();
+        const bool abierta = modPrincipal::Main([](std::shared_ptr<db::Connection>) {});
+        settings::setValue(clave, guardada);
+        if (abierta) return QStringLiteral("opened");
+        if (ui.asked.size() != 1) return QStringLiteral("%1 boxes").arg(ui.asked.size());
+        const QString esperado = QStringLiteral("\n\nServidor: %1\nControlador ODBC: ODBC Driver 17 for SQL Server").arg(servidor);
+        return ui.asked[0].prompt.endsWith(esperado) ? QString() : QStringLiteral("box '%1'").arg(ui.asked[0].prompt);
+    });
+    run("Qt's Spanish texts travel inside the program", [&] {
+        if (!QFile::exists(QStringLiteral(":/traducciones/qtbase_es.qm"))) return QStringLiteral("no resource");
+        if (!platform::ui::loadSpanishTranslations(app)) return QStringLiteral("not loaded");
+        const QString si = QCoreApplication::translate("QPlatformTheme", "&Yes");
+        return si == QStringLiteral("&Sí") ? QString() : QStringLiteral("\"&Yes\" reads '%1'").arg(si);
     });
 
     // FreeTDS stands in under each name; each is told its own encryption options.

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
@@ -32,6 +33,9 @@ frmDBEmergency::frmDBEmergency(QWidget* parent) : QWidget(parent), m_ui(std::mak
 {
     m_ui->setupUi(this);
     ventanas::aplicarLetras(*this, {m_ui->cboCajaOrigen});
+    // Room for a whole entry (59 columns), so that none is cut under the arrow.
+    m_ui->cboCajaOrigen->setMinimumContentsLength(59);
+    m_ui->cboCajaOrigen->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ventanas::prepararCaja(*m_ui->txtResult);
     // Room for its longest answer, so that a ping's answer never moves the controls beside it.
     m_ui->lblPingOrigen->setMinimumWidth(

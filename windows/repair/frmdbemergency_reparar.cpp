@@ -5,6 +5,7 @@
 #include "ui_frmdbemergency.h"
 
 #include "engine/clsdbvexamoda.h"
+#include "engine/errores.h"
 #include "platform/db/connection.h"
 #include "platform/empresa/cempresa.h"
 #include "platform/error.h"
@@ -14,6 +15,9 @@
 #include "windows/resultado.h"
 #include "windows/trabajo.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -40,6 +44,13 @@ struct frmDBEmergency::Corrida {
     {
         enVentana([&](frmDBEmergency& w) { w.EscribirResultado(nombre, detalle); });
     }
+    // The step the progress panel shows until the next table.
+    void Paso(const QString& paso)
+    {
+        enVentana([&](frmDBEmergency& w) {
+            if (w.mPanel) w.mPanel->paso(paso);
+        });
+    }
     void Reparar();
     void ContadoresTPV(const QString& strServidor);
     void Resumen(bool cancelada, const QStringList& estado);
@@ -47,9 +58,14 @@ struct frmDBEmergency::Corrida {
 
 void frmDBEmergency::cmdActualizar_Click()
 {
-    // The buttons stay enabled during a repair.
+    // "Reparar" is disabled during a repair; "Cerrar" asks whether to stop it.
     if (mbReparando) return;
     const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
+    // A till chosen from the list that did not answer is asked about first.
+    if (m_ui->cboCajaOrigen->currentIndex() >= 0 && m_ui->lblPingOrigen->text() == ventanas::textoNoConectada() &&
+        !ventanas::confirmarSinRespuesta(
+            {QStringLiteral("La caja %1 aparece como No Conectada.").arg(m_ui->txtHost->text())}))
+        return;
     mstrSNP = m_ui->txtSNP->text();
     m_ui->cmdGuardar->setEnabled(false);
     // Each repair's lines stand apart from what the box held before.
@@ -57,6 +73,7 @@ void frmDBEmergency::cmdActualizar_Click()
     mintInicioEjecucion = mstrResultado.size();
     mEjecucion = EjecucionActual();
     mbReparando = true;
+    m_ui->cmdActualizar->setEnabled(false);
     mintTablas = 0;
     mintErrores = 0;
     mstrSufijo = QStringLiteral(" importados");
@@ -93,11 +110,12 @@ void frmDBEmergency::FinDeEjecucion()
 {
     const bool ejecutada = mbReparando;
     mbReparando = false;
+    m_ui->cmdActualizar->setEnabled(true);
     mTrabajo.reset();
     mPanel->terminar();
-    ventanas::mostrarPendientes(*m_ui->txtResult);
     cmdCancelar->setEnabled(false);
     if (ejecutada) GuardarEjecucion();
+    ventanas::mostrarPendientes(*m_ui->txtResult);
     m_ui->cmdGuardar->setEnabled(true);
     if (mbCerrarAlTerminar) {
         mbCerrarAlTerminar = false;
@@ -144,8 +162,7 @@ void frmDBEmergency::GuardarEjecucion()
 {
     const QString lineas = mstrResultado.mid(mintInicioEjecucion);
     if (lineas.isEmpty()) return;
-    if (ventanas::guardarEjecucion(mEjecucion, lineas).isEmpty())
-        EscribirResultado(ventanas::avisoNoGuardada(), QString());
+    EscribirResultado(ventanas::avisoGuardada(ventanas::guardarEjecucion(mEjecucion, lineas)), QString());
 }
 
 void frmDBEmergency::cmdGuardar_Click()
@@ -186,8 +203,9 @@ void frmDBEmergency::Corrida::Reparar()
                           QString());
         try {
             importar.RepararBD();
-        } catch (const platform::Error&) {
-            if (!trabajo->cancelada()) throw;
+        } catch (const platform::Error& e) {
+            // Stopped by "Cancelar", or by a No to one of the engine's questions: no error, a line.
+            if (!trabajo->cancelada() && e.number() != motor::errores::kCanceladoPorUsuario) throw;
             const QStringList estado = importar.EstadoFinal();
             motor.reset();
             Resumen(true, estado);
@@ -204,6 +222,8 @@ void frmDBEmergency::Corrida::Reparar()
         Resumen(trabajo->cancelada(), estado);
     } catch (const platform::Error& e) {
         motor.reset();
+        // In the box too, so that the run's record keeps why it stopped.
+        EscribirResultado(QStringLiteral("ERROR[Reparar]:") + e.description(), QString());
         current().MsgBox(e.description(), vbCritical, QStringLiteral("frmDBEmergency:Reparar"));
     }
 }
@@ -213,11 +233,13 @@ void frmDBEmergency::Corrida::ContadoresTPV(const QString& strServidor)
 {
     const auto sinTPV = [this] { EscribirResultado(QStringLiteral("Contadores no verificados: no hay TPV seleccionada"), QString()); };
     if (!tpv) return sinTPV();
+    Paso(QStringLiteral("Comprobando contadores"));
     if (motor->VerificarContadoresTicket(strServidor, tpv->Almacen(), tpv->Codigo())) {
         EscribirResultado(QStringLiteral("Contadores"), QStringLiteral("OK"));
         return;
     }
     EscribirResultado(QStringLiteral("Recuperar contadores"), QString());
+    Paso(QStringLiteral("Recuperando contadores"));
     if (motor->RecuperarContadoresTickets(strServidor, tpv->Almacen(), tpv->Codigo()))
         EscribirResultado(QStringLiteral("Recupear Contadores"), QStringLiteral("OK"));
     else

@@ -39,6 +39,13 @@ struct frmActualizarCaja::Corrida {
     // f(window) on the window's thread while the worker waits; nothing once the window is gone.
     void enVentana(const std::function<void(frmActualizarCaja&)>& f);
     void EscribirResultado(const QString& nombre, const QString& detalle);
+    // The step the progress panel shows until the next table.
+    void Paso(const QString& paso)
+    {
+        enVentana([&](frmActualizarCaja& w) {
+            if (w.mPanel) w.mPanel->paso(paso);
+        });
+    }
     // The line of the till identity stamp: ERROR (-1), No Configurado (0) or Configurado.
     void EscribirConfiguracion(int32_t lngResultado);
     // The summary, ended by the counters' lines.

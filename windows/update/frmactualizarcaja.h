@@ -113,6 +113,8 @@ private:
     void LimpiarCola();
     // The end of a run, on the window's thread; a cancelled one ends with its closing line and counts.
     void FinDeEjecucion();
+    // Asks before a run whose source or target till shows "No Conectada"; true to go on.
+    bool ConfirmarCajasSinRespuesta();
     void EscribirCancelacion();
     void cmdCancelar_Click();
 

@@ -139,6 +139,7 @@ void frmActualizarCaja::Corrida::ImportacionDirecta()
 
     if (Opcion(1)) {
         trabajo->comprobar();
+        Paso(QStringLiteral("Recuperando contadores"));
         destino = TPVDestino();
         if (motor->RecuperarContadoresTickets(strServidor, destino.Almacen(), destino.Codigo()))
             EscribirResultado(QStringLiteral("Recuperendo contadores"), QStringLiteral("OK"));
@@ -150,6 +151,7 @@ void frmActualizarCaja::Corrida::ImportacionDirecta()
         EscribirResultado(QStringLiteral("Actualizando D.B. Destino"), QString());
         motor->setSNP_File(snp);
         motor->ActualizarBaseDatos(pathVexaDBUPDATE);
+        Paso(QStringLiteral("Esperando al actualizador"));
         current().MsgBox(QStringLiteral("Una vez actualizada la base de datos, Click en aceptar para continuar.") +
                              QStringLiteral("\r\n") +
                              (Opcion(2) ? QStringLiteral("La importación de tickets puede fallar si la actualización de "
@@ -160,6 +162,7 @@ void frmActualizarCaja::Corrida::ImportacionDirecta()
 
     if (Opcion(2)) {
         trabajo->comprobar();
+        Paso(QStringLiteral("Recuperando tickets"));
         destino = TPVDestino();
         motor->RecuperarTickets(strServidor, destino.Almacen(), destino.Codigo());
         EscribirResultado(QStringLiteral("Recuperando Tickets"), QStringLiteral("Terminado"));

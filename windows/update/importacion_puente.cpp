@@ -65,6 +65,7 @@ void frmActualizarCaja::Corrida::ImportacionPuente()
     clsTPV destino = TPVDestino();
     motor->SetTPVData(destino.Almacen(), destino.Codigo(), true);
     if (Opcion(1)) {
+        Paso(QStringLiteral("Recuperando contadores"));
         destino = TPVDestino();
         motor->RecuperarContadoresTickets(strServidor, destino.Almacen(), destino.Codigo());
     }
@@ -100,6 +101,7 @@ void frmActualizarCaja::Corrida::ImportacionPuente()
     if (Opcion(1)) {
         trabajo->comprobar();
         EscribirResultado(QStringLiteral("Recuperendo contadores"), QString());
+        Paso(QStringLiteral("Recuperando contadores"));
         destino = TPVDestino();
         motor->RecuperarContadoresTickets(strServidor, destino.Almacen(), destino.Codigo());
         lineasContadores = motor->LineasContadores();
@@ -109,12 +111,14 @@ void frmActualizarCaja::Corrida::ImportacionPuente()
         trabajo->comprobar();
         motor->setSNP_File(snp);
         motor->ActualizarBaseDatos(pathVexaDBUPDATE);
+        Paso(QStringLiteral("Esperando al actualizador"));
         current().MsgBox(QStringLiteral("Click en aceptar una vez actualizada la base de datos."), vbExclamation,
                          QStringLiteral("Espera..,"));
     }
 
     if (Opcion(2)) {
         trabajo->comprobar();
+        Paso(QStringLiteral("Recuperando tickets"));
         destino = TPVDestino();
         motor->RecuperarTickets(strServidor, destino.Almacen(), destino.Codigo());
         EscribirResultado(QStringLiteral("Recuperando Tickets"), QString());

@@ -2,6 +2,8 @@
 
 #include "frmactualizarcaja.h"
 
+#include <QCheckBox>
+
 #include "ui_frmactualizarcaja.h"
 
 #include "engine/clsdbvexamoda.h"
@@ -14,6 +16,7 @@
 #include "startup/modprincipal.h"
 #include "corrida.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 #include <QTextCursor>
@@ -36,6 +39,11 @@ void frmActualizarCaja::cmdActualizar_Click()
     if (m_ui->cboCajaDestino->currentIndex() < 0) {
         current().MsgBox(QStringLiteral("Debe establecer servidor destino."), vbCritical, QStringLiteral("ERROR"));
         m_ui->cboCajaDestino->setFocus();
+        mbActualizando = false;
+        FinDeEjecucion();
+        return;
+    }
+    if ((Opcion(0) || Opcion(6)) && !ConfirmarCajasSinRespuesta()) {
         mbActualizando = false;
         FinDeEjecucion();
         return;
@@ -87,15 +95,28 @@ void frmActualizarCaja::cmdActualizar_Click()
         mHilos, mTrabajo, [corrida] { corrida->ejecutar(); }, [this] { FinDeEjecucion(); });
 }
 
+bool frmActualizarCaja::ConfirmarCajasSinRespuesta()
+{
+    QStringList cajas;
+    const auto anotar = [&](const char* papel, const QComboBox* lista, const QLabel* ping) {
+        const int indice = lista->currentIndex();
+        if (indice >= 0 && size_t(indice) < mTPVs.size() && ping->text() == ventanas::textoNoConectada())
+            cajas << QStringLiteral("La caja %1 %2 aparece como No Conectada.").arg(QLatin1String(papel), mTPVs[size_t(indice)].Host());
+    };
+    anotar("origen", m_ui->cboCajaOrigen, m_ui->lblPingOrigen);
+    anotar("destino", m_ui->cboCajaDestino, m_ui->lblPingDestino);
+    return cajas.isEmpty() || ventanas::confirmarSinRespuesta(cajas);
+}
+
 void frmActualizarCaja::FinDeEjecucion()
 {
     const bool ejecutada = mbActualizando;
     mbActualizando = false;
     mTrabajo.reset();
     mPanel->terminar();
-    ventanas::mostrarPendientes(*m_ui->txtResult);
     cmdCancelar->setEnabled(false);
     if (ejecutada) GuardarEjecucion();
+    ventanas::mostrarPendientes(*m_ui->txtResult);
     unsetCursor();
     m_ui->cmdActualizar->setEnabled(true);
     m_ui->cmdCerrar->setEnabled(true);
@@ -144,15 +165,21 @@ ventanas::Ejecucion frmActualizarCaja::EjecucionActual() const
            << QStringLiteral("Origen: ") + host(m_ui->cboCajaOrigen) + QLatin1Char('.') + m_ui->txtDBOrigen->text();
     if (Opcion(6)) e.ruta << QStringLiteral("Puente: ") + central + QStringLiteral(".TPV_Brige");
     e.ruta << QStringLiteral("Destino: ") + host(m_ui->cboCajaDestino) + QLatin1Char('.') + m_ui->txtDBDestino->text();
+    // The ticked options in the order they stand in the window, by their whole captions.
+    QStringList marcadas;
+    for (int i : {0, 6, 1, 2, 3, 4, 5}) {
+        const QCheckBox* c = chkOpciones(i);
+        if (c->isChecked()) marcadas << (c->accessibleName().isEmpty() ? c->text() : c->accessibleName());
+    }
+    e.ruta << QStringLiteral("Opciones: ") + (marcadas.isEmpty() ? QStringLiteral("ninguna") : marcadas.join(QStringLiteral("; ")));
     return e;
 }
 
 void frmActualizarCaja::GuardarEjecucion()
 {
-    // Written after the run's last line; a record that cannot be written says so in the box alone.
+    // Written after the run's last line; the box then says where, or that it could not be.
     if (mstrResultado.isEmpty()) return;
-    if (ventanas::guardarEjecucion(mEjecucion, mstrResultado).isEmpty())
-        EscribirResultado(ventanas::avisoNoGuardada(), QString());
+    EscribirResultado(ventanas::avisoGuardada(ventanas::guardarEjecucion(mEjecucion, mstrResultado)), QString());
 }
 
 void frmActualizarCaja::cmdGuardar_Click()

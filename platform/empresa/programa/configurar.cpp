@@ -6,6 +6,7 @@
 #include "platform/empresa/cdescifrador.h"
 #include "platform/empresa/settings.h"
 #include "platform/error.h"
+#include "soporte_version.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -33,6 +34,7 @@ namespace settings = platform::empresa::settings;
 namespace {
 
 const char* const kAyuda = R"ayuda(Uso: soporte-config [--dir CARPETA] ORDEN ...
+       soporte-config --version
 
 Escribe la configuración de SoporteTPV en el almacén del usuario (o, con
 --dir, en CARPETA/SoporteTPV.ini; sin --dir, también en la carpeta que nombre
@@ -93,7 +95,7 @@ struct Orden {
 
 void escribir(std::ostream& salida, const QString& texto)
 {
-    salida << consola::paraSalida(texto).constData() << '\n';
+    consola::escribir(salida, texto + QLatin1Char('\n'));
 }
 
 // A name that becomes one level of the store, never a path inside it.
@@ -170,7 +172,8 @@ QString leerSecreto(const QString& pregunta)
 {
     std::string linea;
     if (entradaEsTerminal()) {
-        std::cerr << consola::paraSalida(pregunta).constData() << ": " << std::flush;
+        consola::escribir(std::cerr, pregunta + QStringLiteral(": "));
+        std::cerr << std::flush;
         SinEco sinEco;
         std::getline(std::cin, linea);
         std::cerr << '\n';
@@ -309,6 +312,7 @@ const std::vector<Orden>& ordenes()
 
 struct Linea {
     bool ayuda = false;
+    bool version = false;
     std::optional<QString> carpeta;
     const Orden* orden = nullptr;
     Argumentos argumentos;
@@ -325,6 +329,8 @@ Linea analizar(const QStringList& args)
         } else if (!finOpciones && (arg == QStringLiteral("-h") || arg == QStringLiteral("--help") ||
                                     arg == QStringLiteral("--ayuda"))) {
             l.ayuda = true;
+        } else if (!finOpciones && arg == QStringLiteral("--version")) {
+            l.version = true;
         } else if (!finOpciones && arg.startsWith(QStringLiteral("--"))) {
             const QString nombre = arg.mid(2).section(u'=', 0, 0);
             std::optional<QString> valor;
@@ -359,7 +365,7 @@ Linea analizar(const QStringList& args)
             l.argumentos.posicionales << arg;
         }
     }
-    if (l.ayuda) return l;
+    if (l.ayuda || l.version) return l;
     if (!l.orden) throw ErrorDeUso(QStringLiteral("falta la orden"));
     if (l.argumentos.posicionales.size() != l.orden->posicionales)
         throw ErrorDeUso(QStringLiteral("%1 lleva %2 argumentos, no %3")
@@ -376,8 +382,12 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     try {
         const Linea linea = analizar(app.arguments().mid(1));
+        if (linea.version) {
+            escribir(std::cout, QStringLiteral("soporte-config %1").arg(QLatin1String(kSoporteVersion)));
+            return 0;
+        }
         if (linea.ayuda) {
-            std::cout << consola::paraSalida(QString::fromUtf8(kAyuda)).constData();
+            consola::escribir(std::cout, QString::fromUtf8(kAyuda));
             return 0;
         }
         if (linea.carpeta) settings::useFolder(*linea.carpeta);

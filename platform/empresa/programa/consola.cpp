@@ -1,5 +1,10 @@
 #include "consola.h"
 
+#include <QByteArray>
+
+#include <algorithm>
+#include <iostream>
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -14,14 +19,23 @@ UINT paginaOAnsi(UINT pagina) { return pagina != 0 ? pagina : GetACP(); }
 
 } // namespace
 
-QByteArray paraSalida(const QString& texto)
+void escribir(std::ostream& salida, const QString& texto)
 {
-    const UINT pagina = paginaOAnsi(GetConsoleOutputCP());
-    const auto ancho = reinterpret_cast<LPCWCH>(texto.utf16());
-    const int n = WideCharToMultiByte(pagina, 0, ancho, int(texto.size()), nullptr, 0, nullptr, nullptr);
-    QByteArray bytes(n, Qt::Uninitialized);
-    WideCharToMultiByte(pagina, 0, ancho, int(texto.size()), bytes.data(), n, nullptr, nullptr);
-    return bytes;
+    const HANDLE manejador = GetStdHandle(&salida == &std::cerr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD modo = 0;
+    if (manejador != INVALID_HANDLE_VALUE && manejador != nullptr && GetConsoleMode(manejador, &modo)) {
+        salida.flush();
+        const auto* ancho = reinterpret_cast<const wchar_t*>(texto.utf16());
+        DWORD escritos = 0;
+        for (qsizetype hecho = 0; hecho < texto.size(); hecho += qsizetype(escritos)) {
+            const DWORD parte = DWORD(std::min<qsizetype>(texto.size() - hecho, 8192));
+            if (!WriteConsoleW(manejador, ancho + hecho, parte, &escritos, nullptr) || escritos == 0)
+                break;
+        }
+        return;
+    }
+    const QByteArray bytes = texto.toUtf8();
+    salida.write(bytes.constData(), bytes.size());
 }
 
 QString deEntrada(const std::string& bytes)
@@ -33,7 +47,11 @@ QString deEntrada(const std::string& bytes)
     return QString::fromWCharArray(ancho.data(), n);
 }
 #else
-QByteArray paraSalida(const QString& texto) { return texto.toLocal8Bit(); }
+void escribir(std::ostream& salida, const QString& texto)
+{
+    const QByteArray bytes = texto.toLocal8Bit();
+    salida.write(bytes.constData(), bytes.size());
+}
 
 QString deEntrada(const std::string& bytes) { return QString::fromLocal8Bit(bytes); }
 #endif

@@ -50,8 +50,10 @@ INSERT INTO Almacenes (Cod_Almacen, Descripcion, Direccion, Poblacion, Telefono,
 GO
 -- Listed by store and then by till, whatever the insertion order; the till
 -- numbers are the ones in each till's TPV_Init. Till 33 takes its queue bit
--- from Act2.
+-- from Act2. TPV04 is a till that is switched off: nothing listens where
+-- the demo's freetds.conf puts it.
 INSERT INTO TPVS (Codigo, Host, Almacen, Descripcion, Fecha_Alta) VALUES
+    (44, 'TPV04', 2, 'Tienda Norte - Caja 2 apagada', getdate() - 300),
     (12, 'TPV02', 2, 'Tienda Norte - Caja 1', getdate() - 700),
     (33, 'TPV03', 1, 'Tienda Centro - Caja 2', getdate() - 2900),
     (1, 'TPV01', 1, 'Tienda Centro - Caja 1', getdate() - 1100)
