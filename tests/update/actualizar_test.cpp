@@ -259,3 +259,16 @@ TEST_F(updateActualizar, TheWindowCannotBeClosedWhileARunIsGoingOn)
     EXPECT_EQ(lineas(w.textoResultado()).back(), "Errores:           0");
     EXPECT_TRUE(w.close());
 }
+
+TEST_F(updateActualizar, ATableCreatedWithoutTheSourcesDefinitionSaysSoOnItsLine)
+{
+    // The source's catalog cannot be read: the missing table comes from the structure copy.
+    f.sim->server("TPV01").failNext(" FROM sys\\.columns ", 229, "The SELECT permission was denied on the object 'columns'.");
+    frmActualizarCaja& w = abrir();
+    actualizar(w, 1, {0});
+    const QStringList l = lineas(w.textoResultado());
+    EXPECT_TRUE(l.contains(linea("Familias", "2  Registros importados (creada sin claves ni valores por defecto)")))
+        << w.textoResultado().toStdString();
+    EXPECT_TRUE(l.contains(linea("Articulos", "3  Registros importados"))) << w.textoResultado().toStdString();
+    EXPECT_EQ(l.back(), "Errores:           0");
+}

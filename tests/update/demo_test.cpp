@@ -86,6 +86,25 @@ protected:
         return r.rows;
     }
 
+    // The window on the central server with the case's application and TPV02 as the target, the given options ticked.
+    frmActualizarCaja& abrir(std::initializer_list<int> opciones)
+    {
+        const CasoDemo& caso = GetParam();
+        ventana = std::make_unique<frmActualizarCaja>();
+        frmActualizarCaja& w = *ventana;
+        w.setConexionServidor(central);
+        w.show();
+        w.findChild<QComboBox*>(QStringLiteral("cboAplicacion"))->setCurrentIndex(caso.aplicacion);
+        auto* destino = w.findChild<QComboBox*>(QStringLiteral("cboCajaDestino"));
+        // Listed by shop, then till: TPV01 and TPV03 of shop 1, then TPV02 and the switched-off TPV04 of shop 2.
+        EXPECT_EQ(destino->count(), 4);
+        EXPECT_TRUE(destino->itemText(3).contains(QStringLiteral("TPV04"))) << destino->itemText(3).toStdString();
+        EXPECT_TRUE(destino->itemText(2).contains(QStringLiteral("TPV02"))) << destino->itemText(2).toStdString();
+        destino->setCurrentIndex(2);
+        for (int i : opciones) w.findChild<QCheckBox*>(QStringLiteral("chkOpciones_%1").arg(i))->setChecked(true);
+        return w;
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<sqlsim::Simulator> sim;
     platform::ui::ScriptedUserInterface ui;
@@ -99,21 +118,8 @@ private:
 TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
 {
     const CasoDemo& caso = GetParam();
-    ventana = std::make_unique<frmActualizarCaja>();
-    frmActualizarCaja& w = *ventana;
-    w.setConexionServidor(central);
-    w.show();
-    w.findChild<QComboBox*>(QStringLiteral("cboAplicacion"))->setCurrentIndex(caso.aplicacion);
-    auto* destino = w.findChild<QComboBox*>(QStringLiteral("cboCajaDestino"));
-    // Listed by shop, then till: TPV01 and TPV03 of shop 1, then TPV02 and the switched-off TPV04 of shop 2.
-    ASSERT_EQ(destino->count(), 4);
-    EXPECT_TRUE(destino->itemText(3).contains(QStringLiteral("TPV04"))) << destino->itemText(3).toStdString();
-    ASSERT_TRUE(destino->itemText(2).contains(QStringLiteral("TPV02"))) << destino->itemText(2).toStdString();
-    destino->setCurrentIndex(2);
-    for (int i : {caso.procedimiento, 2})
-        w.findChild<QCheckBox*>(QStringLiteral("chkOpciones_%1").arg(i))->setChecked(true);
-    // Both procedures recover the counters.
-    w.findChild<QCheckBox*>(QStringLiteral("chkOpciones_1"))->setChecked(true);
+    // Both procedures recover the counters, and the tickets.
+    frmActualizarCaja& w = abrir({caso.procedimiento, 2, 1});
     w.findChild<QPushButton*>(QStringLiteral("cmdActualizar"))->click();
     while (w.actualizando()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
@@ -178,13 +184,7 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
 TEST_P(updateDemo, ADroppedTillGetsEveryCounterTableBackTheSameEachTime)
 {
     const CasoDemo& caso = GetParam();
-    ventana = std::make_unique<frmActualizarCaja>();
-    frmActualizarCaja& w = *ventana;
-    w.setConexionServidor(central);
-    w.show();
-    w.findChild<QComboBox*>(QStringLiteral("cboAplicacion"))->setCurrentIndex(caso.aplicacion);
-    w.findChild<QComboBox*>(QStringLiteral("cboCajaDestino"))->setCurrentIndex(2);
-    for (int i : {caso.procedimiento, 1, 3}) w.findChild<QCheckBox*>(QStringLiteral("chkOpciones_%1").arg(i))->setChecked(true);
+    frmActualizarCaja& w = abrir({caso.procedimiento, 1, 3});
     const std::string db = caso.base;
     const std::vector<std::string> tablas = caso.aplicacion
                                                 ? std::vector<std::string>{"TPV_Contador_Ticket_Caja", "TPV_Control", "Contador_Vales"}
@@ -214,7 +214,9 @@ TEST_P(updateDemo, ADroppedTillGetsEveryCounterTableBackTheSameEachTime)
         // The ticket counter's year is computed, as on the source.
         EXPECT_EQ(consulta("TPV02", db, "SELECT COLUMNPROPERTY(OBJECT_ID('TPV_Contador_Ticket_Caja'), 'Cod_Ejercicio', 'IsComputed')"),
                   (std::vector<testsupport::Row>{{"1"}}));
-        if (vez == 1) EXPECT_EQ(ahora, antes);
+        if (vez == 1) {
+            EXPECT_EQ(ahora, antes);
+        }
         antes = ahora;
     }
 }

@@ -1,5 +1,7 @@
 #include "catalog.h"
 
+#include <cstdio>
+
 #include "row_keys.h"
 
 #include <algorithm>
@@ -155,6 +157,13 @@ std::vector<Table::IndexEntry> Table::indexIds() const
     for (const auto& ix : indexes)
         if (!ix.clustered) out.push_back({next++, &ix});
     return out;
+}
+
+std::string madeUpSuffix(int32_t id)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%08X", uint32_t(id) * 2654435761u);
+    return buf;
 }
 
 } // namespace sqlsim

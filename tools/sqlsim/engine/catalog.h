@@ -179,6 +179,9 @@ struct Database {
     void indexNames() const;
 };
 
+// The hexadecimal tail of a name the server makes up for an unnamed constraint of that object id.
+std::string madeUpSuffix(int32_t id);
+
 struct LinkedServer {
     int16_t srvid = 0;
     std::string name;

@@ -10,13 +10,6 @@ namespace sqlsim {
 
 namespace {
 
-std::string hexSuffix(int32_t id)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%08X", uint32_t(id) * 2654435761u);
-    return buf;
-}
-
 bool isSystemDatabase(const std::string& name)
 {
     for (const char* s : {"master", "model", "msdb", "tempdb"})
@@ -41,7 +34,7 @@ void Executor::runCreateTable(const ast::CreateTableStatement& st)
                              const std::vector<ast::Ident>& refCols) {
         std::string refSchema = schemaOf(ref);
         Table* parent = equalStrings(ref.object.text, t->name, db.collation) ? t.get() : db.find(refSchema, ref.object.text);
-        std::string fkName = name.empty() ? "FK__" + t->name.substr(0, 16) + "__" + hexSuffix(t->objectId + int32_t(t->foreignKeys.size())) : name;
+        std::string fkName = name.empty() ? "FK__" + t->name.substr(0, 16) + "__" + madeUpSuffix(t->objectId + int32_t(t->foreignKeys.size())) : name;
         if (!parent) throw SqlError(1767, "Foreign key '" + fkName + "' references invalid table '" + writtenName(ref) + "'.", 16, 0);
         ForeignKey fk;
         fk.name = fkName;
@@ -62,7 +55,7 @@ void Executor::runCreateTable(const ast::CreateTableStatement& st)
         t->primaryKeyDescending = descending;
         t->primaryKeyDescending.resize(cols.size(), false);
         t->primaryKeyClustered = clustered.value_or(true);
-        t->primaryKeyName = name.empty() ? "PK__" + t->name.substr(0, 16) + "__" + hexSuffix(t->objectId) : name;
+        t->primaryKeyName = name.empty() ? "PK__" + t->name.substr(0, 16) + "__" + madeUpSuffix(t->objectId) : name;
         t->primaryKeyObjectId = server().nextObjectId();
         for (const auto& c : cols) {
             int i = t->findColumn(c, db.collation);

@@ -17,14 +17,6 @@ namespace sqlsim {
 
 namespace {
 
-// The hexadecimal tail of a name the server makes up for an unnamed constraint.
-std::string madeUpSuffix(int32_t id)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%08X", uint32_t(id) * 2246822519u);
-    return buf;
-}
-
 std::string shortName(const std::string& s, size_t n) { return utf8Substr(s, 0, n); }
 
 } // namespace

@@ -309,21 +309,6 @@ std::optional<Relation> Executor::definitionView(Database& db, const std::string
     }
     if (is2000) return std::nullopt;
 
-    // The columns every sys view of an object begins with.
-    auto objectColumns = [&] {
-        v.col("name", sysname(c), false);
-        v.col("object_id", integer(), false);
-        v.col("principal_id", integer());
-        v.col("schema_id", integer(), false);
-        v.col("parent_object_id", integer(), false);
-        v.col("type", SqlType::chars(TypeKind::Char, 2, c));
-        v.col("type_desc", SqlType::nvarchar(60, c));
-        v.col("create_date", SqlType::of(TypeKind::DateTime), false);
-        v.col("modify_date", SqlType::of(TypeKind::DateTime), false);
-        v.col("is_ms_shipped", bit(), false);
-        v.col("is_published", bit(), false);
-        v.col("is_schema_published", bit(), false);
-    };
     auto objectRow = [&](const std::string& n, int64_t id, const std::string& s, int64_t parent, const char* type,
                          const char* desc) {
         return Row{v.str(n), i32(id), Value::null(integer()), i32(schemaId(db, s)), i32(parent),
@@ -332,7 +317,7 @@ std::optional<Relation> Executor::definitionView(Database& db, const std::string
     };
 
     if (catalog("tables")) {
-        objectColumns();
+        v.objectColumns();
         for (const Table* t : userTables(db)) v.rel.rows.push_back(objectRow(t->name, t->objectId, t->schema, 0, "U ", "USER_TABLE"));
         return std::move(v.rel);
     }
@@ -386,7 +371,7 @@ std::optional<Relation> Executor::definitionView(Database& db, const std::string
         return std::move(v.rel);
     }
     if (catalog("default_constraints")) {
-        objectColumns();
+        v.objectColumns();
         v.col("parent_column_id", integer(), false);
         v.col("definition", SqlType::nvarchar(-1, c));
         v.col("is_system_named", bit(), false);
@@ -403,7 +388,7 @@ std::optional<Relation> Executor::definitionView(Database& db, const std::string
         return std::move(v.rel);
     }
     if (catalog("check_constraints")) {
-        objectColumns();
+        v.objectColumns();
         v.col("is_disabled", bit(), false);
         v.col("is_not_for_replication", bit(), false);
         v.col("is_not_trusted", bit(), false);

@@ -166,18 +166,7 @@ std::optional<Relation> Executor::keyView(Database& db, const std::string& schem
     }
 
     if (!is2000 && named("sys", "foreign_keys")) {
-        v.col("name", sysname(c), false);
-        v.col("object_id", integer(), false);
-        v.col("principal_id", integer());
-        v.col("schema_id", integer(), false);
-        v.col("parent_object_id", integer(), false);
-        v.col("type", chars(2, c));
-        v.col("type_desc", SqlType::nvarchar(60, c));
-        v.col("create_date", SqlType::of(TypeKind::DateTime), false);
-        v.col("modify_date", SqlType::of(TypeKind::DateTime), false);
-        v.col("is_ms_shipped", bit(), false);
-        v.col("is_published", bit(), false);
-        v.col("is_schema_published", bit(), false);
+        v.objectColumns();
         v.col("referenced_object_id", integer());
         v.col("key_index_id", integer());
         v.col("is_disabled", bit(), false);

@@ -21,6 +21,22 @@ struct ViewBuilder {
         rc.nullable = nullable;
         rel.columns.push_back(rc);
     }
+    // The columns every sys view of an object begins with (sys.objects' own).
+    void objectColumns()
+    {
+        col("name", SqlType::nvarchar(128, c), false);
+        col("object_id", SqlType::of(TypeKind::Int), false);
+        col("principal_id", SqlType::of(TypeKind::Int));
+        col("schema_id", SqlType::of(TypeKind::Int), false);
+        col("parent_object_id", SqlType::of(TypeKind::Int), false);
+        col("type", SqlType::chars(TypeKind::Char, 2, c));
+        col("type_desc", SqlType::nvarchar(60, c));
+        col("create_date", SqlType::of(TypeKind::DateTime), false);
+        col("modify_date", SqlType::of(TypeKind::DateTime), false);
+        col("is_ms_shipped", SqlType::of(TypeKind::Bit), false);
+        col("is_published", SqlType::of(TypeKind::Bit), false);
+        col("is_schema_published", SqlType::of(TypeKind::Bit), false);
+    }
     Value str(const std::string& s, TypeKind k = TypeKind::NVarChar) const { return Value::string(s, k, c); }
     Value nstr(const std::optional<std::string>& s, int32_t len = 128) const
     {
