@@ -135,6 +135,16 @@ else
   fail "soporte-config.exe writes UTF-8 to a pipe"; od -c "$work/mostrar.txt" | head -5
 fi
 version=$(sed -n 's/^project(SoporteTPV VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+# Both programs of the package carry it in their version resource.
+for programa in soporte.exe soporte-config.exe; do
+  if python3 -c 'import re, sys
+d = open(sys.argv[1], "rb").read().decode("utf-16-le", "replace")
+sys.exit(0 if re.search("ProductVersion\0+" + re.escape(sys.argv[2]) + "\0", d) else 1)' "$carpeta/$programa" "$version"; then
+    pass "$programa carries version $version in its version resource"
+  else
+    fail "$programa carries version $version in its version resource"
+  fi
+done
 if [[ $(tr -d '\r' <"$work/version.txt" 2>/dev/null) == "soporte-config $version" ]]; then
   pass "soporte-config.exe --version prints $version"
 else

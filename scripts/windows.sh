@@ -169,6 +169,9 @@ syntax_check() {
   for ui in $(git ls-files '*.ui'); do
     "$uic" "$ui" -o "$generated/ui_$(basename "${ui%.ui}").h"
   done
+  # The version header CMake writes from cmake/version.h.in.
+  sed "s/@PROJECT_VERSION@/$(sed -n 's/^project(SoporteTPV VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)/" \
+    cmake/version.h.in >"$generated/soporte_version.h"
   flags+=(-std=c++20 -fsyntax-only -Wall -Wextra -DUNICODE -D_UNICODE -DQT_NO_DEBUG
           -I"$root" -I"$generated" -isystem "$qt_include"
           -isystem "$qt_include/QtCore" -isystem "$qt_include/QtGui" -isystem "$qt_include/QtWidgets"

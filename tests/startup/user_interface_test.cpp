@@ -2,6 +2,8 @@
 #include "platform/ui/ui.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -157,6 +159,17 @@ INSTANTIATE_TEST_SUITE_P(, QtMessageBoxSpanish,
                          testing::Values(Botones{vbOKOnly, {"Aceptar"}}, Botones{vbOKCancel, {"Aceptar", "Cancelar"}},
                                          Botones{vbYesNo, {"Sí", "No"}}, Botones{vbYesNoCancel, {"Sí", "No", "Cancelar"}},
                                          Botones{vbRetryCancel, {"Reintentar", "Cancelar"}}));
+
+// The program carries Qt's Spanish texts itself, so the boxes speak Spanish
+// wherever it is put, even where no Qt translations are installed.
+TEST(QtSpanishTexts, travelInsideTheProgram)
+{
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/traducciones/qtbase_es.qm")));
+    QTranslator traductor;
+    ASSERT_TRUE(traductor.load(QStringLiteral(":/traducciones/qtbase_es.qm")));
+    EXPECT_EQ(traductor.translate("QPlatformTheme", "&Yes"), QStringLiteral("&Sí"));
+    EXPECT_EQ(traductor.translate("QPlatformTheme", "&No"), QStringLiteral("&No"));
+}
 
 // A window that asks: a result box with more lines than it shows, and a button.
 struct Ventana {

@@ -2,8 +2,6 @@
 
 #include "frmactualizarcaja.h"
 
-#include <QCheckBox>
-
 #include "ui_frmactualizarcaja.h"
 
 #include "engine/clsdbvexamoda.h"
@@ -16,6 +14,7 @@
 #include "startup/modprincipal.h"
 #include "corrida.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 
