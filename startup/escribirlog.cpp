@@ -2,6 +2,7 @@
 #include "modprincipal.h"
 
 #include "platform/error.h"
+#include "platform/privado.h"
 #include "platform/sistema/sistema.h"
 
 #include <QDir>
@@ -44,6 +45,8 @@ void EscribirLog(const QString& strTexto)
     QFile archivo(QDir::toNativeSeparators(QDir(platform::sistema::programFolder()).filePath(kNombreLog)));
     if (!archivo.open(QIODevice::WriteOnly | QIODevice::Append) && !abrirEnCarpetaDelUsuario(archivo))
         throw errorDeArchivo();
+    // The log is its user's alone; the folder it sits in is the program's.
+    platform::privado::archivo(archivo.fileName());
 
     QStringEncoder ansi(QStringConverter::System);
     const QByteArray linea = ansi.encode(fechaGeneral(platform::sistema::Now(), QLocale::system()) + u'\t'

@@ -1,10 +1,10 @@
 #include "registro.h"
 
+#include "platform/privado.h"
 #include "platform/ui/ui.h"
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace ventanas {
@@ -44,10 +44,7 @@ void setCarpetaEjecuciones(std::optional<QString> carpeta)
 
 bool guardarRegistro(const QString& ruta, const Ejecucion& ejecucion, const QString& caja)
 {
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly)) return false;
-    const QByteArray texto = textoRegistro(ejecucion, caja).toUtf8();
-    return archivo.write(texto) == texto.size() && archivo.commit();
+    return platform::privado::escribir(ruta, textoRegistro(ejecucion, caja).toUtf8());
 }
 
 QString avisoNoGuardada()
@@ -72,7 +69,7 @@ void guardarDondeElija(const Ejecucion& ejecucion, const QString& caja)
 QString guardarEjecucion(const Ejecucion& ejecucion, const QString& caja)
 {
     const QDir carpeta(carpetaEjecuciones());
-    if (!carpeta.mkpath(QStringLiteral("."))) return {};
+    if (!platform::privado::carpeta(carpeta.path())) return {};
     const QString base = ejecucion.prefijo + QLatin1Char('_') + ejecucion.inicio.toString(QStringLiteral("yyyyMMdd_HHmmss"));
     QString ruta = carpeta.filePath(base + QStringLiteral(".txt"));
     for (int n = 2; QFileInfo::exists(ruta); ++n) ruta = carpeta.filePath(base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".txt"));
