@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "ado_errors.h"
+#include "cifrado.h"
 #include "connection_string.h"
 #include "driver.h"
 #include "odbc_diagnostics.h"
@@ -56,6 +57,56 @@ QStringList installedDrivers(SQLHENV env)
 
 } // namespace
 
+std::unique_ptr<OdbcHandles> Connection::connect(const ConnectionSettings& settings, bool cifrar,
+                                                 std::vector<DiagRecord>& diags) const
+{
+    diags.clear();
+    auto handles = std::make_unique<OdbcHandles>();
+    SQLHANDLE raw = SQL_NULL_HANDLE;
+    if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &raw)))
+        throw Error(errors::kProvider, QStringLiteral("The ODBC driver manager cannot be used."));
+    handles->env.reset(raw);
+    SQLSetEnvAttr(handles->env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    raw = SQL_NULL_HANDLE;
+    if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, handles->env.get(), &raw))) {
+        diags = readDiagnostics(SQL_HANDLE_ENV, handles->env.get());
+        return nullptr;
+    }
+    handles->dbc.reset(raw);
+    SQLULEN loginTimeout = SQLULEN(std::max(ConnectionTimeout, 0));
+    SQLSetConnectAttr(handles->dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(loginTimeout), 0);
+
+    QString driver;
+#ifdef _WIN32
+    driver = chooseDriver(empresa::settings::value(QLatin1String(kDriverSetting)).toString(),
+                          installedDrivers(handles->env.get()));
+#endif
+    ConnectionSettings attempt = settings;
+    attempt.cifrar = cifrar;
+    std::string text;
+    try {
+        text = odbcConnectionString(attempt, driver);
+    } catch (const UnrepresentableValue& bad) {
+        wipe(attempt.password);
+        throw Error(errors::kProvider, QStringLiteral("Cannot connect to SQL Server '%1': the %2 value holds "
+                                                      "characters the driver cannot be given.")
+                                           .arg(settings.dataSource, QString::fromStdString(bad.key)));
+    }
+    wipe(attempt.password);
+    QString unicode = QString::fromStdString(text);
+    wipe(text);
+    OdbcWideString odbcText = toOdbcWide(unicode);
+    wipe(unicode);
+    SQLRETURN rc = odbcDriverConnect(handles->dbc.get(), odbcText);
+    wipe(odbcText);
+    if (!succeeded(rc)) {
+        diags = readDiagnostics(SQL_HANDLE_DBC, handles->dbc.get());
+        return nullptr;
+    }
+    handles->connected = true;
+    return handles;
+}
+
 Connection::Connection() : m_handles(std::make_unique<OdbcHandles>()) {}
 
 Connection::~Connection() = default;
@@ -104,43 +155,37 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     settings.userId = userId.isEmpty() ? values[QStringLiteral("user id")] : userId;
     settings.password = password.isEmpty() ? values[QStringLiteral("password")] : password;
 
-    auto handles = std::make_unique<OdbcHandles>();
-    SQLHANDLE raw = SQL_NULL_HANDLE;
-    if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &raw)))
-        throw Error(errors::kProvider, QStringLiteral("The ODBC driver manager cannot be used."));
-    handles->env.reset(raw);
-    SQLSetEnvAttr(handles->env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    raw = SQL_NULL_HANDLE;
-    if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, handles->env.get(), &raw)))
-        throw connectionError(readDiagnostics(SQL_HANDLE_ENV, handles->env.get()), settings.dataSource,
-                              settings.password);
-    handles->dbc.reset(raw);
-    SQLULEN loginTimeout = SQLULEN(std::max(ConnectionTimeout, 0));
-    SQLSetConnectAttr(handles->dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(loginTimeout), 0);
+    settings.cifrado = cifradoDe(EsCentral);
 
-    QString driver;
-#ifdef _WIN32
-    driver = chooseDriver(empresa::settings::value(QLatin1String(kDriverSetting)).toString(),
-                          installedDrivers(handles->env.get()));
-#endif
-    std::string text;
-    try {
-        text = odbcConnectionString(settings, driver);
-    } catch (const UnrepresentableValue& bad) {
-        throw Error(errors::kProvider, QStringLiteral("Cannot connect to SQL Server '%1': the %2 value holds "
-                                                      "characters the driver cannot be given.")
-                                           .arg(settings.dataSource, QString::fromStdString(bad.key)));
+    // An encrypted session first; when that is refused for no reason the
+    // server gives (it offers no encryption, or its certificate fails the
+    // check) and the mode allows, once more without asking for it: a server
+    // without encryption then takes the login, one whose certificate fails is
+    // refused again.
+    std::vector<DiagRecord> diags;
+    const bool pedirCifrado = settings.cifrado.modo != ModoCifrado::No;
+    std::unique_ptr<OdbcHandles> handles = connect(settings, pedirCifrado, diags);
+    bool cifrada = handles && pedirCifrado;
+    if (!handles && pedirCifrado && refusedWithoutReason(diags)) {
+        if (settings.cifrado.modo == ModoCifrado::Requerido)
+            throw Error(errors::kProvider,
+                        QStringLiteral("Cannot connect to SQL Server '%1': the connection must be encrypted, and the "
+                                       "server offers no encryption or its certificate is not trusted.")
+                            .arg(settings.dataSource));
+        settings.cifrar = false;
+        handles = connect(settings, false, diags);
+        if (!handles && refusedWithoutReason(diags))
+            throw Error(errors::kProvider, QStringLiteral("Cannot connect to SQL Server '%1': its certificate is not "
+                                                          "trusted.")
+                                               .arg(settings.dataSource));
     }
-    QString unicode = QString::fromStdString(text);
-    wipe(text);
-    OdbcString odbcText = toOdbc(unicode);
-    std::fill(unicode.begin(), unicode.end(), QChar());
-    SQLRETURN rc = odbcDriverConnect(handles->dbc.get(), odbcText);
-    wipe(odbcText);
-    if (!succeeded(rc))
-        throw connectionError(readDiagnostics(SQL_HANDLE_DBC, handles->dbc.get()), settings.dataSource,
-                              settings.password);
-    handles->connected = true;
+    if (!handles) {
+        const Error e = connectionError(diags, settings.dataSource, settings.password);
+        wipe(settings.password);
+        throw e;
+    }
+    wipe(settings.password);
+    m_cifrado = {cifrada, cifrada && !settings.cifrado.confiarSinComprobar};
 
     m_serverName = serverNameOf(*handles, CommandTimeout);
     m_handles = std::move(handles);
@@ -166,7 +211,10 @@ void Connection::Close()
         throw ado::objectClosed();
     m_handles->release();
     m_serverName.clear();
+    m_cifrado = {};
 }
+
+EstadoCifrado Connection::Cifrado() const { return m_cifrado; }
 
 int32_t Connection::State() const { return m_handles && m_handles->connected ? adStateOpen : adStateClosed; }
 

@@ -2,16 +2,20 @@
 
 #include "../error.h"
 #include "../variant.h"
+#include "cifrado.h"
 
 #include <QString>
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace platform::db {
 
 class Recordset;
 struct OdbcHandles;
+struct ConnectionSettings;
+struct DiagRecord;
 
 // ADO object states.
 constexpr int32_t adStateClosed = 0;
@@ -47,6 +51,9 @@ public:
     QString Provider;                // "sqloledb"; accepted, the driver is always SQL Server's
     // ADO syntax: "Provider=sqloledb;Data Source=...;Initial Catalog=...;User ID=...;Password=...;"
     QString ConnectionString;
+    // The central server's connection: its encryption settings are the
+    // central ones (cifrado.h), the tills' otherwise.
+    bool EsCentral = false;
 
     // The Properties collection: "Data Source", "Initial Catalog", "User ID",
     // "Password" (names without regard to case). Once open, the dynamic
@@ -65,12 +72,19 @@ public:
                                        int32_t options = adOptionUnspecified);
     void Close();
     int32_t State() const;
+    // Whether the open session is encrypted, and its certificate checked.
+    EstadoCifrado Cifrado() const;
 
     // For Recordset and Command of this layer.
     OdbcHandles& handles();
 
 private:
+    // One attempt; nullptr with the driver's diagnostics when it is refused.
+    std::unique_ptr<OdbcHandles> connect(const ConnectionSettings& settings, bool cifrar,
+                                         std::vector<DiagRecord>& diags) const;
+
     std::unique_ptr<OdbcHandles> m_handles;
+    EstadoCifrado m_cifrado;
     std::map<QString, QString> m_properties;  // keys lower-cased
     QString m_serverName;
 };

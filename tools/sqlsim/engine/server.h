@@ -42,6 +42,9 @@ struct ServerConfig {
     bool distributedTransactions = false;
     // The line clients reach this server over (no delay, no cap by default).
     LineSpeed line;
+    // TLS (see ServerIdentity): a certificate and its key, PEM files.
+    std::string certificateFile, keyFile;
+    bool forceEncryption = false;
 };
 
 class VirtualServer : public ServerEndpoint {

@@ -50,6 +50,13 @@ std::unique_ptr<Simulator> Simulator::fromConfigFile(const std::string& path)
         // A slow line: "latencyMs" more on every round trip, "bytesPerSecond" at most.
         setup.config.line.latency = std::chrono::microseconds(int64_t(s.value("latencyMs", 0.0) * 1000));
         setup.config.line.bytesPerSecond = s.value("bytesPerSecond", uint64_t(0));
+        // TLS: {"certificate": "cert.pem", "key": "key.pem", "forceEncryption": true}, files beside the config.
+        if (s.contains("tls")) {
+            const auto& t = s["tls"];
+            setup.config.certificateFile = (base / t.at("certificate").get<std::string>()).string();
+            setup.config.keyFile = (base / t.at("key").get<std::string>()).string();
+            setup.config.forceEncryption = t.value("forceEncryption", false);
+        }
         if (s.contains("collation")) {
             auto c = findCollation(s["collation"].get<std::string>());
             if (!c) throw std::runtime_error("unknown collation " + s["collation"].get<std::string>());
