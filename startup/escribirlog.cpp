@@ -2,6 +2,7 @@
 #include "modprincipal.h"
 
 #include "platform/error.h"
+#include "platform/ocultar.h"
 #include "platform/privado.h"
 #include "platform/sistema/sistema.h"
 
@@ -50,7 +51,7 @@ void EscribirLog(const QString& strTexto)
 
     QStringEncoder ansi(QStringConverter::System);
     const QByteArray linea = ansi.encode(fechaGeneral(platform::sistema::Now(), QLocale::system()) + u'\t'
-                                         + strTexto + QStringLiteral("\r\n"));
+                                         + platform::ocultar::texto(strTexto) + QStringLiteral("\r\n"));
     if (archivo.write(linea) != linea.size() || !archivo.flush())
         throw errorDeArchivo();
 }

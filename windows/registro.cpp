@@ -1,5 +1,6 @@
 #include "registro.h"
 
+#include "platform/ocultar.h"
 #include "platform/privado.h"
 #include "platform/ui/ui.h"
 
@@ -17,9 +18,7 @@ std::optional<QString> g_carpeta;
 
 QString sinSecretos(QString texto)
 {
-    static const QRegularExpression clave(QStringLiteral("\\b(password|pwd|clave)(\\s*=\\s*)(\\{[^}]*\\}|[^;\\r\\n]*)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return texto.replace(clave, QStringLiteral("\\1\\2***"));
+    return platform::ocultar::texto(std::move(texto));
 }
 
 QString textoRegistro(const Ejecucion& ejecucion, const QString& caja)

@@ -11,6 +11,7 @@
 #include "statement.h"
 
 #include "../empresa/settings.h"
+#include "../ocultar.h"
 
 #include <algorithm>
 
@@ -155,6 +156,7 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     settings.userId = userId.isEmpty() ? values[QStringLiteral("user id")] : userId;
     settings.password = password.isEmpty() ? values[QStringLiteral("password")] : password;
 
+    ocultar::recordar(settings.password);
     settings.cifrado = cifradoDe(EsCentral);
 
     // An encrypted session first; when that is refused for no reason the
