@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -64,6 +65,9 @@ public:
     // it was left and where the copy is.
     bool CopiaDeVuelta() const { return mbCopiaDeVuelta; }
     QStringList EstadoFinal() const { return mEstadoFinal; }
+    // For the run's header: whether each server's session was encrypted, and
+    // each linked-server login that crossed the network in clear.
+    QStringList LineasCifrado() const;
 
     QString ServidorVexaGEST() const { return mRuta.servidorCentral; }
     void setServidorVexaGEST(const QString& vData) { mRuta.servidorCentral = vData; }
@@ -189,6 +193,9 @@ private:
     std::optional<CatalogoDestino> mCatalogo;  // the target's, while a table loop runs
     int mTablasFallidas = 0;  // tables whose copy failed, counted by ImportarTabla
     std::optional<int32_t> mTiempoLimite;
+    // By server as named, in the order first reached: the least protected of its sessions.
+    std::vector<std::pair<QString, platform::db::EstadoCifrado>> mSesiones;
+    QStringList mLoginsEnClaro;
     bool mbCopiaDeVuelta = false;
     QStringList mEstadoFinal;
 

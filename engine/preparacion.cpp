@@ -75,6 +75,10 @@ void clsDBVexaMODA::VincularServidor(const QString& server)
             login.AppendParameter(login.CreateParameter(QStringLiteral("rmtpassword"), adBSTR, adParamInput,
                                                         mstrPasswordSQL.size(), mstrPasswordSQL));
             login.Execute(nullptr, adOptionUnspecified);
+            if (!ConexionDestino()->Cifrado().sesionCifrada)
+                mLoginsEnClaro << QStringLiteral("ADVERTENCIA: el inicio de sesión del servidor vinculado %1 se ha "
+                                                 "enviado a %2 sin cifrar")
+                                      .arg(server, ruta().srvDestino);
         }
         rs.Close();
     } catch (const platform::Error& e) {

@@ -159,10 +159,19 @@ TEST_F(updateVentana, eachRunIsSavedWholeWithItsDateServersAndDatabasesButNoSecr
               QStringList({"actualizar_20240520_100000.txt", "actualizar_20240520_100000_2.txt"}));
     const QString origen = ds("TPV01") + ".VexaDis_TPV", destino = ds("TPV02") + ".VexaDis_TPV";
     const QString fecha = "Actualizar Datos Caja\r\nFecha: 20/05/2024 10:00:00\r\nServidor central: CENTRAL\r\n";
+    // The fixture's servers offer no encryption: each session, and each linked-server login, is said in clear.
+    const QString tpv1 = ds("TPV01"), tpv2 = ds("TPV02");
+    const auto enClaro = [](const QString& vinculado, const QString& destino) {
+        return "ADVERTENCIA: el inicio de sesión del servidor vinculado " + vinculado + " se ha enviado a " + destino +
+               " sin cifrar\r\n";
+    };
     EXPECT_EQ(leer(guardado("actualizar_20240520_100000.txt")),
-              fecha + "Origen: " + origen + "\r\nDestino: " + destino + "\r\n\r\n" + primera);
+              fecha + "Origen: " + origen + "\r\nDestino: " + destino + "\r\nSesión con " + tpv2 +
+                  ": sin cifrar\r\nSesión con " + tpv1 + ": sin cifrar\r\n" + enClaro(tpv1, tpv2) + "\r\n" + primera);
     EXPECT_EQ(leer(guardado("actualizar_20240520_100000_2.txt")),
-              fecha + "Origen: " + origen + "\r\nPuente: CENTRAL.TPV_Brige\r\nDestino: " + destino + "\r\n\r\n" + segunda);
+              fecha + "Origen: " + origen + "\r\nPuente: CENTRAL.TPV_Brige\r\nDestino: " + destino +
+                  "\r\nSesión con CENTRAL: sin cifrar\r\nSesión con " + tpv1 + ": sin cifrar\r\n" + enClaro(tpv1, "CENTRAL") +
+                  "Sesión con " + tpv2 + ": sin cifrar\r\n" + enClaro("CENTRAL", tpv2) + "\r\n" + segunda);
     for (const QString& nombre : QDir(ejecuciones.path()).entryList(QDir::Files)) {
         const QString texto = leer(guardado(nombre));
         EXPECT_FALSE(texto.contains(QString::fromLatin1(testsupport::kSaPassword))) << nombre.toStdString();

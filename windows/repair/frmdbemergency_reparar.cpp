@@ -40,6 +40,18 @@ struct frmDBEmergency::Corrida {
     {
         enVentana([&](frmDBEmergency& w) { w.EscribirResultado(nombre, detalle); });
     }
+    // Lets the engine go, its sessions' encryption noted in the run's header first.
+    void SoltarMotor()
+    {
+        if (motor) {
+            const QStringList lineas = motor->LineasCifrado();
+            enVentana([&](frmDBEmergency& w) {
+                for (const QString& linea : lineas)
+                    if (!w.mEjecucion.ruta.contains(linea)) w.mEjecucion.ruta << linea;
+            });
+        }
+        motor.reset();
+    }
     void Reparar();
     void ContadoresTPV(const QString& strServidor);
     void Resumen(bool cancelada, const QStringList& estado);
@@ -189,7 +201,7 @@ void frmDBEmergency::Corrida::Reparar()
         } catch (const platform::Error&) {
             if (!trabajo->cancelada()) throw;
             const QStringList estado = importar.EstadoFinal();
-            motor.reset();
+            SoltarMotor();
             Resumen(true, estado);
             return;
         }
@@ -200,10 +212,10 @@ void frmDBEmergency::Corrida::Reparar()
             ContadoresTPV(strServidor);
         const QStringList estado = importar.EstadoFinal();
 
-        motor.reset();
+        SoltarMotor();
         Resumen(trabajo->cancelada(), estado);
     } catch (const platform::Error& e) {
-        motor.reset();
+        SoltarMotor();
         current().MsgBox(e.description(), vbCritical, QStringLiteral("frmDBEmergency:Reparar"));
     }
 }
