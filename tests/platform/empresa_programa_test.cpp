@@ -2,6 +2,7 @@
 // company components read.
 #include "empresa_store.h"
 
+#include "platform/db/cifrado.h"
 #include "platform/db/connection.h"
 #include "platform/db/driver.h"
 #include "platform/empresa/cconfiguracion.h"
@@ -258,6 +259,28 @@ TEST_F(Programa, TheEnvironmentChoosesTheStoreWithoutDir)
     const auto r = empresatest::runProgram({"parametro", "1", "EsVexaMODA", "False"}, {}, env);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(settings::value(QStringLiteral("empresa1/parametros/EsVexaMODA")).toString(), QStringLiteral("False"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Programa, CifradoWritesEachConnectionKindsEncryption)
+{
+    ASSERT_EQ(run({"cifrado", "cajas", "--modo", "requerido", "--certificados", "/etc/soporte/cajas.pem"}).exitCode, 0);
+    ASSERT_EQ(run({"cifrado", "central", "--confiar-sin-comprobar"}).exitCode, 0);
+    const platform::db::Cifrado cajas = platform::db::cifradoDe(false);
+    EXPECT_EQ(cajas.modo, platform::db::ModoCifrado::Requerido);
+    EXPECT_EQ(cajas.certificados, QStringLiteral("/etc/soporte/cajas.pem"));
+    EXPECT_FALSE(cajas.confiarSinComprobar);
+    const platform::db::Cifrado central = platform::db::cifradoDe(true);
+    EXPECT_EQ(central.modo, platform::db::ModoCifrado::SiEsPosible);
+    EXPECT_TRUE(central.confiarSinComprobar);
+
+    EXPECT_EQ(run({"cifrado", "cajas", "--modo", "a veces"}).exitCode, 2);
+    EXPECT_EQ(run({"cifrado", "tiendas", "--modo", "no"}).exitCode, 2);
+    EXPECT_EQ(run({"cifrado", "central", "--confiar-sin-comprobar", "--comprobar-certificado"}).exitCode, 2);
+    EXPECT_EQ(platform::db::cifradoDe(false).modo, platform::db::ModoCifrado::Requerido);
 }
 
 } // namespace

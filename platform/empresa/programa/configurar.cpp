@@ -2,6 +2,7 @@
 // from standard input (or a prompt without echo on a terminal), never from the
 // command line, and are never printed.
 #include "consola.h"
+#include "platform/db/cifrado.h"
 #include "platform/db/driver.h"
 #include "platform/empresa/cdescifrador.h"
 #include "platform/empresa/migracion.h"
@@ -57,6 +58,15 @@ la variable SOPORTE_SETTINGS_DIR).
       En Windows, el controlador ODBC con que se conecta a SQL Server (por
       ejemplo: controlador "ODBC Driver 17 for SQL Server"). Sin él, el más
       nuevo de los de Microsoft instalados, o "SQL Server".
+  cifrado central|cajas [--modo MODO] [--certificados ARCHIVO]
+          [--confiar-sin-comprobar | --comprobar-certificado]
+      Cifrado de las conexiones con el servidor central o con las cajas.
+      MODO: "requerido" (sin sesión cifrada no se conecta), "si-es-posible"
+      (por omisión: se pide cifrado y, si el servidor no lo ofrece, se
+      conecta sin él y lo dice) o "no". El certificado del servidor se
+      comprueba con las autoridades del sistema o, con --certificados, con
+      las de ARCHIVO (el certificado propio de una caja la fija); solo con
+      --confiar-sin-comprobar se acepta cualquiera.
   unidades CARPETA
       Carpeta donde están las unidades C: a F: (fuera de Windows; por
       omisión /mnt): C:\ es CARPETA/c, D:\ es CARPETA/d...
@@ -271,6 +281,35 @@ void ordenControlador(const Argumentos& a)
     escribir(std::cout, QStringLiteral("Guardado el controlador ODBC (%1) en %2.").arg(nombre, settings::location()));
 }
 
+void ordenCifrado(const Argumentos& a)
+{
+    const QString tipo = a.posicionales[0].toLower();
+    if (tipo != QLatin1String("central") && tipo != QLatin1String("cajas"))
+        throw ErrorDeUso(QStringLiteral("cifrado se aplica a central o a cajas, no a %1").arg(a.posicionales[0]));
+    const bool central = tipo == QLatin1String("central");
+    const auto modo = a.opcion(QStringLiteral("modo"));
+    const auto certificados = a.opcion(QStringLiteral("certificados"));
+    const bool confiar = a.opcion(QStringLiteral("confiar-sin-comprobar")).has_value();
+    const bool comprobar = a.opcion(QStringLiteral("comprobar-certificado")).has_value();
+    if (a.opciones.empty()) throw ErrorDeUso(QStringLiteral("cifrado necesita al menos un valor que guardar"));
+    if (confiar && comprobar)
+        throw ErrorDeUso(QStringLiteral("--confiar-sin-comprobar y --comprobar-certificado se excluyen"));
+    platform::db::ModoCifrado leido{};
+    if (modo && !platform::db::leerModo(*modo, leido))
+        throw ErrorDeUso(QStringLiteral("--modo: se espera requerido, si-es-posible o no"));
+    if (certificados) noVacio(*certificados, QStringLiteral("--certificados"));
+
+    using platform::db::claveCifrado;
+    if (modo) settings::setValue(claveCifrado(central, "Cifrado"), platform::db::nombreModo(leido));
+    if (certificados) settings::setValue(claveCifrado(central, "Certificados"), *certificados);
+    if (confiar || comprobar)
+        settings::setValue(claveCifrado(central, "ConfiarCertificado"), confiar ? QStringLiteral("True") : QStringLiteral("False"));
+    migrarLoAntiguo();
+    escribir(std::cout, QStringLiteral("Guardado el cifrado de las conexiones con %1 en %2.")
+                            .arg(central ? QStringLiteral("el servidor central") : QStringLiteral("las cajas"),
+                                 settings::location()));
+}
+
 void ordenUnidades(const Argumentos& a)
 {
     // Where the drive letters C: to F: of Windows paths live on this system.
@@ -326,6 +365,10 @@ const std::vector<Orden>& ordenes()
          ordenLogin},
         {QStringLiteral("parametro"), 3, {}, ordenParametro},
         {QStringLiteral("controlador"), 1, {}, ordenControlador},
+        {QStringLiteral("cifrado"), 1,
+         {{QStringLiteral("modo"), true}, {QStringLiteral("certificados"), true},
+          {QStringLiteral("confiar-sin-comprobar"), false}, {QStringLiteral("comprobar-certificado"), false}},
+         ordenCifrado},
         {QStringLiteral("unidades"), 1, {}, ordenUnidades},
         {QStringLiteral("migrar"), 0, {}, ordenMigrar},
         {QStringLiteral("mostrar"), 0, {}, ordenMostrar},
