@@ -166,9 +166,16 @@ void Simulator::stopAll()
         }
 }
 
+void Simulator::addAlias(const std::string& alias, const std::string& name)
+{
+    m_aliases.emplace_back(alias, name);
+}
+
 VirtualServer* Simulator::resolve(std::string_view dataSource)
 {
     std::string ds = trim(dataSource);
+    for (const auto& [alias, name] : m_aliases)
+        if (iequalsAscii(ds, alias)) return resolve(name);
     for (auto& e : m_entries) {
         if (!e.running) continue;
         std::string port = std::to_string(e.port);

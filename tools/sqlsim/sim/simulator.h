@@ -54,6 +54,9 @@ public:
     void stopAll();
 
     VirtualServer* resolve(std::string_view dataSource) override;
+    // Another name a linked server may give for the server, as a client
+    // alias of the machine it runs on would.
+    void addAlias(const std::string& alias, const std::string& name);
     std::recursive_mutex& engineLock() override { return m_lock; }
 
 private:
@@ -68,6 +71,7 @@ private:
 
     std::recursive_mutex m_lock;
     std::vector<Entry> m_entries;
+    std::vector<std::pair<std::string, std::string>> m_aliases;  // alias, server name
 };
 
 } // namespace sqlsim
