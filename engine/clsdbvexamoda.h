@@ -42,6 +42,8 @@ public:
         virtual void ImportInfo(const QString& info) = 0;
         // Before each table of a table loop, whose whole list is known: table n of total.
         virtual void Progreso(const QString& tabla, int n, int total) = 0;
+        // A warning for the result box that is no table's outcome.
+        virtual void Aviso(const QString& /*texto*/) {}
     };
     void setOyente(Oyente* oyente) { mOyente = oyente; }
 

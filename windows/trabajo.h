@@ -77,6 +77,7 @@ public:
         std::function<void(const QString& tabla, const QString& descripcion)> error;
         std::function<void(const QString& info)> importInfo;
         std::function<void(const QString& tabla, int n, int total)> progreso;
+        std::function<void(const QString& texto)> aviso;
     };
     OyenteVentana(std::shared_ptr<Trabajo> trabajo, const clsDBVexaMODA& motor, Manejadores manejadores)
         : m_trabajo(std::move(trabajo)), m_motor(motor), m_m(std::move(manejadores))
@@ -86,6 +87,7 @@ public:
     void Error(const QString& table_name, const QString& ErrorDescription) override;
     void ImportInfo(const QString& info) override;
     void Progreso(const QString& tabla, int n, int total) override;
+    void Aviso(const QString& texto) override;
 
 private:
     std::shared_ptr<Trabajo> m_trabajo;
@@ -141,6 +143,9 @@ std::unique_ptr<clsDBVexaMODA> motorDeVentana(const std::shared_ptr<Trabajo>& tr
     };
     m.progreso = [w](const QString& t, int n, int total) {
         if (w && w->mPanel) w->mPanel->tabla(t, n, total);
+    };
+    m.aviso = [w](const QString& texto) {
+        if (w) w->EscribirResultado(texto, QString());
     };
     oyente = std::make_unique<OyenteVentana>(trabajo, *motor, std::move(m));
     motor->setOyente(oyente.get());

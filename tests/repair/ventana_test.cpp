@@ -35,20 +35,12 @@ protected:
         return QString::fromUtf8(archivo.readAll());
     }
     QString carpeta(const QString& nombre) { return QDir(runsDir.path()).filePath(nombre); }
-    // vinculos: the repair registered the linked servers (the first one on a server does).
-    QString cabecera(bool vinculos = true)
+    QString cabecera()
     {
         return QStringLiteral("Base de datos Sospechosa\r\nFecha: 20/05/2024 10:00:00\r\nServidor central: CENTRAL\r\n") +
                QStringLiteral("Servidor: ") + q(host()) +
                QStringLiteral("\r\nBase de datos: VexaDis_TPV\r\nAplicación: VexaPOS\r\n") +
-               // The fixture's servers offer no encryption: the session and each linked-server login are said in clear.
-               QStringLiteral("Sesión con ") + q(host()) + QStringLiteral(": sin cifrar\r\n") +
-               (vinculos ? enClaro(q(host())) + enClaro(QStringLiteral("CENTRAL")) : QString()) + QStringLiteral("\r\n");
-    }
-    QString enClaro(const QString& vinculado)
-    {
-        return QStringLiteral("ADVERTENCIA: el inicio de sesión del servidor vinculado ") + vinculado +
-               QStringLiteral(" se ha enviado a ") + q(host()) + QStringLiteral(" sin cifrar\r\n");
+               QStringLiteral("Sesión con ") + q(host()) + QStringLiteral(": cifrada\r\n\r\n");
     }
 };
 
@@ -124,7 +116,7 @@ TEST_F(repairView, aSecondRepairStandsAfterABlankLineAndEachIsSavedWholeOnItsOwn
     EXPECT_EQ(QDir(runsDir.path()).entryList(QDir::Files),
               QStringList({"reparar_20240520_100000.txt", "reparar_20240520_100000_2.txt"}));
     EXPECT_EQ(leer(carpeta("reparar_20240520_100000.txt")), cabecera() + primera);
-    EXPECT_EQ(leer(carpeta("reparar_20240520_100000_2.txt")), cabecera(false) + segunda);
+    EXPECT_EQ(leer(carpeta("reparar_20240520_100000_2.txt")), cabecera() + segunda);
     EXPECT_FALSE(leer(carpeta("reparar_20240520_100000.txt")).contains(QString::fromLatin1(testsupport::kSaPassword)));
 }
 
@@ -140,7 +132,7 @@ TEST_F(repairView, guardarWritesTheWholeBoxWhereTheUserChoosesAndACancelWritesNo
     control<QPushButton>("cmdGuardar")->click();
     ASSERT_EQ(ui.saveAsked.size(), 1u);
     EXPECT_EQ(ui.saveAsked[0].suggested, carpeta("reparar_20240520_100000.txt"));
-    EXPECT_EQ(leer(ruta), cabecera(false) + ventana->textoResultado());
+    EXPECT_EQ(leer(ruta), cabecera() + ventana->textoResultado());
 
     control<QPushButton>("cmdGuardar")->click();  // cancelled: no path
     EXPECT_EQ(ui.saveAsked.size(), 2u);

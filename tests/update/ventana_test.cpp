@@ -4,6 +4,8 @@
 
 #include "ventana_fixture.h"
 
+#include "platform/db/cifrado.h"
+
 #include "support/ventanas_prueba.h"
 #include "windows/repair/frmdbemergency.h"
 
@@ -159,19 +161,15 @@ TEST_F(updateVentana, eachRunIsSavedWholeWithItsDateServersAndDatabasesButNoSecr
               QStringList({"actualizar_20240520_100000.txt", "actualizar_20240520_100000_2.txt"}));
     const QString origen = ds("TPV01") + ".VexaDis_TPV", destino = ds("TPV02") + ".VexaDis_TPV";
     const QString fecha = "Actualizar Datos Caja\r\nFecha: 20/05/2024 10:00:00\r\nServidor central: CENTRAL\r\n";
-    // The fixture's servers offer no encryption: each session, and each linked-server login, is said in clear.
+    // Each server's session, in the order the run reached them.
     const QString tpv1 = ds("TPV01"), tpv2 = ds("TPV02");
-    const auto enClaro = [](const QString& vinculado, const QString& destino) {
-        return "ADVERTENCIA: el inicio de sesión del servidor vinculado " + vinculado + " se ha enviado a " + destino +
-               " sin cifrar\r\n";
-    };
+    const auto cifrada = [](const QString& servidor) { return "Sesión con " + servidor + ": cifrada\r\n"; };
     EXPECT_EQ(leer(guardado("actualizar_20240520_100000.txt")),
-              fecha + "Origen: " + origen + "\r\nDestino: " + destino + "\r\nSesión con " + tpv2 +
-                  ": sin cifrar\r\nSesión con " + tpv1 + ": sin cifrar\r\n" + enClaro(tpv1, tpv2) + "\r\n" + primera);
+              fecha + "Origen: " + origen + "\r\nDestino: " + destino + "\r\n" + cifrada(tpv2) + cifrada(tpv1) + "\r\n" +
+                  primera);
     EXPECT_EQ(leer(guardado("actualizar_20240520_100000_2.txt")),
-              fecha + "Origen: " + origen + "\r\nPuente: CENTRAL.TPV_Brige\r\nDestino: " + destino +
-                  "\r\nSesión con CENTRAL: sin cifrar\r\nSesión con " + tpv1 + ": sin cifrar\r\n" + enClaro(tpv1, "CENTRAL") +
-                  "Sesión con " + tpv2 + ": sin cifrar\r\n" + enClaro("CENTRAL", tpv2) + "\r\n" + segunda);
+              fecha + "Origen: " + origen + "\r\nPuente: CENTRAL.TPV_Brige\r\nDestino: " + destino + "\r\n" +
+                  cifrada("CENTRAL") + cifrada(tpv1) + cifrada(tpv2) + "\r\n" + segunda);
     for (const QString& nombre : QDir(ejecuciones.path()).entryList(QDir::Files)) {
         const QString texto = leer(guardado(nombre));
         EXPECT_FALSE(texto.contains(QString::fromLatin1(testsupport::kSaPassword))) << nombre.toStdString();
@@ -185,6 +183,23 @@ TEST_F(updateVentana, eachRunIsSavedWholeWithItsDateServersAndDatabasesButNoSecr
     boton(w, "cmdGuardar")->click();
     ASSERT_EQ(ui.saveAsked.size(), 1u);
     EXPECT_EQ(leer(ruta), leer(guardado("actualizar_20240520_100000_2.txt")));
+}
+
+TEST_F(updateVentana, aLinkedServerLoginSentOverASessionInClearIsWarnedOfInTheBoxAndTheRecord)
+{
+    platform::empresa::settings::setValue(platform::db::claveCifrado(false, "Cifrado"), QStringLiteral("no"));
+    frmActualizarCaja& w = abrir();
+    actualizar(w, 1, {0});
+    const QString aviso = "ADVERTENCIA: el inicio de sesión del servidor vinculado " + ds("TPV01") + " se ha enviado a " +
+                          ds("TPV02") + " sin cifrar";
+    const QStringList l = lineas(w.textoResultado());
+    ASSERT_GE(l.size(), 2);
+    // Said as soon as the login is registered, before the first table.
+    EXPECT_EQ(l[1], aviso) << w.textoResultado().toStdString();
+    EXPECT_EQ(l.filter("ERROR").size(), 0);
+    const QString registro = leer(guardado("actualizar_20240520_100000.txt"));
+    EXPECT_TRUE(registro.contains("Sesión con " + ds("TPV02") + ": sin cifrar\r\n")) << registro.toStdString();
+    EXPECT_TRUE(registro.contains(aviso + "\r\n\r\n"));
 }
 
 TEST_F(updateVentana, aRecordThatCannotBeWrittenSaysSoInTheBoxAndAChosenFileThatCannotInABox)

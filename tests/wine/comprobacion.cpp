@@ -13,6 +13,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/driver.h"
 #include "platform/db/statement.h"
+#include "platform/empresa/cdescifrador.h"
 #include "platform/empresa/settings.h"
 #include "platform/red/sockets.h"
 #include "platform/sistema/sistema.h"
@@ -128,6 +129,14 @@ int main(int argc, char* argv[])
             return QStringLiteral("store at ") + settings::location();
         const QString v = settings::value(QStringLiteral("empresa1/parametros/EsVexaMODA")).toString();
         return v == QLatin1String("True") ? QString() : QStringLiteral("EsVexaMODA is '%1'").arg(v);
+    });
+
+    // soporte-config.exe kept it in the Credential Manager; the settings say only where.
+    run("a secret kept in the Credential Manager is read back", [] {
+        const QString referencia = settings::value(QStringLiteral("prueba/Clave")).toString();
+        if (!referencia.startsWith(QLatin1String("llavero:"))) return QStringLiteral("stored as '%1'").arg(referencia.left(8));
+        const QString leida = platform::empresa::cDescifrador().Descifrar(referencia, settings::claveDescifrado());
+        return leida == QStringLiteral("Llavero.Pw1") ? QString() : QStringLiteral("another value was read");
     });
 
     // FreeTDS stands in under each name; each is told its own encryption options.
