@@ -110,6 +110,15 @@ void recordar(const QString& secreto)
     r.huellas.insert(donde, std::move(h));
 }
 
+void borrar(QString& s)
+{
+    if (s.isDetached()) {
+        volatile char16_t* p = reinterpret_cast<char16_t*>(s.data());
+        for (qsizetype i = 0; i < s.size(); ++i) p[i] = 0;
+    }
+    s = QString();
+}
+
 QString texto(QString t)
 {
     {

@@ -18,4 +18,9 @@ void recordar(const QString& secreto);
 // string given to @rmtpassword.
 QString texto(QString texto);
 
+// Zeroes a secret's characters when this is their last copy (a copy shared
+// with another text is only let go: the last one to go zeroes them), and
+// leaves the text empty.
+void borrar(QString& secreto);
+
 } // namespace platform::ocultar

@@ -110,7 +110,13 @@ std::unique_ptr<OdbcHandles> Connection::connect(const ConnectionSettings& setti
 
 Connection::Connection() : m_handles(std::make_unique<OdbcHandles>()) {}
 
-Connection::~Connection() = default;
+// The password and the connection string go with the connection, zeroed.
+Connection::~Connection()
+{
+    for (auto& [key, value] : m_properties)
+        if (key == QLatin1String("password")) ocultar::borrar(value);
+    ocultar::borrar(ConnectionString);
+}
 
 void Connection::setProperty(const QString& name, const QString& value)
 {

@@ -8,6 +8,8 @@
 
 #include "odbc_handles.h"
 
+#include "../ocultar.h"
+
 #include <QString>
 
 #include <iterator>
@@ -53,18 +55,7 @@ void wipe(std::basic_string<Char>& s)
         p[i] = 0;
     s.clear();
 }
-inline void wipe(QString& s)
-{
-    if (!s.isDetached()) {
-        // Shared with another copy: that copy keeps it; this one just lets go.
-        s = QString();
-        return;
-    }
-    volatile char16_t* p = reinterpret_cast<char16_t*>(s.data());
-    for (qsizetype i = 0; i < s.size(); ++i)
-        p[i] = 0;
-    s = QString();
-}
+inline void wipe(QString& s) { ocultar::borrar(s); }
 
 // The connection string always goes through the wide call: on Linux the
 // narrow one has FreeTDS read it as Latin-1 before it has read the

@@ -38,3 +38,19 @@ TEST(Ocultar, TheSecretsTheProgramHoldsAreMaskedWhereverTheyAppear)
 }
 
 } // namespace
+
+namespace {
+
+// Zeroing a copy that shares its characters with another text must not change that text.
+TEST(Ocultar, BorrarZeroesOnlyTheLastCopy)
+{
+    QString clave = QStringLiteral("Motor.Pw7");
+    QString copia = clave;
+    platform::ocultar::borrar(copia);
+    EXPECT_TRUE(copia.isEmpty());
+    EXPECT_EQ(clave, QStringLiteral("Motor.Pw7"));
+    platform::ocultar::borrar(clave);
+    EXPECT_TRUE(clave.isEmpty());
+}
+
+} // namespace
