@@ -181,6 +181,19 @@ TEST_F(DbTest, ALoginPasswordAndDatabaseOutsideAsciiArriveAsTyped)
     const auto entries = f.sim->server("TPV07").journal().entries();
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front().text, "LOGIN josé DATABASE Tiendañ€");
+
+    // A server named outside ASCII, as a section of FreeTDS's file.
+    QTemporaryDir dir;
+    const QString conf = dir.filePath(QStringLiteral("freetds.conf"));
+    QFile archivo(conf);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write(QStringLiteral("[CAJAÑ€]\n\thost = 127.0.0.1\n\tport = %1\n").arg(f.sim->port("TPV07")).toUtf8());
+    archivo.close();
+    ScopedEnv env("FREETDSCONF", conf.toStdString());
+    c->Close();
+    c->setProperty(QStringLiteral("Data Source"), QStringLiteral("CAJAÑ€"));
+    ASSERT_NO_THROW(c->Open());
+    EXPECT_EQ(c->Execute(QStringLiteral("SELECT DB_NAME()"))->Fields(0).Value.toString(), QStringLiteral("Tiendañ€"));
 }
 
 } // namespace
