@@ -1,4 +1,5 @@
 #include "menu/frmtools.h"
+#include "platform/privado.h"
 #include "platform/ui/ui.h"
 #include "startup/modprincipal.h"
 
@@ -7,6 +8,7 @@
 
 int main(int argc, char* argv[])
 {
+    platform::privado::protegerProceso();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("SoporteTPV"));
     platform::ui::loadSpanishTranslations(app);

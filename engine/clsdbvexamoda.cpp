@@ -1,5 +1,7 @@
 #include "clsdbvexamoda.h"
 
+#include "platform/ocultar.h"
+
 clsDBVexaMODA::clsDBVexaMODA() = default;
 
 clsDBVexaMODA::~clsDBVexaMODA()
@@ -11,4 +13,6 @@ clsDBVexaMODA::~clsDBVexaMODA()
             // Closing on release must not throw out of a destructor.
         }
     }
+    ruta().conDestino.reset();
+    platform::ocultar::borrar(mstrPasswordSQL);
 }

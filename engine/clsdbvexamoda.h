@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -45,6 +46,8 @@ public:
         // A connection is being opened ("Conectando con TPV02..."), for a
         // progress label; an empty text once the attempt is over.
         virtual void Paso(const QString& paso) { (void)paso; }
+        // A warning for the result box that is no table's outcome.
+        virtual void Aviso(const QString& /*texto*/) {}
     };
     void setOyente(Oyente* oyente) { mOyente = oyente; }
 
@@ -69,6 +72,9 @@ public:
     // How the ImportInfo that heads the repair's copy back begins.
     static QString TextoCopiaDeVuelta() { return QStringLiteral("Copiando datos desde "); }
     QStringList EstadoFinal() const { return mEstadoFinal; }
+    // For the run's header: whether each server's session was encrypted, and
+    // each linked-server login that crossed the network in clear.
+    QStringList LineasCifrado() const;
 
     QString ServidorVexaGEST() const { return mRuta.servidorCentral; }
     void setServidorVexaGEST(const QString& vData) { mRuta.servidorCentral = vData; }
@@ -232,6 +238,9 @@ private:
     std::optional<CatalogoDestino> mCatalogo;  // the target's, while a table loop runs
     int mTablasFallidas = 0;  // tables whose copy failed, counted by ImportarTabla
     std::optional<int32_t> mTiempoLimite;
+    // By server as named, in the order first reached: the least protected of its sessions.
+    std::vector<std::pair<QString, platform::db::EstadoCifrado>> mSesiones;
+    QStringList mLoginsEnClaro;
     bool mbCopiaDeVuelta = false;
     QStringList mEstadoFinal;
 

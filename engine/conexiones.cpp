@@ -8,6 +8,8 @@
 #include "platform/empresa/cdescifrador.h"
 #include "platform/empresa/settings.h"
 
+#include <algorithm>
+
 using platform::db::Connection;
 using platform::db::Recordset;
 
@@ -35,6 +37,14 @@ std::shared_ptr<Connection> clsDBVexaMODA::GetConnection(const QString& server, 
             ~FinDelIntento() { motor->avisarPaso(QString()); }
         } finDelIntento{this};
         connection->Open(QString(), QString(), QString(), platform::db::adOptionUnspecified);
+        const platform::db::EstadoCifrado estado = connection->Cifrado();
+        auto it = std::find_if(mSesiones.begin(), mSesiones.end(), [&](const auto& s) { return s.first == server; });
+        if (it == mSesiones.end()) {
+            mSesiones.emplace_back(server, estado);
+        } else {
+            it->second.sesionCifrada = it->second.sesionCifrada && estado.sesionCifrada;
+            it->second.certificadoComprobado = it->second.certificadoComprobado && estado.certificadoComprobado;
+        }
         return connection;
     } catch (const platform::Error& e) {
         throw platform::Error(e.number(), motor::conExplicacion(e, server), e.nativeError()).tagged(QStringLiteral("[GetConnection] "));
@@ -56,6 +66,13 @@ void clsDBVexaMODA::CargarCredenciales()
         if (mstrUsuarioSQL.isEmpty()) mstrUsuarioSQL = platform::empresa::settings::usuarioReserva();
         if (mstrPasswordSQL.isEmpty()) mstrPasswordSQL = platform::empresa::settings::claveReserva();
     }
+}
+
+QStringList clsDBVexaMODA::LineasCifrado() const
+{
+    QStringList lineas;
+    for (const auto& [servidor, estado] : mSesiones) lineas << platform::db::textoCifrado(servidor, estado);
+    return lineas + mLoginsEnClaro;
 }
 
 int32_t clsDBVexaMODA::TiempoLimite()

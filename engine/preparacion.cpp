@@ -75,6 +75,13 @@ void clsDBVexaMODA::VincularServidor(const QString& server)
             login.AppendParameter(login.CreateParameter(QStringLiteral("rmtpassword"), adBSTR, adParamInput,
                                                         mstrPasswordSQL.size(), mstrPasswordSQL));
             login.Execute(nullptr, adOptionUnspecified);
+            if (!ConexionDestino()->Cifrado().sesionCifrada) {
+                const QString aviso = QStringLiteral("ADVERTENCIA: el inicio de sesión del servidor vinculado %1 se ha "
+                                                     "enviado a %2 sin cifrar")
+                                          .arg(server, ruta().srvDestino);
+                mLoginsEnClaro << aviso;
+                if (mOyente) mOyente->Aviso(aviso);
+            }
         }
         rs.Close();
     } catch (const platform::Error& e) {

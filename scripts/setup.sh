@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n
   fonts-dejavu-core
   unixodbc unixodbc-dev tdsodbc freetds-bin
-  libsodium-dev libsqlite3-dev
+  libsodium-dev libsqlite3-dev qtkeychain-qt6-dev libgnutls28-dev
   libgtest-dev nlohmann-json3-dev
   nodejs python3-tds
   faketime tzdata

@@ -160,6 +160,18 @@ else
   fail "without a SQL Server driver the failed start names the drivers it looks for"; cat "$work/sin.txt"
 fi
 
+# A secret goes to the Credential Manager (wine keeps its credentials in its
+# registry); the settings say only where it is.
+if printf '%s' 'Llavero.Pw1' | wine "$build/soporte-config.exe" login Prueba --usuario prueba --clave-stdin \
+     >"$work/llavero.txt" 2>&1 &&
+   wine "$build/soporte-config.exe" mostrar >>"$work/llavero.txt" 2>&1 &&
+   tr -d '\r' <"$work/llavero.txt" | grep -q 'prueba/Clave = (guardado en el llavero del sistema)' &&
+   ! grep -q 'Llavero.Pw1' "$work/llavero.txt"; then
+  echo "PASS soporte-config.exe keeps a secret in the Credential Manager"; passed=$((passed + 1))
+else
+  echo "FAIL soporte-config.exe keeps a secret in the Credential Manager"; cat "$work/llavero.txt"; failed=$((failed + 1))
+fi
+
 status=0
 wine "$build/soporte_wine_check.exe" "$origen" "$destino" "$closed_port" \
   'U:\Vexa\VexaDBUPDATE\VexaDBUPDATE.exe' "$ACTUALIZADOR_SALIDA" >"$work/check.txt" 2>"$work/check.err" || status=$?

@@ -3,12 +3,12 @@
 # and packs them into dist/SoporteTPV-win64.zip.
 #
 #   scripts/windows.sh             installs, builds the toolchain cache if missing, builds, packs
-#   scripts/windows.sh toolchain   only installs and builds the cache (static Qt, libsodium)
+#   scripts/windows.sh toolchain   only installs and builds the cache (static Qt, libsodium, QtKeychain)
 #   scripts/windows.sh smoke       as the default, then runs the Windows smoke test under wine
 #   scripts/windows.sh syntax      only checks every product source with the MinGW compiler
 #                                  (-fsyntax-only; the cached Qt headers, else the system's)
 #
-# The static Qt and libsodium built for MinGW are kept in SOPORTE_WIN_CACHE
+# The static Qt, libsodium and QtKeychain built for MinGW are kept in SOPORTE_WIN_CACHE
 # (default ${XDG_CACHE_HOME:-$HOME/.cache}/soporte-win) and rebuilt only when
 # missing. SOPORTE_WIN_JOBS sets the build's parallelism (default: all cores, at most 6);
 # SOPORTE_WIN_BUILD the cross-build's folder (default build-win).
@@ -143,12 +143,34 @@ remove_sources() {
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq || true
 }
 
+# QtKeychain, static, over the Credential Manager (the secrets' store on Windows).
+build_qtkeychain() {
+  [[ -f $prefix/lib/cmake/Qt6Keychain/Qt6KeychainConfig.cmake ]] && return 0
+  local src keychainbuild=$cache/build/qtkeychain
+  src=$(source_package qtkeychain 'qtkeychain-0.*')
+  say "building QtKeychain for MinGW (log: $cache/qtkeychain-build.log)"
+  rm -rf "$keychainbuild"
+  if ! { SOPORTE_WIN_PREFIX=$prefix nice cmake -S "$src" -B "$keychainbuild" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+      -DBUILD_WITH_QT6=ON -DBUILD_SHARED_LIBS=OFF -DBUILD_TRANSLATIONS=OFF -DBUILD_TEST_APPLICATION=OFF \
+      -DUSE_CREDENTIAL_STORE=ON \
+      && nice cmake --build "$keychainbuild" -j"$jobs" \
+      && cmake --install "$keychainbuild"; } >"$cache/qtkeychain-build.log" 2>&1; then
+    tail -n 40 "$cache/qtkeychain-build.log" >&2
+    exit 1
+  fi
+  rm -rf "$keychainbuild"
+}
+
 toolchain() {
   install_packages
   mkdir -p "$cache"
   trap remove_sources EXIT
   build_sodium
   build_qt
+  build_qtkeychain
   remove_sources
   trap - EXIT
 }
@@ -219,7 +241,7 @@ build_programs() {
 }
 
 # What a clean Windows machine needs beside the ODBC driver it already has:
-# both programs are static (Qt, libsodium, the C++ runtime), so they are all.
+# both programs are static (Qt, libsodium, QtKeychain, the C++ runtime), so they are all.
 make_zip() {
   local staging=$build/zip/SoporteTPV
   rm -rf "$build/zip" && mkdir -p "$staging"

@@ -2,6 +2,8 @@
 #include "modprincipal.h"
 
 #include "platform/error.h"
+#include "platform/ocultar.h"
+#include "platform/privado.h"
 #include "platform/sistema/sistema.h"
 
 #include <QDir>
@@ -44,10 +46,12 @@ void EscribirLog(const QString& strTexto)
     QFile archivo(QDir::toNativeSeparators(QDir(platform::sistema::programFolder()).filePath(kNombreLog)));
     if (!archivo.open(QIODevice::WriteOnly | QIODevice::Append) && !abrirEnCarpetaDelUsuario(archivo))
         throw errorDeArchivo();
+    // The log is its user's alone; the folder it sits in is the program's.
+    platform::privado::archivo(archivo.fileName());
 
     QStringEncoder ansi(QStringConverter::System);
     const QByteArray linea = ansi.encode(fechaGeneral(platform::sistema::Now(), QLocale::system()) + u'\t'
-                                         + strTexto + QStringLiteral("\r\n"));
+                                         + platform::ocultar::texto(strTexto) + QStringLiteral("\r\n"));
     if (archivo.write(linea) != linea.size() || !archivo.flush())
         throw errorDeArchivo();
 }

@@ -5,6 +5,7 @@
 #include "platform/empresa/cdescifrador.h"
 #include "platform/empresa/settings.h"
 #include "platform/error.h"
+#include "platform/ocultar.h"
 #include "platform/ui/ui.h"
 
 #include <exception>
@@ -43,6 +44,7 @@ bool Main(const MostrarMenu& mostrarMenu)
         strDBCentral = configuracion->BaseDatos();
 
         cnnServidor = std::make_shared<platform::db::Connection>();
+        cnnServidor->EsCentral = true;
         cnnServidor->ConnectionTimeout = configuracion->TimeoutConexion();
         cnnServidor->CommandTimeout = configuracion->TimeoutComando();
         // The plain string lives only in the connection: never shown or logged.
@@ -50,6 +52,7 @@ bool Main(const MostrarMenu& mostrarMenu)
         cnnServidor->ConnectionString = descifrador->Descifrar(configuracion->CadenaConexion(),
                                                                platform::empresa::settings::claveDescifrado());
         abriendo = true;
+        platform::ocultar::recordar(cnnServidor->ConnectionString);
         cnnServidor->Open(QString(), QString(), QString(), platform::db::adOptionUnspecified);
         abriendo = false;
 

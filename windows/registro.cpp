@@ -1,10 +1,11 @@
 #include "registro.h"
 
+#include "platform/ocultar.h"
+#include "platform/privado.h"
 #include "platform/ui/ui.h"
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace ventanas {
@@ -27,9 +28,7 @@ QString nombreLibre(const QDir& carpeta, const Ejecucion& ejecucion)
 
 QString sinSecretos(QString texto)
 {
-    static const QRegularExpression clave(QStringLiteral("\\b(password|pwd|clave)(\\s*=\\s*)(\\{[^}]*\\}|[^;\\r\\n]*)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return texto.replace(clave, QStringLiteral("\\1\\2***"));
+    return platform::ocultar::texto(std::move(texto));
 }
 
 QString textoRegistro(const Ejecucion& ejecucion, const QString& caja)
@@ -54,10 +53,7 @@ void setCarpetaEjecuciones(std::optional<QString> carpeta)
 
 bool guardarRegistro(const QString& ruta, const Ejecucion& ejecucion, const QString& caja)
 {
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly)) return false;
-    const QByteArray texto = textoRegistro(ejecucion, caja).toUtf8();
-    return archivo.write(texto) == texto.size() && archivo.commit();
+    return platform::privado::escribir(ruta, textoRegistro(ejecucion, caja).toUtf8());
 }
 
 QString avisoGuardada(const QString& ruta)
@@ -96,7 +92,7 @@ void guardarDondeElija(const Ejecucion& ejecucion, const QString& caja)
 QString guardarEjecucion(const Ejecucion& ejecucion, const QString& caja)
 {
     const QDir carpeta(carpetaEjecuciones());
-    if (!carpeta.mkpath(QStringLiteral("."))) return {};
+    if (!platform::privado::carpeta(carpeta.path())) return {};
     const QString ruta = nombreLibre(carpeta, ejecucion);
     return guardarRegistro(ruta, ejecucion, caja) ? ruta : QString();
 }

@@ -24,7 +24,8 @@ struct Ejecucion {
 // stands.
 QString textoRegistro(const Ejecucion& ejecucion, const QString& caja);
 
-// Masks the values of Password=, Pwd= and the like ("Password=***;").
+// Masks every secret the program holds, and the values of Password=, Pwd= and
+// the like as ODBC reads them ("Password=***;"): platform/ocultar.h.
 QString sinSecretos(QString texto);
 
 // Where the runs are kept: "ejecuciones" in the user's application-data

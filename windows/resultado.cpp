@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/error.h"
+#include "platform/ocultar.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -147,7 +148,7 @@ private:
 
 QString anadirLinea(QPlainTextEdit& caja, const QString& nombre, const QString& detalle)
 {
-    const QString linea = textoLinea(nombre, detalle);
+    const QString linea = platform::ocultar::texto(textoLinea(nombre, detalle));
     Pendientes::de(caja).anadir(linea);
     return linea;
 }

@@ -106,6 +106,11 @@ void OyenteVentana::ImportInfo(const QString& info)
     if (m_m.importInfo) m_trabajo->enVentana([&] { m_m.importInfo(info); });
 }
 
+void OyenteVentana::Aviso(const QString& texto)
+{
+    if (m_m.aviso) m_trabajo->enVentana([&] { m_m.aviso(texto); });
+}
+
 void OyenteVentana::Progreso(const QString& tabla, int n, int total)
 {
     if (m_m.progreso) m_trabajo->enVentana([&] { m_m.progreso(tabla, n, total); });

@@ -80,6 +80,7 @@ public:
         std::function<void(const QString& info)> importInfo;
         std::function<void(const QString& tabla, int n, int total)> progreso;
         std::function<void(const QString& paso)> paso;
+        std::function<void(const QString& texto)> aviso;
     };
     OyenteVentana(std::shared_ptr<Trabajo> trabajo, const clsDBVexaMODA& motor, Manejadores manejadores)
         : m_trabajo(std::move(trabajo)), m_motor(motor), m_m(std::move(manejadores))
@@ -90,6 +91,7 @@ public:
     void ImportInfo(const QString& info) override;
     void Progreso(const QString& tabla, int n, int total) override;
     void Paso(const QString& paso) override;
+    void Aviso(const QString& texto) override;
 
 private:
     std::shared_ptr<Trabajo> m_trabajo;
@@ -160,6 +162,9 @@ std::unique_ptr<clsDBVexaMODA> motorDeVentana(const std::shared_ptr<Trabajo>& tr
     };
     m.paso = [w](const QString& p) {
         if (w && w->mPanel) w->mPanel->conectando(p);
+    };
+    m.aviso = [w](const QString& texto) {
+        if (w) w->EscribirResultado(texto, QString());
     };
     oyente = std::make_unique<OyenteVentana>(trabajo, *motor, std::move(m));
     motor->setOyente(oyente.get());

@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "ado_errors.h"
+#include "cifrado.h"
 #include "connection_string.h"
 #include "driver.h"
 #include "driver_choice.h"
@@ -11,6 +12,7 @@
 #include "statement.h"
 
 #include "../empresa/settings.h"
+#include "../ocultar.h"
 
 #include <algorithm>
 
@@ -57,9 +59,80 @@ QStringList installedDrivers(SQLHENV env)
 
 } // namespace
 
+std::unique_ptr<OdbcHandles> Connection::connect(const ConnectionSettings& settings, bool cifrar,
+                                                 std::vector<DiagRecord>& diags, QString& driver) const
+{
+    diags.clear();
+    auto handles = std::make_unique<OdbcHandles>();
+    SQLHANDLE raw = SQL_NULL_HANDLE;
+    if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &raw)))
+        throw Error(errors::kProvider, QStringLiteral("No se puede usar el administrador de controladores ODBC."));
+    handles->env.reset(raw);
+    SQLSetEnvAttr(handles->env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+
+    // One try through one driver, on a connection handle of its own.
+    auto attempt = [&](const QString& nombre) {
+        DriverAttempt result;
+        SQLHANDLE dbc = SQL_NULL_HANDLE;
+        if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, handles->env.get(), &dbc))) {
+            result.diags = readDiagnostics(SQL_HANDLE_ENV, handles->env.get());
+            return result;
+        }
+        handles->dbc.reset(dbc);
+        SQLULEN loginTimeout = SQLULEN(std::max(ConnectionTimeout, 0));
+        SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(loginTimeout), 0);
+        ConnectionSettings intento = settings;
+        intento.cifrar = cifrar;
+        std::string text;
+        try {
+            text = odbcConnectionString(intento, nombre);
+        } catch (const UnrepresentableValue& bad) {
+            wipe(intento.password);
+            throw Error(errors::kProvider, QStringLiteral("No se puede conectar con SQL Server '%1': el valor %2 "
+                                                          "tiene caracteres que el controlador no admite.")
+                                               .arg(settings.dataSource, QString::fromStdString(bad.key)));
+        }
+        wipe(intento.password);
+        QString unicode = QString::fromStdString(text);
+        wipe(text);
+        OdbcWideString odbcText = toOdbcWide(unicode);
+        wipe(unicode);
+        SQLRETURN rc = odbcDriverConnect(dbc, odbcText);
+        wipe(odbcText);
+        result.connected = succeeded(rc);
+        if (!result.connected) result.diags = readDiagnostics(SQL_HANDLE_DBC, dbc);
+        return result;
+    };
+
+#ifdef _WIN32
+    const QString configured = empresa::settings::value(QLatin1String(kDriverSetting)).toString();
+    const QStringList installed = installedDrivers(handles->env.get());
+    if (auto missing = missingDriverMessage(configured, installed)) {
+        driver.clear();
+        throw Error(errors::kProvider, *missing);
+    }
+    DriverOutcome outcome = driverChoices().connect(settings.dataSource, configured, installed, attempt);
+#else
+    DriverOutcome outcome{QStringLiteral("FreeTDS"), attempt(QString())};
+#endif
+    driver = outcome.driver;
+    if (!outcome.attempt.connected) {
+        diags = std::move(outcome.attempt.diags);
+        return nullptr;
+    }
+    handles->connected = true;
+    return handles;
+}
+
 Connection::Connection() : m_handles(std::make_unique<OdbcHandles>()) {}
 
-Connection::~Connection() = default;
+// The password and the connection string go with the connection, zeroed.
+Connection::~Connection()
+{
+    for (auto& [key, value] : m_properties)
+        if (key == QLatin1String("password")) ocultar::borrar(value);
+    ocultar::borrar(ConnectionString);
+}
 
 void Connection::setProperty(const QString& name, const QString& value)
 {
@@ -105,59 +178,40 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     settings.userId = userId.isEmpty() ? values[QStringLiteral("user id")] : userId;
     settings.password = password.isEmpty() ? values[QStringLiteral("password")] : password;
 
-    auto handles = std::make_unique<OdbcHandles>();
-    SQLHANDLE raw = SQL_NULL_HANDLE;
-    if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &raw)))
-        throw Error(errors::kProvider, QStringLiteral("No se puede usar el administrador de controladores ODBC."));
-    handles->env.reset(raw);
-    SQLSetEnvAttr(handles->env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    ocultar::recordar(settings.password);
+    settings.cifrado = cifradoDe(EsCentral);
 
-    // One try through one driver, on a connection handle of its own.
-    auto attempt = [&](const QString& driver) {
-        DriverAttempt result;
-        SQLHANDLE dbc = SQL_NULL_HANDLE;
-        if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, handles->env.get(), &dbc))) {
-            result.diags = readDiagnostics(SQL_HANDLE_ENV, handles->env.get());
-            return result;
-        }
-        handles->dbc.reset(dbc);
-        SQLULEN loginTimeout = SQLULEN(std::max(ConnectionTimeout, 0));
-        SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(loginTimeout), 0);
-        std::string text;
-        try {
-            text = odbcConnectionString(settings, driver);
-        } catch (const UnrepresentableValue& bad) {
-            throw Error(errors::kProvider, QStringLiteral("No se puede conectar con SQL Server '%1': el valor %2 "
-                                                          "tiene caracteres que el controlador no admite.")
-                                               .arg(settings.dataSource, QString::fromStdString(bad.key)));
-        }
-        QString unicode = QString::fromStdString(text);
-        wipe(text);
-        OdbcString odbcText = toOdbc(unicode);
-        std::fill(unicode.begin(), unicode.end(), QChar());
-        SQLRETURN rc = odbcDriverConnect(dbc, odbcText);
-        wipe(odbcText);
-        result.connected = succeeded(rc);
-        if (!result.connected)
-            result.diags = readDiagnostics(SQL_HANDLE_DBC, dbc);
-        return result;
-    };
-
-#ifdef _WIN32
-    const QString configured = empresa::settings::value(QLatin1String(kDriverSetting)).toString();
-    const QStringList installed = installedDrivers(handles->env.get());
-    if (auto missing = missingDriverMessage(configured, installed)) {
-        m_driver.clear();
-        throw Error(errors::kProvider, *missing);
+    // An encrypted session first; when that is refused for no reason the
+    // server gives (it offers no encryption, or its certificate fails the
+    // check) and the mode allows, once more without asking for it: a server
+    // without encryption then takes the login, one whose certificate fails is
+    // refused again.
+    std::vector<DiagRecord> diags;
+    const bool pedirCifrado = settings.cifrado.modo != ModoCifrado::No;
+    QString driver;
+    std::unique_ptr<OdbcHandles> handles = connect(settings, pedirCifrado, diags, driver);
+    bool cifrada = handles && pedirCifrado;
+    if (!handles && pedirCifrado && refusedWithoutReason(diags)) {
+        if (settings.cifrado.modo == ModoCifrado::Requerido)
+            throw Error(errors::kProvider,
+                        QStringLiteral("No se puede conectar con SQL Server '%1': la conexión debe ir cifrada, y el "
+                                       "servidor no ofrece cifrado o su certificado no es de confianza.")
+                            .arg(settings.dataSource));
+        settings.cifrar = false;
+        handles = connect(settings, false, diags, driver);
+        if (!handles && refusedWithoutReason(diags))
+            throw Error(errors::kProvider, QStringLiteral("No se puede conectar con SQL Server '%1': su certificado no "
+                                                          "es de confianza.")
+                                               .arg(settings.dataSource));
     }
-    DriverOutcome outcome = driverChoices().connect(settings.dataSource, configured, installed, attempt);
-#else
-    DriverOutcome outcome{QStringLiteral("FreeTDS"), attempt(QString())};
-#endif
-    m_driver = outcome.driver;
-    if (!outcome.attempt.connected)
-        throw connectionError(outcome.attempt.diags, settings.dataSource, settings.password);
-    handles->connected = true;
+    m_driver = driver;
+    if (!handles) {
+        const Error e = connectionError(diags, settings.dataSource, settings.password);
+        wipe(settings.password);
+        throw e;
+    }
+    wipe(settings.password);
+    m_cifrado = {cifrada, cifrada && !settings.cifrado.confiarSinComprobar};
 
     m_serverName = serverNameOf(*handles, CommandTimeout);
     m_handles = std::move(handles);
@@ -183,9 +237,11 @@ void Connection::Close()
         throw ado::objectClosed();
     m_handles->release();
     m_serverName.clear();
+    m_cifrado = {};
 }
 
 QString Connection::Driver() const { return m_driver; }
+EstadoCifrado Connection::Cifrado() const { return m_cifrado; }
 
 int32_t Connection::State() const { return m_handles && m_handles->connected ? adStateOpen : adStateClosed; }
 

@@ -2,16 +2,20 @@
 
 #include "../error.h"
 #include "../variant.h"
+#include "cifrado.h"
 
 #include <QString>
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace platform::db {
 
 class Recordset;
 struct OdbcHandles;
+struct ConnectionSettings;
+struct DiagRecord;
 
 // ADO object states.
 constexpr int32_t adStateClosed = 0;
@@ -47,6 +51,9 @@ public:
     QString Provider;                // "sqloledb"; accepted, the driver is always SQL Server's
     // ADO syntax: "Provider=sqloledb;Data Source=...;Initial Catalog=...;User ID=...;Password=...;"
     QString ConnectionString;
+    // The central server's connection: its encryption settings are the
+    // central ones (cifrado.h), the tills' otherwise.
+    bool EsCentral = false;
 
     // The Properties collection: "Data Source", "Initial Catalog", "User ID",
     // "Password" (names without regard to case). Once open, the dynamic
@@ -69,12 +76,20 @@ public:
     // failed): on Windows the one chosen for the server (driver_choice.h),
     // elsewhere "FreeTDS". Empty before any Open, or when none was installed.
     QString Driver() const;
+    // Whether the open session is encrypted, and its certificate checked.
+    EstadoCifrado Cifrado() const;
 
     // For Recordset and Command of this layer.
     OdbcHandles& handles();
 
 private:
+    // One attempt, through the driver chosen for the server (which driver is
+    // said in driver); nullptr with the driver's diagnostics when it is refused.
+    std::unique_ptr<OdbcHandles> connect(const ConnectionSettings& settings, bool cifrar,
+                                         std::vector<DiagRecord>& diags, QString& driver) const;
+
     std::unique_ptr<OdbcHandles> m_handles;
+    EstadoCifrado m_cifrado;
     std::map<QString, QString> m_properties;  // keys lower-cased
     QString m_serverName;
     QString m_driver;

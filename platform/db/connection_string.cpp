@@ -156,7 +156,7 @@ std::string odbcConnectionString(const ConnectionSettings& s, [[maybe_unused]] c
     // Driver names hold no braces.
     out = "DRIVER={" + (driver.isEmpty() ? std::string("SQL Server") : driver.toStdString()) + "};";
     out += odbcAttribute("SERVER", s.dataSource.trimmed());
-    out += encryptionAttributes(driver);
+    out += atributosWindows(driver, s.cifrado, s.cifrar && s.cifrado.modo != ModoCifrado::No);
 #else
     const std::string freetds = FREETDS_ODBC_DRIVER;
     out = freetds.empty() ? std::string("DRIVER={FreeTDS};") : odbcAttribute("DRIVER", QString::fromStdString(freetds));
@@ -165,7 +165,15 @@ std::string odbcConnectionString(const ConnectionSettings& s, [[maybe_unused]] c
     std::optional<FreeTdsSection> section;
     if (address.port.isEmpty() && address.instance.isEmpty())
         section = findFreeTdsSection(address.host);
-    if (section) {
+    if (s.cifrado.modo != ModoCifrado::No) {
+        DestinoFreeTds destino{address.host, address.port, address.instance, QString::fromLatin1(kTdsVersion)};
+        if (section) {
+            destino = {section->host.isEmpty() ? section->name : section->host, section->port, QString(),
+                       isAutoVersion(section->tdsVersion) ? destino.tdsVersion : section->tdsVersion};
+        }
+        out += odbcAttribute("SERVERNAME", seccionFreeTds(destino, s.cifrado, s.cifrar));
+        askVersion = false;
+    } else if (section) {
         out += odbcAttribute("SERVERNAME", section->name);
         // A version the section names is the administrator's choice.
         askVersion = isAutoVersion(section->tdsVersion);
@@ -185,6 +193,8 @@ std::string odbcConnectionString(const ConnectionSettings& s, [[maybe_unused]] c
     out += "ClientCharset=UTF-8;";
     if (askVersion)
         out += std::string("TDS_Version=") + kTdsVersion + ";";
+    if (s.cifrado.modo == ModoCifrado::No)
+        out += "Encryption=off;";
 #endif
     return out;
 }

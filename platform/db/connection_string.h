@@ -3,6 +3,8 @@
 // Connection settings: ADO's connection string syntax in, the ODBC driver's
 // connection string out. Internal to the database layer.
 
+#include "cifrado.h"
+
 #include <QString>
 
 #include <map>
@@ -15,6 +17,8 @@ struct ConnectionSettings {
     QString initialCatalog;
     QString userId;
     QString password;
+    Cifrado cifrado;
+    bool cifrar = true;  // this attempt asks for an encrypted session (when the mode allows)
 };
 
 // The lower-case name a key stands for: ADO's synonyms ("Server", "Address",
@@ -39,7 +43,9 @@ std::string odbcAttribute(const std::string& key, const QString& value);
 
 // The string for SQLDriverConnect, in UTF-8. It holds the password: never log it.
 // On Windows, driver names the ODBC driver (see driver.h; empty: "SQL Server");
-// elsewhere FreeTDS is always the driver. Throws UnrepresentableValue.
+// elsewhere FreeTDS is always the driver, and unless encryption is off the
+// server is a section of the program's FreeTDS file (cifrado.h), which holds
+// the certificate checks. Throws UnrepresentableValue.
 std::string odbcConnectionString(const ConnectionSettings& settings, const QString& driver = {});
 
 } // namespace platform::db

@@ -26,13 +26,4 @@ QString chooseDriver(const QString& configured, const QStringList& installed)
     return kSqlServer;
 }
 
-std::string encryptionAttributes(const QString& driver)
-{
-    if (same(driver, kDriver18))
-        return "Encrypt=Optional;TrustServerCertificate=yes;";
-    if (same(driver, kDriver17) || same(driver, kNativeClient11))
-        return "Encrypt=no;TrustServerCertificate=yes;";
-    return {};
-}
-
 } // namespace platform::db

@@ -1,7 +1,7 @@
 #pragma once
 
-// Which Windows ODBC driver speaks to SQL Server, and what it is told about
-// encryption. Internal to the database layer; pure, so it is tested anywhere.
+// Which Windows ODBC driver speaks to SQL Server (what it is told about
+// encryption: cifrado.h). Internal to the database layer; pure, so it is tested anywhere.
 
 #include <QString>
 #include <QStringList>
@@ -22,11 +22,5 @@ QStringList sqlServerDrivers();
 // "SQL Server".
 QString chooseDriver(const QString& configured, const QStringList& installed);
 
-// The connection string's encryption attributes for the driver, so that a
-// till's self-signed certificate is accepted: Driver 18, which encrypts and
-// validates by default, encrypts only when the server asks
-// ("Encrypt=Optional") and then trusts its certificate; Driver 17 and Native
-// Client 11 trust it too; "SQL Server" and unknown drivers are told nothing.
-std::string encryptionAttributes(const QString& driver);
 
 } // namespace platform::db

@@ -122,6 +122,23 @@ Error statementError(const std::vector<DiagRecord>& diags)
     return Error(errors::kProvider, QStringLiteral("El controlador de SQL Server ha informado de un fallo sin mensaje."));
 }
 
+bool refusedWithoutReason(const std::vector<DiagRecord>& diags)
+{
+    bool refused = false;
+    for (const DiagRecord& d : diags) {
+        if (isConnectTimeout(d) || d.nativeError == 20009 || d.nativeError == 20013 ||
+            (!isInformational(d) && isServerMessage(d)))
+            return false;
+        // A Windows driver names the certificate it could not trust: never a reason to go without encryption.
+        if (d.message.contains(QLatin1String("certific"), Qt::CaseInsensitive))
+            return false;
+        // FreeTDS's bare "Adaptive Server connection failed"; a Windows driver says encryption is not supported.
+        refused = refused || d.nativeError == 20002 || d.message.contains(QLatin1String("encrypt"), Qt::CaseInsensitive) ||
+                  d.message.contains(QLatin1String("cifrado"), Qt::CaseInsensitive);
+    }
+    return refused;
+}
+
 Error connectionError(const std::vector<DiagRecord>& diags, const QString& dataSource, const QString& password)
 {
     for (const DiagRecord& d : diags)

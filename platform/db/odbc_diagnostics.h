@@ -43,6 +43,12 @@ Error statementError(const std::vector<DiagRecord>& diags);
 // masked wherever a driver's own text repeats it.
 Error connectionError(const std::vector<DiagRecord>& diags, const QString& dataSource, const QString& password);
 
+// A connection attempt refused without a word from the server, and not for a
+// server that cannot be reached or a time-out: with FreeTDS, what an
+// encryption the server cannot give, or a certificate that fails the check,
+// ends in.
+bool refusedWithoutReason(const std::vector<DiagRecord>& diags);
+
 // What sqloledb says for a server it cannot reach, and for a connection lost.
 inline const char* kServerUnreachable =
     "[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied.";

@@ -8,6 +8,8 @@
 
 #include "odbc_handles.h"
 
+#include "../ocultar.h"
+
 #include <QString>
 
 #include <iterator>
@@ -53,6 +55,18 @@ void wipe(std::basic_string<Char>& s)
         p[i] = 0;
     s.clear();
 }
+inline void wipe(QString& s) { ocultar::borrar(s); }
+
+// The connection string always goes through the wide call: on Linux the
+// narrow one has FreeTDS read it as Latin-1 before it has read the
+// ClientCharset it holds, so a login, password or name outside ASCII would
+// not arrive as typed.
+using OdbcWideString = std::basic_string<SQLWCHAR>;
+inline OdbcWideString toOdbcWide(const QString& text)
+{
+    static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
+    return OdbcWideString(reinterpret_cast<const SQLWCHAR*>(text.utf16()), size_t(text.size()));
+}
 
 // Each call in its wide form on Windows, its narrow one elsewhere.
 #ifdef _WIN32
@@ -60,10 +74,10 @@ void wipe(std::basic_string<Char>& s)
 #else
 #define SOPORTE_ODBC(call) call
 #endif
-inline SQLRETURN odbcDriverConnect(SQLHDBC dbc, OdbcString& text)
+inline SQLRETURN odbcDriverConnect(SQLHDBC dbc, OdbcWideString& text)
 {
-    return SOPORTE_ODBC(SQLDriverConnect)(dbc, nullptr, text.data(), SQLSMALLINT(text.size()), nullptr, 0, nullptr,
-                                          SQL_DRIVER_NOPROMPT);
+    return SQLDriverConnectW(dbc, nullptr, text.data(), SQLSMALLINT(text.size()), nullptr, 0, nullptr,
+                             SQL_DRIVER_NOPROMPT);
 }
 inline SQLRETURN odbcExecDirect(SQLHSTMT stmt, OdbcString& text)
 {

@@ -1,6 +1,9 @@
 #include "settings.h"
 
 #include "../error.h"
+#include "../privado.h"
+
+#include <QFileInfo>
 
 #include <QSettings>
 
@@ -38,9 +41,17 @@ std::unique_ptr<QSettings> open()
                                        QStringLiteral("SoporteTPV"));
 }
 
+// The file and its folder are the user's alone.
 void commit(QSettings& s)
 {
+#ifdef _WIN32
+    const bool archivo = s.format() == QSettings::IniFormat;
+#else
+    const bool archivo = true;
+#endif
+    if (archivo) privado::carpeta(QFileInfo(s.fileName()).absolutePath());
     s.sync();
+    if (archivo && s.status() == QSettings::NoError) privado::archivo(s.fileName());
     if (s.status() != QSettings::NoError)
         throw Error(errors::kFileError, QStringLiteral("No se puede escribir la configuración en %1.").arg(s.fileName()));
 }
@@ -99,6 +110,15 @@ QStringList allKeys()
 QString location()
 {
     return open()->fileName();
+}
+
+std::optional<QString> fileFolder()
+{
+    const auto s = open();
+#ifdef _WIN32
+    if (s->format() != QSettings::IniFormat) return std::nullopt;
+#endif
+    return QFileInfo(s->fileName()).absolutePath();
 }
 
 // The only built-in values of the system's configuration; an installation

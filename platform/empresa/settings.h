@@ -27,6 +27,8 @@ QStringList childGroups(const QString& group = {});
 QStringList childKeys(const QString& group);
 QStringList allKeys();
 QString location();  // the file, or the registry path, the store lives in
+// The folder of the store's file; nullopt when the store is the registry.
+std::optional<QString> fileFolder();
 
 // Settings with built-in defaults.
 QString claveDescifrado();     // "ClaveDescifrado", default "do strfield = 7 loop"

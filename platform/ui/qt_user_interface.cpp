@@ -1,4 +1,5 @@
 #include "ui.h"
+#include "../ocultar.h"
 
 #include "../sistema/sistema.h"
 
@@ -95,8 +96,10 @@ private:
 
 class QtUserInterface final : public UserInterface {
 public:
-    int MsgBox(const QString& prompt, int style, const QString& title) override
+    int MsgBox(const QString& promptDado, int style, const QString& titleDado) override
     {
+        const QString prompt = ocultar::texto(promptDado);
+        const QString title = ocultar::texto(titleDado);
         QWidget* owner = AskingWindow::window();
         if (!owner)
             owner = QApplication::activeWindow();

@@ -1,5 +1,7 @@
 #include "ui.h"
 
+#include "../ocultar.h"
+
 #include <QWidget>
 
 namespace platform::ui {
@@ -78,7 +80,8 @@ QString ScriptedUserInterface::GetSaveFileName(const QString& title, const QStri
 
 int ScriptedUserInterface::MsgBox(const QString& prompt, int buttons, const QString& title)
 {
-    asked.push_back({prompt, buttons, title});
+    // What a user would read: no secret.
+    asked.push_back({ocultar::texto(prompt), buttons, ocultar::texto(title)});
     owners.emplace_back(AskingWindow::window());
     if (answers.empty()) {
         // A test whose script ran out long ago is looping on a Retry box: end it.

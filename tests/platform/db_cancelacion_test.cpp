@@ -20,6 +20,7 @@ class Cancelaciones : public DbTest {
 protected:
     void SetUp() override
     {
+        DbTest::SetUp();
         f.add(testsupport::serverSetup("TPV", testsupport::kVersion2008,
                                        {"CREATE DATABASE Tienda\nGO\nUSE Tienda\nCREATE TABLE Ventas (Id int NOT NULL)"}));
         c = open("TPV", QStringLiteral("Tienda"));

@@ -25,6 +25,7 @@ class Commands : public DbTest {
 protected:
     void SetUp() override
     {
+        DbTest::SetUp();
         f.add(testsupport::serverSetup("CENTRAL", testsupport::kVersion2019, {kShop}));
         f.add(testsupport::serverSetup("TPV05", testsupport::kVersion2005, {kShop}));
         c = open("CENTRAL", QStringLiteral("Tienda"), QStringLiteral("vexa"));

@@ -1,6 +1,11 @@
 // Reading ADO connection strings and writing the driver's.
 
 #include "platform/db/connection_string.h"
+#include "platform/empresa/settings.h"
+#include "platform/privado.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +17,14 @@ using namespace platform::db;
 namespace {
 
 using Values = std::map<QString, QString>;
+
+// The data source forms, with encryption off: the server stands in the string itself.
+ConnectionSettings sinCifrar(const char* dataSource, const char* database, const char* user, const char* password)
+{
+    ConnectionSettings s{QString::fromUtf8(dataSource), QString::fromUtf8(database), QString::fromUtf8(user),
+                         QString::fromUtf8(password), Cifrado{ModoCifrado::No, {}, false}, false};
+    return s;
+}
 
 } // namespace
 
@@ -50,13 +63,13 @@ TEST(OdbcConnectionString, DataSourceFormsAndValuesTheDriverCouldMisread)
         std::vector<std::string> parts;  // each must appear
     };
     const std::vector<Case> cases = {
-        {{"127.0.0.1,1533", "Tienda", "vexa", "pw"},
+        {sinCifrar("127.0.0.1,1533", "Tienda", "vexa", "pw"),
          {"SERVER=127.0.0.1;PORT=1533;", "DATABASE=Tienda;", "UID=vexa;", "PWD=pw;"}},
-        {{"TPV05\\SQLEXPRESS", "", "sa", "pw"}, {"SERVER=TPV05\\SQLEXPRESS;"}},
-        {{" tpv-no-conocido.invalid ", "", "sa", "pw"}, {"SERVER=tpv-no-conocido.invalid;"}},
-        {{"h", "", "sa", "a;b}c"}, {"PWD={a;b}c};"}},
-        {{"h", "", "sa", "{x"}, {"PWD={{x};"}},
-        {{"h", "", "sa", "x}y"}, {"PWD=x}y;"}},
+        {sinCifrar("TPV05\\SQLEXPRESS", "", "sa", "pw"), {"SERVER=TPV05\\SQLEXPRESS;"}},
+        {sinCifrar(" tpv-no-conocido.invalid ", "", "sa", "pw"), {"SERVER=tpv-no-conocido.invalid;"}},
+        {sinCifrar("h", "", "sa", "a;b}c"), {"PWD={a;b}c};"}},
+        {sinCifrar("h", "", "sa", "{x"), {"PWD={{x};"}},
+        {sinCifrar("h", "", "sa", "x}y"), {"PWD=x}y;"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.settings.dataSource.toStdString());
@@ -68,5 +81,49 @@ TEST(OdbcConnectionString, DataSourceFormsAndValuesTheDriverCouldMisread)
         }
         EXPECT_NE(text.find("ClientCharset=UTF-8;"), std::string::npos);
     }
-    EXPECT_THROW(odbcConnectionString({"h", "", "sa", "a;b};c"}), UnrepresentableValue);
+    EXPECT_THROW(odbcConnectionString(sinCifrar("h", "", "sa", "a;b};c")), UnrepresentableValue);
+}
+
+TEST(OdbcConnectionString, EncryptionAndItsChecksGoToTheProgramsOwnFreeTdsSection)
+{
+    QTemporaryDir dir;
+    platform::empresa::settings::useFolder(dir.path());
+    struct Case {
+        const char* name;
+        Cifrado cifrado;
+        bool cifrar;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"system authorities by default", Cifrado{}, true,
+         {"host = 127.0.0.1", "port = 1533", "encryption = require", "ca file = system",
+          "check certificate hostname = yes"}},
+        {"a till's own certificate pinned", Cifrado{ModoCifrado::SiEsPosible, QStringLiteral("/etc/caja7.pem"), false},
+         true, {"encryption = require", "ca file = /etc/caja7.pem"}},
+        {"the attempt after a refusal checks the same", Cifrado{}, false, {"encryption = request", "ca file = system"}},
+        {"unchecked only when the setting says so", Cifrado{ModoCifrado::Requerido, {}, true}, true,
+         {"encryption = require"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectionSettings s{QStringLiteral("127.0.0.1,1533"), QStringLiteral("Tienda"), QStringLiteral("vexa"),
+                             QStringLiteral("pw"), c.cifrado, c.cifrar};
+        const std::string text = odbcConnectionString(s);
+        const auto at = text.find("SERVERNAME=soporte_");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.find("PORT="), std::string::npos);
+        const std::string name = text.substr(at + 11, text.find(';', at) - at - 11);
+        QFile conf(archivoFreeTds());
+        ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+        const std::string all = conf.readAll().toStdString();
+        const auto from = all.find("[" + name + "]");
+        ASSERT_NE(from, std::string::npos);
+        const std::string section = all.substr(from, all.find("\n\n", from) - from);
+        for (const std::string& line : c.lines) EXPECT_NE(section.find(line), std::string::npos) << line << "\n" << section;
+        if (c.cifrado.confiarSinComprobar) {
+            EXPECT_EQ(section.find("ca file"), std::string::npos);
+        }
+        EXPECT_EQ(qEnvironmentVariable("FREETDSCONF"), archivoFreeTds());
+        EXPECT_EQ(platform::privado::modo(archivoFreeTds()), 0600u);
+    }
+    platform::empresa::settings::useFolder(std::nullopt);
 }

@@ -66,6 +66,7 @@ class Connections : public DbTest {
 protected:
     void SetUp() override
     {
+        DbTest::SetUp();
         auto central = testsupport::serverSetup("CENTRAL", testsupport::kVersion2019, {kShop});
         central.config.logins.push_back({"raro", kOddPassword, "master"});
         f.add(central);

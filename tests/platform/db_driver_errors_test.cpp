@@ -2,6 +2,7 @@
 // and each driver's own reports of a failed connection or statement read into
 // the layer's errors.
 
+#include "platform/db/cifrado.h"
 #include "platform/db/driver.h"
 #include "platform/db/odbc_diagnostics.h"
 
@@ -37,16 +38,31 @@ TEST(WindowsDriver, SettingFirstThenNewestInstalledThenSqlServer)
         EXPECT_EQ(chooseDriver(c.configured, c.installed), c.expected) << c.name;
 }
 
-TEST(WindowsDriver, SelfSignedCertificateAcceptedByEachDriver)
+TEST(WindowsDriver, EncryptionAskedOfEachDriverWithTheCertificateChecked)
 {
-    EXPECT_EQ(encryptionAttributes(QStringLiteral("ODBC Driver 18 for SQL Server")),
-              "Encrypt=Optional;TrustServerCertificate=yes;");
-    EXPECT_EQ(encryptionAttributes(QStringLiteral("ODBC Driver 17 for SQL Server")),
-              "Encrypt=no;TrustServerCertificate=yes;");
-    EXPECT_EQ(encryptionAttributes(QStringLiteral("SQL Server Native Client 11.0")),
-              "Encrypt=no;TrustServerCertificate=yes;");
-    // The old driver knows neither keyword.
-    EXPECT_EQ(encryptionAttributes(QStringLiteral("SQL Server")), "");
+    const QString d18 = QStringLiteral("ODBC Driver 18 for SQL Server");
+    const QString d17 = QStringLiteral("ODBC Driver 17 for SQL Server");
+    Cifrado comprobado;
+    Cifrado confiado;
+    confiado.confiarSinComprobar = true;
+    Cifrado fijado;
+    fijado.certificados = QStringLiteral("C:\\Soporte\\caja7.pem");
+    struct Case {
+        const char* name;
+        QString driver;
+        Cifrado cifrado;
+        bool cifrar;
+        std::string expected;
+    } cases[] = {
+        {"checked", d17, comprobado, true, "Encrypt=yes;TrustServerCertificate=no;"},
+        {"trusted only when the setting says so", d17, confiado, true, "Encrypt=yes;TrustServerCertificate=yes;"},
+        {"a till's own certificate pinned by Driver 18", d18, fijado, true,
+         "Encrypt=yes;TrustServerCertificate=no;ServerCertificate={C:\\Soporte\\caja7.pem};"},
+        {"without encryption, Driver 18", d18, comprobado, false, "Encrypt=Optional;"},
+        {"without encryption, the old driver", QStringLiteral("SQL Server"), comprobado, false, "Encrypt=no;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(atributosWindows(c.driver, c.cifrado, c.cifrar), c.expected) << c.name;
 }
 
 namespace {

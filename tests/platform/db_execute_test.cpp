@@ -32,6 +32,7 @@ class Statements : public DbTest {
 protected:
     void SetUp() override
     {
+        DbTest::SetUp();
         f.add(testsupport::serverSetup("CENTRAL", testsupport::kVersion2019, {kShop}));
         c = open("CENTRAL", QStringLiteral("Tienda"), QStringLiteral("vexa"));
     }

@@ -6,7 +6,10 @@
 #include "platform/db/command.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/empresa/settings.h"
 #include "support/sim_fixture.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,11 @@ inline QString q(const std::string& s) { return QString::fromStdString(s); }
 
 class DbTest : public ::testing::Test {
 protected:
+    // The layer's own files (its FreeTDS sections) go to a folder of the test's, never the user's.
+    void SetUp() override { platform::empresa::settings::useFolder(ajustes.path()); }
+    void TearDown() override { platform::empresa::settings::useFolder(std::nullopt); }
+
+    QTemporaryDir ajustes;
     testsupport::SimFixture f;
 
     QString dataSource(const std::string& server) { return q(f.sim->dataSource(server)); }

@@ -2,6 +2,7 @@
 // company components read.
 #include "empresa_store.h"
 
+#include "platform/db/cifrado.h"
 #include "platform/db/connection.h"
 #include "platform/db/driver.h"
 #include "platform/empresa/cconfiguracion.h"
@@ -9,6 +10,7 @@
 #include "platform/empresa/cempresa.h"
 #include "platform/error.h"
 #include "soporte_version.h"
+#include "platform/privado.h"
 
 #include <QFile>
 
@@ -17,6 +19,7 @@
 namespace settings = platform::empresa::settings;
 using platform::empresa::cConfiguracion;
 using platform::empresa::cDescifrador;
+using empresatest::runProgram;
 
 namespace {
 
@@ -105,19 +108,80 @@ TEST_F(Programa, NeverPrintsASecret)
     EXPECT_EQ(runs[3].exitCode, 1);
 
     const std::string& mostrado = runs[0].out;
-    for (const char* linea : {"vexagest/CadenaConexion = (cifrado)", "vexagest/Usuario = (cifrado)",
-                              "vexagest/Clave = (cifrado)", "vexagest/BaseDatos = VexaDis",
+    for (const char* linea : {"vexagest/CadenaConexion = (guardado en el archivo protegido",
+                              "vexagest/Usuario = (guardado en el archivo protegido",
+                              "vexagest/Clave = (guardado en el archivo protegido", "vexagest/BaseDatos = VexaDis",
                               "empresa1/parametros/EsVexaMODA = True", "ClaveReserva = (oculto"})
         EXPECT_NE(mostrado.find(linea), std::string::npos) << linea << "\n" << mostrado;
 }
 
-TEST_F(Programa, EnciphersUnderTheKeySetting)
+TEST_F(Programa, KeepsSecretsInAPrivateFileWhereNoKeychainAnswers)
 {
-    settings::setValue(QStringLiteral("ClaveDescifrado"), QStringLiteral("otra clave de esta instalación"));
     ASSERT_NO_FATAL_FAILURE(configurar());
-    const QString cifrada = leer("VexaGEST").CadenaConexion();
-    EXPECT_TRUE(descifrar(cifrada) == QString::fromStdString(kCadena));
-    EXPECT_THROW(cDescifrador().Descifrar(cifrada, QStringLiteral("do strfield = 7 loop")), platform::Error);
+    for (const char* clave : {"vexagest/CadenaConexion", "vexagest/Usuario", "vexagest/Clave"})
+        EXPECT_TRUE(settings::value(QString::fromUtf8(clave)).toString().startsWith(QStringLiteral("archivo:"))) << clave;
+
+    const QString secretos = dir.filePath(QStringLiteral("SoporteTPV.secretos"));
+    const QString llave = dir.filePath(QStringLiteral("SoporteTPV.llave"));
+    EXPECT_EQ(platform::privado::modo(dir.path()), 0700u);
+    for (const QString& archivo : {dir.filePath(QStringLiteral("SoporteTPV.ini")), secretos, llave})
+        EXPECT_EQ(platform::privado::modo(archivo), 0600u) << archivo.toStdString();
+    QFile f(secretos);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray contenido = f.readAll();
+    EXPECT_FALSE(contenido.contains("Cadena.Pw9"));
+    EXPECT_FALSE(contenido.contains("Motor.Pw7"));
+
+    const std::string mostrado = run({"mostrar"}).out;
+    const std::string donde = "(guardado en el archivo protegido " + secretos.toStdString() + ")";
+    EXPECT_NE(mostrado.find("vexagest/Clave = " + donde), std::string::npos) << mostrado;
+}
+
+TEST_F(Programa, TheFileKeyBelongsToOneInstallation)
+{
+    ASSERT_NO_FATAL_FAILURE(configurar());
+    QTemporaryDir otra;
+    settings::useFolder(otra.path());
+    ASSERT_EQ(runProgram({"--dir", otra.path(), "login", "VexaGest", "--clave-stdin"}, "Otra.Pw1\n").exitCode, 0);
+    // The first installation's secrets, carried to the second, do not open with its key.
+    QFile::remove(otra.filePath(QStringLiteral("SoporteTPV.secretos")));
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("SoporteTPV.secretos")),
+                            otra.filePath(QStringLiteral("SoporteTPV.secretos"))));
+    EXPECT_THROW(descifrar(settings::value(QStringLiteral("vexagest/Clave")).toString()), platform::Error);
+    settings::useFolder(dir.path());
+    EXPECT_TRUE(descifrar(leer("VexaGest").Clave()) == QString::fromStdString(kClaveMotor));
+}
+
+TEST_F(Programa, TheOldFormIsReadAndMigrarMovesIt)
+{
+    // As earlier versions stored them: enciphered under the key string.
+    const QString clave = settings::claveDescifrado();
+    settings::setValue(QStringLiteral("vexagest/BaseDatos"), QStringLiteral("VexaDis"));
+    settings::setValue(QStringLiteral("vexagest/TimeoutConexion"), 15);
+    settings::setValue(QStringLiteral("vexagest/TimeoutComando"), 30);
+    settings::setValue(QStringLiteral("vexagest/CadenaConexion"),
+                       platform::empresa::Cifrar(QString::fromStdString(kCadena), clave));
+    settings::setValue(QStringLiteral("vexagest/Clave"), platform::empresa::Cifrar(QString::fromStdString(kClaveMotor), clave));
+    EXPECT_TRUE(descifrar(leer("VexaGEST").CadenaConexion()) == QString::fromStdString(kCadena));
+
+    const auto m = run({"migrar"});
+    ASSERT_EQ(m.exitCode, 0) << m.err;
+    EXPECT_NE(m.out.find("Pasado al almacén de secretos: vexagest/Clave."), std::string::npos) << m.out;
+    for (const char* k : {"vexagest/CadenaConexion", "vexagest/Clave"})
+        EXPECT_TRUE(settings::value(QString::fromUtf8(k)).toString().startsWith(QStringLiteral("archivo:"))) << k;
+    EXPECT_TRUE(descifrar(leer("VexaGEST").CadenaConexion()) == QString::fromStdString(kCadena));
+    EXPECT_TRUE(descifrar(leer("VexaGEST").Clave()) == QString::fromStdString(kClaveMotor));
+    EXPECT_NE(run({"migrar"}).out.find("No queda ningún secreto en la forma antigua."), std::string::npos);
+}
+
+TEST_F(Programa, AnyWriteMovesTheOldForm)
+{
+    settings::setValue(QStringLiteral("vexagest/Usuario"),
+                       platform::empresa::Cifrar(QStringLiteral("josé"), settings::claveDescifrado()));
+    ASSERT_TRUE(run({"mostrar"}).out.find("vexagest/Usuario = (cifrado con la clave común") != std::string::npos);
+    ASSERT_EQ(run({"parametro", "1", "EsVexaMODA", "True"}).exitCode, 0);
+    EXPECT_TRUE(settings::value(QStringLiteral("vexagest/Usuario")).toString().startsWith(QStringLiteral("archivo:")));
+    EXPECT_EQ(descifrar(settings::value(QStringLiteral("vexagest/Usuario")).toString()), QStringLiteral("josé"));
 }
 
 TEST_F(Programa, WritesOnlyTheValuesItIsGiven)
@@ -207,3 +271,24 @@ TEST_F(Programa, VersionPrintsTheProjectsVersionAndWritesNothing)
     EXPECT_EQ(r.out, std::string("soporte-config ") + kSoporteVersion + "\n");
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("SoporteTPV.ini"))));
 }
+namespace {
+
+TEST_F(Programa, CifradoWritesEachConnectionKindsEncryption)
+{
+    ASSERT_EQ(run({"cifrado", "cajas", "--modo", "requerido", "--certificados", "/etc/soporte/cajas.pem"}).exitCode, 0);
+    ASSERT_EQ(run({"cifrado", "central", "--confiar-sin-comprobar"}).exitCode, 0);
+    const platform::db::Cifrado cajas = platform::db::cifradoDe(false);
+    EXPECT_EQ(cajas.modo, platform::db::ModoCifrado::Requerido);
+    EXPECT_EQ(cajas.certificados, QStringLiteral("/etc/soporte/cajas.pem"));
+    EXPECT_FALSE(cajas.confiarSinComprobar);
+    const platform::db::Cifrado central = platform::db::cifradoDe(true);
+    EXPECT_EQ(central.modo, platform::db::ModoCifrado::SiEsPosible);
+    EXPECT_TRUE(central.confiarSinComprobar);
+
+    EXPECT_EQ(run({"cifrado", "cajas", "--modo", "a veces"}).exitCode, 2);
+    EXPECT_EQ(run({"cifrado", "tiendas", "--modo", "no"}).exitCode, 2);
+    EXPECT_EQ(run({"cifrado", "central", "--confiar-sin-comprobar", "--comprobar-certificado"}).exitCode, 2);
+    EXPECT_EQ(platform::db::cifradoDe(false).modo, platform::db::ModoCifrado::Requerido);
+}
+
+} // namespace

@@ -46,9 +46,18 @@ inline std::optional<QString> settingsProgram()
     return QString::fromStdString(program.string());
 }
 
+// The environment the settings program runs in: the user's own keychain is
+// never touched, its secrets go to the protected file.
+inline QProcessEnvironment programEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SOPORTE_LLAVERO"), QStringLiteral("no"));
+    return env;
+}
+
 // Runs the settings program with `args`; `input` is its standard input. exitCode -1: it did not run to its end.
 inline Ejecucion runProgram(const QStringList& args, const std::string& input = {},
-                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+                      const QProcessEnvironment& env = programEnvironment())
 {
     Ejecucion r;
     const auto program = settingsProgram();

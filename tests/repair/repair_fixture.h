@@ -6,6 +6,7 @@
 
 #include "windows/repair/frmdbemergency.h"
 
+#include "platform/db/cifrado.h"
 #include "platform/db/connection.h"
 #include "platform/empresa/settings.h"
 #include "platform/red/componente.h"
@@ -82,13 +83,17 @@ protected:
         modPrincipal::strDBCentral = QStringLiteral("VexaDis");
         modPrincipal::bEsVexaMODA = false;
 
-        auto& central = f.add(testsupport::serverSetup("CENTRAL", testsupport::kVersion2019,
-                                                       {"CREATE DATABASE VexaDis\nGO\nCREATE DATABASE Gestion"}));
+        // Sessions encrypted as the tool asks, each till's certificate pinned.
+        for (bool cen : {true, false})
+            platform::empresa::settings::setValue(platform::db::claveCifrado(cen, "Certificados"),
+                                                  QString::fromStdString(testsupport::certificadoDePrueba()));
+        auto& central = f.add(testsupport::conCifrado(testsupport::serverSetup(
+            "CENTRAL", testsupport::kVersion2019, {"CREATE DATABASE VexaDis\nGO\nCREATE DATABASE Gestion"})));
         central.runScript(demoFile("contadores_central.sql"), "sa", "VexaDis");
         central.runScript(kCentralContadores, "sa", "VexaDis");
-        auto& till = f.add(testsupport::serverSetup("TPV05", testsupport::kVersion2008,
-                                                    {"CREATE DATABASE VexaDis_TPV\nGO\nCREATE DATABASE VexaMODA\nGO\n"
-                                                     "CREATE DATABASE VexaDis"}));
+        auto& till = f.add(testsupport::conCifrado(testsupport::serverSetup(
+            "TPV05", testsupport::kVersion2008,
+            {"CREATE DATABASE VexaDis_TPV\nGO\nCREATE DATABASE VexaMODA\nGO\nCREATE DATABASE VexaDis"})));
         for (const char* db : {"VexaDis_TPV", "VexaMODA", "VexaDis"}) till.runScript(kArticulos, "sa", db);
         till.runScript(demoFile("contadores_vexapos.sql"), "sa", "VexaDis_TPV");
         till.runScript(kTPVContadores, "sa", "VexaDis_TPV");

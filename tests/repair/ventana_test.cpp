@@ -39,7 +39,8 @@ protected:
     {
         return QStringLiteral("Base de datos Sospechosa\r\nFecha: 20/05/2024 10:00:00\r\nServidor central: CENTRAL\r\n") +
                QStringLiteral("Servidor: ") + q(host()) +
-               QStringLiteral("\r\nBase de datos: VexaDis_TPV\r\nAplicación: VexaPOS\r\n\r\n");
+               QStringLiteral("\r\nBase de datos: VexaDis_TPV\r\nAplicación: VexaPOS\r\n") +
+               QStringLiteral("Sesión con ") + q(host()) + QStringLiteral(": cifrada\r\n\r\n");
     }
 };
 

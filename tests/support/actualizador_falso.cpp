@@ -2,6 +2,7 @@
 // The record goes to the file named by ACTUALIZADOR_SALIDA, or to
 // "actualizador.txt" in its current directory: first line the current
 // directory, then each argument after the program's name, one per line.
+// The arguments hold the SQL password: the record is its user's alone.
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     temporal += ".tmp";
     {
         std::ofstream f(temporal, std::ios::binary | std::ios::trunc);
+        fs::permissions(temporal, fs::perms::owner_read | fs::perms::owner_write, ec);
+        if (!f || ec) return 1;
         f << directorio.string() << '\n';
         for (int i = 1; i < argc; ++i) f << argv[i] << '\n';
         if (!f) return 1;

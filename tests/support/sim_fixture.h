@@ -6,6 +6,12 @@
 #include "odbc_client.h"
 
 #include "sim/simulator.h"
+#include "tds/tls.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -24,6 +30,33 @@ inline sqlsim::ServerSetup serverSetup(const std::string& name, const std::strin
     s.config.version = version;
     s.config.logins = {{"sa", kSaPassword, "master"}, {"vexa", kVexaPassword, "master"}};
     s.seedScripts = std::move(seedScripts);
+    return s;
+}
+
+// A certificate and key made once for the test process (self-signed for
+// "localhost", removed at exit): the file the tool's settings pin.
+inline const std::string& certificadoDePrueba()
+{
+    static const std::string cert = [] {
+        const auto dir = std::filesystem::temp_directory_path() / ("soporte-cert-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        const std::string c = (dir / "caja.pem").string(), k = (dir / "caja.key").string();
+        sqlsim::tds::writeSelfSignedCertificate("localhost", c, k);
+        static const std::string borrar = dir.string();
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(borrar, ec);
+        });
+        return c;
+    }();
+    return cert;
+}
+
+// The server encrypts as SQL Server with that certificate does.
+inline sqlsim::ServerSetup conCifrado(sqlsim::ServerSetup s)
+{
+    s.config.certificateFile = certificadoDePrueba();
+    s.config.keyFile = certificadoDePrueba().substr(0, certificadoDePrueba().size() - 3) + "key";
     return s;
 }
 

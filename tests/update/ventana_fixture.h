@@ -7,6 +7,7 @@
 
 #include "windows/update/frmactualizarcaja.h"
 
+#include "platform/db/cifrado.h"
 #include "platform/db/connection.h"
 #include "platform/empresa/settings.h"
 #include "platform/red/componente.h"
@@ -158,9 +159,13 @@ protected:
         modPrincipal::strDBCentral = QStringLiteral("VexaDis");
         modPrincipal::bEsVexaMODA = false;
 
-        f.add(testsupport::serverSetup("CENTRAL", testsupport::kVersion2019, {kCentral}));
-        f.add(testsupport::serverSetup("TPV01", testsupport::kVersion2005, {kOrigen}));
-        f.add(testsupport::serverSetup("TPV02", testsupport::kVersion2008, {kDestino}));
+        // Sessions encrypted as the tool asks, each till's certificate pinned.
+        f.add(testsupport::conCifrado(testsupport::serverSetup("CENTRAL", testsupport::kVersion2019, {kCentral})));
+        f.add(testsupport::conCifrado(testsupport::serverSetup("TPV01", testsupport::kVersion2005, {kOrigen})));
+        f.add(testsupport::conCifrado(testsupport::serverSetup("TPV02", testsupport::kVersion2008, {kDestino})));
+        for (bool central : {true, false})
+            platform::empresa::settings::setValue(platform::db::claveCifrado(central, "Certificados"),
+                                                  QString::fromStdString(testsupport::certificadoDePrueba()));
         // The central server is reached by its own name in the bridge run, as on a network.
         QFile conf(tds.filePath(QStringLiteral("freetds.conf")));
         ASSERT_TRUE(conf.open(QIODevice::WriteOnly));

@@ -4,6 +4,8 @@
 
 #include "ventana_fixture.h"
 
+#include "platform/db/cifrado.h"
+
 #include "support/ventanas_prueba.h"
 #include "windows/repair/frmdbemergency.h"
 
@@ -149,17 +151,21 @@ TEST_F(updateVentana, eachRunIsSavedWholeWithItsDateServersAndDatabasesButNoSecr
               QStringList({"actualizar_20240520_100000.txt", "actualizar_20240520_100000_2.txt"}));
     const QString origen = ds("TPV01") + ".VexaDis_TPV", destino = ds("TPV02") + ".VexaDis_TPV";
     const QString fecha = "Actualizar Datos Caja\r\nFecha: 20/05/2024 10:00:00\r\nServidor central: CENTRAL\r\n";
-    // The box ends with where the record went; the record holds the box up to that line, and the ticked options.
+    // The box ends with where the record went; the record holds the box up to that line, the ticked
+    // options and each server's session, in the order the run reached them.
     const auto cuerpo = [&](const QString& caja, const QString& archivo) {
         const QString aviso = "Resultado guardado en " + QDir::toNativeSeparators(guardado(archivo)) + "\r\n";
         EXPECT_TRUE(caja.endsWith(aviso)) << caja.toStdString();
         return caja.chopped(aviso.size());
     };
+    const QString tpv1 = ds("TPV01"), tpv2 = ds("TPV02");
+    const auto cifrada = [](const QString& servidor) { return "Sesión con " + servidor + ": cifrada\r\n"; };
     EXPECT_EQ(leer(guardado("actualizar_20240520_100000.txt")),
-              fecha + "Origen: " + origen + "\r\nDestino: " + destino + "\r\nOpciones: Importación directa\r\n\r\n" +
-                  cuerpo(primera, "actualizar_20240520_100000.txt"));
+              fecha + "Origen: " + origen + "\r\nDestino: " + destino + "\r\nOpciones: Importación directa\r\n" + cifrada(tpv2) +
+                  cifrada(tpv1) + "\r\n" + cuerpo(primera, "actualizar_20240520_100000.txt"));
     const QString cabeceraPuente = fecha + "Origen: " + origen + "\r\nPuente: CENTRAL.TPV_Brige\r\nDestino: " + destino +
-                                   "\r\nOpciones: Importar usando servidor como puente\r\n\r\n";
+                                   "\r\nOpciones: Importar usando servidor como puente\r\n" + cifrada("CENTRAL") + cifrada(tpv1) +
+                                   cifrada(tpv2) + "\r\n";
     EXPECT_EQ(leer(guardado("actualizar_20240520_100000_2.txt")),
               cabeceraPuente + cuerpo(segunda, "actualizar_20240520_100000_2.txt"));
     for (const QString& nombre : QDir(ejecuciones.path()).entryList(QDir::Files)) {
@@ -196,6 +202,23 @@ TEST_F(updateVentana, theRecordNamesEachTickedOption)
                     .contains("\r\nOpciones: Importación directa; Eliminar B.D. Destino Antes de importar; "
                               "Crear B.D. Destino, si no existe\r\n\r\n"))
         << leer(guardado(archivos[0])).toStdString();
+}
+
+TEST_F(updateVentana, aLinkedServerLoginSentOverASessionInClearIsWarnedOfInTheBoxAndTheRecord)
+{
+    platform::empresa::settings::setValue(platform::db::claveCifrado(false, "Cifrado"), QStringLiteral("no"));
+    frmActualizarCaja& w = abrir();
+    actualizar(w, 1, {0});
+    const QString aviso = "ADVERTENCIA: el inicio de sesión del servidor vinculado " + ds("TPV01") + " se ha enviado a " +
+                          ds("TPV02") + " sin cifrar";
+    const QStringList l = lineas(w.textoResultado());
+    ASSERT_GE(l.size(), 2);
+    // Said as soon as the login is registered, before the first table.
+    EXPECT_EQ(l[1], aviso) << w.textoResultado().toStdString();
+    EXPECT_EQ(l.filter("ERROR").size(), 0);
+    const QString registro = leer(guardado("actualizar_20240520_100000.txt"));
+    EXPECT_TRUE(registro.contains("Sesión con " + ds("TPV02") + ": sin cifrar\r\n")) << registro.toStdString();
+    EXPECT_TRUE(registro.contains(aviso + "\r\n\r\n"));
 }
 
 TEST_F(updateVentana, aRecordThatCannotBeWrittenSaysSoInTheBoxAndAChosenFileThatCannotInABox)

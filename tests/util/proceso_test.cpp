@@ -1,6 +1,7 @@
 #include "unidades_fixture.h"
 
 #include "platform/error.h"
+#include "platform/privado.h"
 #include "platform/sistema/sistema.h"
 
 #include <QElapsedTimer>
@@ -78,6 +79,8 @@ TEST_P(IniciarProcesoArgumentos, startsTheProgramInItsFolderWithTheSplitArgument
     ASSERT_FALSE(registro->isEmpty());
     EXPECT_EQ(registro->first(), carpetaReal());
     EXPECT_EQ(registro->mid(1), GetParam().argumentos);
+    // The line holds the password: its record is not for other users.
+    EXPECT_EQ(platform::privado::modo(salida), 0600u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabla, IniciarProcesoArgumentos, ::testing::Values(

@@ -189,6 +189,13 @@ int main(int argc, char* argv[])
         const QString si = QCoreApplication::translate("QPlatformTheme", "&Yes");
         return si == QStringLiteral("&Sí") ? QString() : QStringLiteral("\"&Yes\" reads '%1'").arg(si);
     });
+    // soporte-config.exe kept it in the Credential Manager; the settings say only where.
+    run("a secret kept in the Credential Manager is read back", [] {
+        const QString referencia = settings::value(QStringLiteral("prueba/Clave")).toString();
+        if (!referencia.startsWith(QLatin1String("llavero:"))) return QStringLiteral("stored as '%1'").arg(referencia.left(8));
+        const QString leida = platform::empresa::cDescifrador().Descifrar(referencia, settings::claveDescifrado());
+        return leida == QStringLiteral("Llavero.Pw1") ? QString() : QStringLiteral("another value was read");
+    });
 
     // FreeTDS stands in under each name; each is told its own encryption options.
     QStringList drivers = db::sqlServerDrivers();

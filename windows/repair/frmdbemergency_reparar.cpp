@@ -51,6 +51,19 @@ struct frmDBEmergency::Corrida {
             if (w.mPanel) w.mPanel->paso(paso);
         });
     }
+
+    // Lets the engine go, its sessions' encryption noted in the run's header first.
+    void SoltarMotor()
+    {
+        if (motor) {
+            const QStringList lineas = motor->LineasCifrado();
+            enVentana([&](frmDBEmergency& w) {
+                for (const QString& linea : lineas)
+                    if (!w.mEjecucion.ruta.contains(linea)) w.mEjecucion.ruta << linea;
+            });
+        }
+        motor.reset();
+    }
     void Reparar();
     void ContadoresTPV(const QString& strServidor);
     void Resumen(bool cancelada, const QStringList& estado);
@@ -207,7 +220,7 @@ void frmDBEmergency::Corrida::Reparar()
             // Stopped by "Cancelar", or by a No to one of the engine's questions: no error, a line.
             if (!trabajo->cancelada() && e.number() != motor::errores::kCanceladoPorUsuario) throw;
             const QStringList estado = importar.EstadoFinal();
-            motor.reset();
+            SoltarMotor();
             Resumen(true, estado);
             return;
         }
@@ -218,10 +231,10 @@ void frmDBEmergency::Corrida::Reparar()
             ContadoresTPV(strServidor);
         const QStringList estado = importar.EstadoFinal();
 
-        motor.reset();
+        SoltarMotor();
         Resumen(trabajo->cancelada(), estado);
     } catch (const platform::Error& e) {
-        motor.reset();
+        SoltarMotor();
         // In the box too, so that the run's record keeps why it stopped.
         EscribirResultado(QStringLiteral("ERROR[Reparar]:") + e.description(), QString());
         current().MsgBox(e.description(), vbCritical, QStringLiteral("frmDBEmergency:Reparar"));

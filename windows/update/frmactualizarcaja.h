@@ -101,6 +101,8 @@ private:
     ventanas::Ejecucion EjecucionActual() const;
     void GuardarEjecucion();
     void EscribirResultado(const QString& strNombre, const QString& strDetalle);
+    // The run's header: how each server's session was encrypted.
+    void AnotarCifrado(const QStringList& lineas);
     void EscribirResumen();
     template <class W>
     friend std::unique_ptr<clsDBVexaMODA> ventanas::motorDeVentana(const std::shared_ptr<ventanas::Trabajo>&, const QString&,

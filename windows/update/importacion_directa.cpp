@@ -46,6 +46,10 @@ void frmActualizarCaja::Corrida::NuevoMotor(const QString& sufijo, bool contarDe
 
 void frmActualizarCaja::Corrida::SoltarMotor()
 {
+    if (motor) {
+        const QStringList lineas = motor->LineasCifrado();
+        enVentana([&](frmActualizarCaja& w) { w.AnotarCifrado(lineas); });
+    }
     motor.reset();
     oyente.reset();
 }

@@ -193,6 +193,12 @@ void frmActualizarCaja::EscribirResultado(const QString& strNombre, const QStrin
     current().DoEvents();
 }
 
+void frmActualizarCaja::AnotarCifrado(const QStringList& lineas)
+{
+    for (const QString& linea : lineas)
+        if (!mEjecucion.ruta.contains(linea)) mEjecucion.ruta << linea;
+}
+
 void frmActualizarCaja::EscribirResumen()
 {
     EscribirResultado(QString(), QString());

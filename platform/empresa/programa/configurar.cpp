@@ -2,11 +2,15 @@
 // from standard input (or a prompt without echo on a terminal), never from the
 // command line, and are never printed.
 #include "consola.h"
+#include "platform/db/cifrado.h"
 #include "platform/db/driver.h"
 #include "platform/empresa/cdescifrador.h"
+#include "platform/empresa/migracion.h"
+#include "platform/empresa/secretos.h"
 #include "platform/empresa/settings.h"
 #include "platform/error.h"
 #include "soporte_version.h"
+#include "platform/privado.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -44,10 +48,11 @@ la variable SOPORTE_SETTINGS_DIR).
   aplicacion NOMBRE [--base-datos BD] [--cadena-conexion-stdin]
              [--timeout-conexion N] [--timeout-comando N]
       Conexión con el servidor central de la aplicación NOMBRE (VexaGEST).
-      La cadena de conexión se lee de la entrada estándar y se guarda cifrada.
+      La cadena de conexión se lee de la entrada estándar y se guarda en el
+      almacén de secretos.
   login NOMBRE [--usuario USUARIO] [--clave-stdin]
       Usuario y clave SQL del motor (aplicación VexaGest); la clave se lee
-      de la entrada estándar. Los dos se guardan cifrados.
+      de la entrada estándar. Los dos se guardan en el almacén de secretos.
   parametro COD_EMPRESA NOMBRE VALOR
       Parámetro de una empresa (por ejemplo: parametro 1 EsVexaMODA True).
       Un VALOR que empiece por "--" va detrás de "--".
@@ -55,13 +60,30 @@ la variable SOPORTE_SETTINGS_DIR).
       En Windows, el controlador ODBC con que se conecta a SQL Server (por
       ejemplo: controlador "ODBC Driver 17 for SQL Server"). Sin él, el más
       nuevo de los de Microsoft instalados, o "SQL Server".
+  cifrado central|cajas [--modo MODO] [--certificados ARCHIVO]
+          [--confiar-sin-comprobar | --comprobar-certificado]
+      Cifrado de las conexiones con el servidor central o con las cajas.
+      MODO: "requerido" (sin sesión cifrada no se conecta), "si-es-posible"
+      (por omisión: se pide cifrado y, si el servidor no lo ofrece, se
+      conecta sin él y lo dice) o "no". El certificado del servidor se
+      comprueba con las autoridades del sistema o, con --certificados, con
+      las de ARCHIVO (el certificado propio de una caja la fija); solo con
+      --confiar-sin-comprobar se acepta cualquiera.
   unidades CARPETA
       Carpeta donde están las unidades C: a F: (fuera de Windows; por
       omisión /mnt): C:\ es CARPETA/c, D:\ es CARPETA/d...
+  migrar
+      Pasa al almacén de secretos los secretos guardados por versiones
+      anteriores (cifrados con la clave común).
   mostrar
-      Muestra la configuración; los valores cifrados salen como "(cifrado)".
+      Muestra la configuración; de cada secreto dice dónde está guardado,
+      nunca su valor.
 
-Cada orden escribe solo los valores que se le dan. Las claves se leen de una
+El almacén de secretos es el llavero del sistema (el Administrador de
+credenciales en Windows, el Secret Service en Linux); donde no responde, un
+archivo que solo su usuario puede leer, cifrado con una llave propia de la
+instalación. Cada orden escribe solo los valores que se le dan, y pasa al
+almacén los secretos que queden en la forma antigua. Las claves se leen de una
 línea de la entrada estándar, o se piden sin eco si es un terminal.
 Salida: 0 correcto, 2 uso incorrecto, 1 fallo.
 )ayuda";
@@ -189,9 +211,11 @@ QString leerSecreto(const QString& pregunta)
     return secreto;
 }
 
-QString cifrar(const QString& texto)
+// What earlier versions stored moves to the secret store with each write.
+void migrarLoAntiguo()
 {
-    return platform::empresa::Cifrar(texto, settings::claveDescifrado());
+    for (const QString& clave : platform::empresa::migrarSecretos())
+        escribir(std::cout, QStringLiteral("Pasado al almacén de secretos: %1.").arg(clave));
 }
 
 void ordenAplicacion(const Argumentos& a)
@@ -208,13 +232,14 @@ void ordenAplicacion(const Argumentos& a)
                                     : std::nullopt;
     const auto comando = tComando ? std::optional(entero(*tComando, QStringLiteral("--timeout-comando"), 0))
                                   : std::nullopt;
-    const std::optional<QString> cadenaCifrada =
-        cadena ? std::optional(cifrar(leerSecreto(QStringLiteral("Cadena de conexión")))) : std::nullopt;
+    const std::optional<QString> cadenaLeida =
+        cadena ? std::optional(leerSecreto(QStringLiteral("Cadena de conexión"))) : std::nullopt;
 
     if (baseDatos) settings::setValue(grupo + QStringLiteral("/BaseDatos"), *baseDatos);
-    if (cadenaCifrada) settings::setValue(grupo + QStringLiteral("/CadenaConexion"), *cadenaCifrada);
+    if (cadenaLeida) platform::empresa::guardarSecreto(grupo + QStringLiteral("/CadenaConexion"), *cadenaLeida);
     if (conexion) settings::setValue(grupo + QStringLiteral("/TimeoutConexion"), int(*conexion));
     if (comando) settings::setValue(grupo + QStringLiteral("/TimeoutComando"), int(*comando));
+    migrarLoAntiguo();
     escribir(std::cout,
              QStringLiteral("Guardada la configuración de la aplicación %1 en %2.").arg(grupo, settings::location()));
 }
@@ -225,13 +250,12 @@ void ordenLogin(const Argumentos& a)
     const auto usuario = a.opcion(QStringLiteral("usuario"));
     const bool clave = a.opcion(QStringLiteral("clave-stdin")).has_value();
     if (a.opciones.empty()) throw ErrorDeUso(QStringLiteral("login necesita --usuario, --clave-stdin o los dos"));
-    const std::optional<QString> usuarioCifrado =
-        usuario ? std::optional(cifrar(noVacio(*usuario, QStringLiteral("--usuario")))) : std::nullopt;
-    const std::optional<QString> claveCifrada =
-        clave ? std::optional(cifrar(leerSecreto(QStringLiteral("Clave")))) : std::nullopt;
+    if (usuario) noVacio(*usuario, QStringLiteral("--usuario"));
+    const std::optional<QString> claveLeida = clave ? std::optional(leerSecreto(QStringLiteral("Clave"))) : std::nullopt;
 
-    if (usuarioCifrado) settings::setValue(grupo + QStringLiteral("/Usuario"), *usuarioCifrado);
-    if (claveCifrada) settings::setValue(grupo + QStringLiteral("/Clave"), *claveCifrada);
+    if (usuario) platform::empresa::guardarSecreto(grupo + QStringLiteral("/Usuario"), *usuario);
+    if (claveLeida) platform::empresa::guardarSecreto(grupo + QStringLiteral("/Clave"), *claveLeida);
+    migrarLoAntiguo();
     escribir(std::cout,
              QStringLiteral("Guardado el inicio de sesión SQL de la aplicación %1 en %2.").arg(grupo, settings::location()));
 }
@@ -245,6 +269,7 @@ void ordenParametro(const Argumentos& a)
     for (const QString& existente : settings::childKeys(grupo))
         if (existente.compare(nombre, Qt::CaseInsensitive) == 0) settings::remove(grupo + u'/' + existente);
     settings::setValue(grupo + u'/' + nombre, a.posicionales[2]);
+    migrarLoAntiguo();
     escribir(std::cout, QStringLiteral("Guardado el parámetro %1 de la empresa %2 en %3.")
                             .arg(nombre)
                             .arg(empresa)
@@ -255,7 +280,37 @@ void ordenControlador(const Argumentos& a)
 {
     const QString nombre = noVacio(a.posicionales[0].trimmed(), QStringLiteral("NOMBRE"));
     settings::setValue(QLatin1String(platform::db::kDriverSetting), nombre);
+    migrarLoAntiguo();
     escribir(std::cout, QStringLiteral("Guardado el controlador ODBC (%1) en %2.").arg(nombre, settings::location()));
+}
+
+void ordenCifrado(const Argumentos& a)
+{
+    const QString tipo = a.posicionales[0].toLower();
+    if (tipo != QLatin1String("central") && tipo != QLatin1String("cajas"))
+        throw ErrorDeUso(QStringLiteral("cifrado se aplica a central o a cajas, no a %1").arg(a.posicionales[0]));
+    const bool central = tipo == QLatin1String("central");
+    const auto modo = a.opcion(QStringLiteral("modo"));
+    const auto certificados = a.opcion(QStringLiteral("certificados"));
+    const bool confiar = a.opcion(QStringLiteral("confiar-sin-comprobar")).has_value();
+    const bool comprobar = a.opcion(QStringLiteral("comprobar-certificado")).has_value();
+    if (a.opciones.empty()) throw ErrorDeUso(QStringLiteral("cifrado necesita al menos un valor que guardar"));
+    if (confiar && comprobar)
+        throw ErrorDeUso(QStringLiteral("--confiar-sin-comprobar y --comprobar-certificado se excluyen"));
+    platform::db::ModoCifrado leido{};
+    if (modo && !platform::db::leerModo(*modo, leido))
+        throw ErrorDeUso(QStringLiteral("--modo: se espera requerido, si-es-posible o no"));
+    if (certificados) noVacio(*certificados, QStringLiteral("--certificados"));
+
+    using platform::db::claveCifrado;
+    if (modo) settings::setValue(claveCifrado(central, "Cifrado"), platform::db::nombreModo(leido));
+    if (certificados) settings::setValue(claveCifrado(central, "Certificados"), *certificados);
+    if (confiar || comprobar)
+        settings::setValue(claveCifrado(central, "ConfiarCertificado"), confiar ? QStringLiteral("True") : QStringLiteral("False"));
+    migrarLoAntiguo();
+    escribir(std::cout, QStringLiteral("Guardado el cifrado de las conexiones con %1 en %2.")
+                            .arg(central ? QStringLiteral("el servidor central") : QStringLiteral("las cajas"),
+                                 settings::location()));
 }
 
 void ordenUnidades(const Argumentos& a)
@@ -263,16 +318,23 @@ void ordenUnidades(const Argumentos& a)
     // Where the drive letters C: to F: of Windows paths live on this system.
     const QString raiz = noVacio(a.posicionales[0], QStringLiteral("CARPETA"));
     settings::setValue(QStringLiteral("Sistema/RaizUnidades"), raiz);
+    migrarLoAntiguo();
     escribir(std::cout, QStringLiteral("Guardada la carpeta de las unidades (%1) en %2.").arg(raiz, settings::location()));
 }
 
-// Values that are never shown, enciphered or not.
+// Values that are never shown, wherever they are kept.
 bool esSecreto(const QString& clave)
 {
-    static const QStringList secretos = {QStringLiteral("CadenaConexion"), QStringLiteral("Usuario"),
-                                         QStringLiteral("Clave"), QStringLiteral("ClaveDescifrado"),
-                                         QStringLiteral("ClaveReserva")};
-    return secretos.contains(clave.section(u'/', -1), Qt::CaseInsensitive);
+    static const QStringList otras = {QStringLiteral("ClaveDescifrado"), QStringLiteral("ClaveReserva")};
+    return platform::empresa::esClaveSecreta(clave) || otras.contains(clave.section(u'/', -1), Qt::CaseInsensitive);
+}
+
+void ordenMigrar(const Argumentos&)
+{
+    const QStringList movidas = platform::empresa::migrarSecretos();
+    for (const QString& clave : movidas)
+        escribir(std::cout, QStringLiteral("Pasado al almacén de secretos: %1.").arg(clave));
+    if (movidas.isEmpty()) escribir(std::cout, QStringLiteral("No queda ningún secreto en la forma antigua."));
 }
 
 void ordenMostrar(const Argumentos&)
@@ -285,8 +347,10 @@ void ordenMostrar(const Argumentos&)
         const QVariant valor = settings::value(clave);
         QString texto = valor.typeId() == QMetaType::QStringList ? valor.toStringList().join(QStringLiteral(", "))
                                                                  : valor.toString();
-        if (texto.startsWith(QStringLiteral("sb1:")))
-            texto = QStringLiteral("(cifrado)");
+        if (platform::empresa::secretos::esReferencia(texto))
+            texto = QStringLiteral("(guardado %1)").arg(platform::empresa::secretos::dondeEsta(texto));
+        else if (platform::empresa::esFormatoAntiguo(texto))
+            texto = QStringLiteral("(cifrado con la clave común: soporte-config migrar lo pasa al almacén de secretos)");
         else if (esSecreto(clave))
             texto = QStringLiteral("(oculto: no está cifrado)");
         escribir(std::cout, QStringLiteral("  %1 = %2").arg(clave, texto));
@@ -304,7 +368,12 @@ const std::vector<Orden>& ordenes()
          ordenLogin},
         {QStringLiteral("parametro"), 3, {}, ordenParametro},
         {QStringLiteral("controlador"), 1, {}, ordenControlador},
+        {QStringLiteral("cifrado"), 1,
+         {{QStringLiteral("modo"), true}, {QStringLiteral("certificados"), true},
+          {QStringLiteral("confiar-sin-comprobar"), false}, {QStringLiteral("comprobar-certificado"), false}},
+         ordenCifrado},
         {QStringLiteral("unidades"), 1, {}, ordenUnidades},
+        {QStringLiteral("migrar"), 0, {}, ordenMigrar},
         {QStringLiteral("mostrar"), 0, {}, ordenMostrar},
     };
     return lista;
@@ -379,6 +448,7 @@ Linea analizar(const QStringList& args)
 
 int main(int argc, char* argv[])
 {
+    platform::privado::protegerProceso();
     QCoreApplication app(argc, argv);
     try {
         const Linea linea = analizar(app.arguments().mid(1));

@@ -220,6 +220,9 @@ ServerIdentity FakeEndpoint::identity() const
     id.name = kServerName;
     id.versionText = "Microsoft SQL Server (simulated)";
     id.maxTdsVersion = maxTdsVersion_;
+    id.certificateFile = certificateFile;
+    id.keyFile = keyFile;
+    id.forceEncryption = forceEncryption;
     if (maxTdsVersion_ == kTds71) {
         id.majorVersion = 8;
         id.minorVersion = 0;

@@ -53,6 +53,9 @@ public:
     void recordBatch(const std::string& text);
     void recordRpc(const sqlsim::RpcRequest& r);
     void setWaiting(bool waiting);
+    // TLS, as ServerIdentity gives it; set before the first connection.
+    std::string certificateFile, keyFile;
+    bool forceEncryption = false;
     std::atomic<int> cancelledWaits_{0};
     std::atomic<int> liveSessions_{0};
 

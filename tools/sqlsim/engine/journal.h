@@ -23,6 +23,9 @@ struct JournalEntry {
     std::string errorMessage;
     uint64_t transaction = 0;   // the descriptor the request's headers carried (TDS 7.2 on)
     int tranCountAfter = 0;     // @@TRANCOUNT when the request had run
+    // A login: whether its LOGIN7 came inside TLS, and whether the session after it is.
+    bool loginEncrypted = false;
+    bool sessionEncrypted = false;
 };
 
 class Journal {

@@ -75,6 +75,9 @@ ServerIdentity VirtualServer::identity() const
     id.minorVersion = parseMinor(m_config.version);
     id.build = parseBuild(m_config.version);
     id.collation = m_config.collation;
+    id.certificateFile = m_config.certificateFile;
+    id.keyFile = m_config.keyFile;
+    id.forceEncryption = m_config.forceEncryption;
     if (m_major <= 8) id.maxTdsVersion = kTds71;
     else if (m_major == 9) id.maxTdsVersion = kTds72;
     else if (m_major == 10) id.maxTdsVersion = kTds73;
@@ -90,6 +93,8 @@ std::unique_ptr<SessionHandler> VirtualServer::login(const LoginRequest& request
     entry.login = request.user;
     entry.database = request.database;
     entry.text = "LOGIN " + request.user + (request.database.empty() ? "" : " DATABASE " + request.database);
+    entry.loginEncrypted = request.loginEncrypted;
+    entry.sessionEncrypted = request.sessionEncrypted;
     uint64_t seq = m_journal.add(entry);
     try {
         if (!checkPassword(request.user, request.password))

@@ -45,6 +45,9 @@ struct ServerConfig {
     LineSpeed line;
     // What GETDATE and the other date functions read; the machine's clock by default.
     ServerClock clock;
+    // TLS (see ServerIdentity): a certificate and its key, PEM files.
+    std::string certificateFile, keyFile;
+    bool forceEncryption = false;
 };
 
 class VirtualServer : public ServerEndpoint {

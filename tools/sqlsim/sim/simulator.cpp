@@ -61,6 +61,13 @@ std::unique_ptr<Simulator> Simulator::fromConfigFile(const std::string& path, st
                 setup.config.clock = ServerClock::movedBy(std::chrono::milliseconds(int64_t(c.value("offsetSeconds", 0.0) * 1000)));
             setup.clockGiven = true;
         }
+        // TLS: {"certificate": "cert.pem", "key": "key.pem", "forceEncryption": true}, files beside the config.
+        if (s.contains("tls")) {
+            const auto& t = s["tls"];
+            setup.config.certificateFile = (base / t.at("certificate").get<std::string>()).string();
+            setup.config.keyFile = (base / t.at("key").get<std::string>()).string();
+            setup.config.forceEncryption = t.value("forceEncryption", false);
+        }
         if (s.contains("collation")) {
             auto c = findCollation(s["collation"].get<std::string>());
             if (!c) throw std::runtime_error("unknown collation " + s["collation"].get<std::string>());
@@ -182,9 +189,16 @@ void Simulator::stopAll()
         }
 }
 
+void Simulator::addAlias(const std::string& alias, const std::string& name)
+{
+    m_aliases.emplace_back(alias, name);
+}
+
 VirtualServer* Simulator::resolve(std::string_view dataSource)
 {
     std::string ds = trim(dataSource);
+    for (const auto& [alias, name] : m_aliases)
+        if (iequalsAscii(ds, alias)) return resolve(name);
     for (auto& e : m_entries) {
         if (!e.running) continue;
         std::string port = std::to_string(e.port);

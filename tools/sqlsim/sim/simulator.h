@@ -61,6 +61,9 @@ public:
     void setClock(const ServerClock& clock);
 
     VirtualServer* resolve(std::string_view dataSource) override;
+    // Another name a linked server may give for the server, as a client
+    // alias of the machine it runs on would.
+    void addAlias(const std::string& alias, const std::string& name);
     std::recursive_mutex& engineLock() override { return m_lock; }
 
 private:
@@ -76,6 +79,7 @@ private:
     std::recursive_mutex m_lock;
     std::vector<Entry> m_entries;
     std::optional<ServerClock> m_clock;
+    std::vector<std::pair<std::string, std::string>> m_aliases;  // alias, server name
 };
 
 } // namespace sqlsim

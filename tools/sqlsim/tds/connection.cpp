@@ -6,6 +6,7 @@
 #include "response_sink.h"
 #include "collation_wire.h"
 #include "bulk_load.h"
+#include "tls.h"
 
 #include <string>
 
@@ -37,7 +38,7 @@ SqlMessage internalError(const std::string& what)
 } // namespace
 
 Connection::Connection(int fd, ServerEndpoint& endpoint, uint16_t spid)
-    : fd_(fd), endpoint_(endpoint), reader_(fd), writer_(fd, spid)
+    : fd_(fd), spid_(spid), endpoint_(endpoint), reader_(fd), writer_(fd, spid)
 {
     writer_.onLatency([this] { endpoint_.lineDelayed(1); });
 }
@@ -57,6 +58,10 @@ void Connection::run()
         session_.reset();
     } catch (...) {
     }
+    // The packets go through the TLS session up to here.
+    reader_.setTransport(nullptr);
+    writer_.setTransport(nullptr);
+    tls_.reset();
 }
 
 void Connection::lineBegin()
@@ -80,18 +85,40 @@ bool Connection::login()
     if (!reader_.readMessage(m))
         return false;
     lineBegin();
+    uint8_t encryption = encrypt::kNotSupported;
     if (m.type == packet::kPrelogin) {
-        parsePrelogin(m.payload);
+        const bool certificate = !identity_.certificateFile.empty();
+        encryption = negotiateEncryption(parsePrelogin(m.payload).encryption, certificate, identity_.forceEncryption);
         writer_.begin();
-        writer_.put(buildPreloginResponse(identity_));
+        writer_.put(buildPreloginResponse(identity_, encryption));
         writer_.end();
+        if (encryption == encrypt::kOff || encryption == encrypt::kOn) {
+            // The handshake follows at once, in PRELOGIN packets.
+            if (!reader_.empty())
+                return false;
+            tls_ = std::make_unique<TlsServer>(fd_, identity_.certificateFile, identity_.keyFile);
+            if (!tls_->handshake(spid_))
+                return false;
+            reader_.setTransport(tls_.get());
+            writer_.setTransport(tls_.get());
+        }
         if (!reader_.readMessage(m))
             return false;
     }
-    if (m.type != packet::kLogin7)
+    // A server that forces encryption takes no login in clear.
+    if (m.type != packet::kLogin7 || encryption == encrypt::kRequired)
         return false;
 
     LoginRequest request = parseLogin7(m.payload);
+    request.loginEncrypted = tls_ != nullptr;
+    request.sessionEncrypted = tls_ && encryption == encrypt::kOn;
+    if (tls_ && encryption == encrypt::kOff) {
+        // Only the login was to be encrypted: the rest of the session is in clear.
+        if (!reader_.empty())
+            return false;
+        reader_.setTransport(nullptr);
+        writer_.setTransport(nullptr);
+    }
     login_ = request.user;
     lineBegin();
     uint32_t version = negotiateTdsVersion(request.tdsVersion, identity_.maxTdsVersion);

@@ -12,6 +12,7 @@
 namespace sqlsim::tds {
 
 class ResponseSink;
+class TlsServer;
 
 class Connection {
 public:
@@ -34,11 +35,13 @@ private:
     void lineBegin();
 
     int fd_;
+    uint16_t spid_;
     ServerEndpoint& endpoint_;
     ServerIdentity identity_;
     PacketReader reader_;
     PacketWriter writer_;
     std::unique_ptr<TokenWriter> tokens_;
+    std::unique_ptr<TlsServer> tls_;  // while the packets go through TLS
     std::unique_ptr<SessionHandler> session_;
     std::string login_;
 };

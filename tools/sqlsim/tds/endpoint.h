@@ -75,6 +75,10 @@ struct LoginRequest {
     uint32_t tdsVersion = kTds74;   // what the client asked for
     uint32_t packetSize = 4096;
     std::string hostName, user, password, appName, serverName, library, language, database;
+    // How the connection is encrypted: the LOGIN7 message inside TLS, and the
+    // whole session after it.
+    bool loginEncrypted = false;
+    bool sessionEncrypted = false;
 };
 
 struct RpcParam {
@@ -122,6 +126,11 @@ struct ServerIdentity {
     uint8_t majorVersion = 15, minorVersion = 0;
     uint16_t build = 2000;       // LOGINACK program version
     CollationId collation = 0;   // server default collation
+    // TLS: without a certificate the server answers PRELOGIN that it does not
+    // support encryption; with one it encrypts at least the login, and the
+    // whole session when the client asks or forceEncryption is set.
+    std::string certificateFile, keyFile;  // PEM
+    bool forceEncryption = false;
 };
 
 // A refused login that SQL Server answers with more than one error, in order

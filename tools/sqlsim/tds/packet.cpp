@@ -34,7 +34,8 @@ bool PacketReader::readSome(bool block)
     if (end_ == buf_.size())
         buf_.resize(buf_.size() * 2);
     for (;;) {
-        ssize_t n = recv(fd_, buf_.data() + end_, buf_.size() - end_, block ? 0 : MSG_DONTWAIT);
+        ssize_t n = transport_ ? transport_->receive(buf_.data() + end_, buf_.size() - end_, block)
+                               : recv(fd_, buf_.data() + end_, buf_.size() - end_, block ? 0 : MSG_DONTWAIT);
         if (n > 0) {
             end_ += size_t(n);
             return true;
@@ -113,7 +114,7 @@ PacketReader::Probe PacketReader::probe()
         return Probe::Closed;
     if (buffered() < packet::kHeaderSize) {
         pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, 0) <= 0)
+        if (!(transport_ && transport_->hasBuffered()) && poll(&p, 1, 0) <= 0)
             return Probe::Nothing;
         if (!readSome(false))
             return Probe::Closed;
@@ -257,7 +258,8 @@ void PacketWriter::sendBytes(const uint8_t* data, size_t size)
         std::this_thread::sleep_for(std::chrono::microseconds(size * 1000000 / bytesPerSecond_));
     size_t off = 0;
     while (!failed_ && off < size) {
-        ssize_t n = send(fd_, data + off, size - off, MSG_NOSIGNAL);
+        ssize_t n = transport_ ? transport_->sendSome(data + off, size - off)
+                               : send(fd_, data + off, size - off, MSG_NOSIGNAL);
         if (n > 0)
             off += size_t(n);
         else if (n < 0 && errno == EINTR)

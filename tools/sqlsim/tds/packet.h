@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace sqlsim::tds {
 
 namespace packet {
@@ -20,6 +22,19 @@ constexpr uint8_t kSqlBatch = 1, kPreTds7Login = 2, kRpc = 3, kTabularResult = 4
 constexpr uint8_t kStatusEom = 0x01;
 constexpr size_t kHeaderSize = 8;
 } // namespace packet
+
+// What carries the packets: the socket itself unless a TLS session is set.
+class Transport {
+public:
+    virtual ~Transport() = default;
+    // As recv(2): bytes read, 0 at the end, -1 with errno (EAGAIN when not
+    // blocking and nothing is there).
+    virtual ssize_t receive(void* buffer, size_t size, bool block) = 0;
+    // As send(2).
+    virtual ssize_t sendSome(const void* data, size_t size) = 0;
+    // Data already read from the socket and not yet returned.
+    virtual bool hasBuffered() const = 0;
+};
 
 struct Message {
     uint8_t type = 0;
@@ -40,6 +55,10 @@ public:
     // Data that starts any other packet stays buffered for readMessage.
     Probe probe();
 
+    // Reads through the transport from now on (nullptr: the socket).
+    void setTransport(Transport* transport) { transport_ = transport; }
+    bool empty() const { return buffered() == 0; }
+
 private:
     bool fill(size_t n);        // blocks until n bytes are buffered; false on EOF
     bool readSome(bool block);  // false on EOF or error
@@ -47,6 +66,7 @@ private:
     void compact();
 
     int fd_;
+    Transport* transport_ = nullptr;
     std::vector<uint8_t> buf_ = std::vector<uint8_t>(64 * 1024);
     size_t start_ = 0, end_ = 0;
     bool closed_ = false;
@@ -118,6 +138,9 @@ public:
     // as one that is not the message's last.
     void flushNow();
 
+    // Sends through the transport from now on (nullptr: the socket).
+    void setTransport(Transport* transport) { transport_ = transport; }
+
 private:
     void nextPacket();
     void writeHeader(size_t start, size_t length, bool eom);
@@ -125,6 +148,7 @@ private:
     void sendBytes(const uint8_t* data, size_t size);
 
     int fd_;
+    Transport* transport_ = nullptr;
     uint16_t spid_;
     size_t packetSize_ = 4096, messagePacketSize_ = 4096;
     std::vector<uint8_t> buf_;

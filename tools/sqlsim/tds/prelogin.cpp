@@ -6,7 +6,6 @@ namespace sqlsim::tds {
 
 namespace {
 constexpr uint8_t kVersion = 0, kEncryption = 1, kInstOpt = 2, kThreadId = 3, kMars = 4, kTerminator = 0xFF;
-constexpr uint8_t kEncryptNotSupported = 2;
 } // namespace
 
 PreloginRequest parsePrelogin(std::string_view payload)
@@ -26,7 +25,7 @@ PreloginRequest parsePrelogin(std::string_view payload)
     return req;
 }
 
-Bytes buildPreloginResponse(const ServerIdentity& identity)
+Bytes buildPreloginResponse(const ServerIdentity& identity, uint8_t encryption)
 {
     struct Option {
         uint8_t token;
@@ -39,7 +38,7 @@ Bytes buildPreloginResponse(const ServerIdentity& identity)
     put16be(version, 0);
     std::vector<Option> options = {
         {kVersion, version},
-        {kEncryption, Bytes(1, char(kEncryptNotSupported))},
+        {kEncryption, Bytes(1, char(encryption))},
         {kInstOpt, Bytes(1, '\0')},
         {kThreadId, Bytes()},
     };
