@@ -505,6 +505,15 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
             if (db->dbid == integer(v)) return Value::string(db->name, TypeKind::NVarChar, currentCollation());
         return Value::null(SqlType::nvarchar(128, currentCollation()));
     }
+    if (n == "SCHEMA_ID") {
+        if (server().is2000()) throw SqlError(195, "'SCHEMA_ID' is not a recognized built-in function name.", 15, 10);
+        Database& db = currentDatabase();
+        if (e.args.empty()) return Value::integer(1);
+        Value v = arg(0);
+        if (v.isNull()) return Value::null(SqlType::of(TypeKind::Int));
+        return db.schemaId(text(v)) ? Value::integer(*db.schemaId(text(v))) : Value::null(SqlType::of(TypeKind::Int));
+    }
+    if (n == "APPLOCK_MODE") return applockMode(arg(0), arg(1), arg(2));
     if (n == "DB_ID") {
         if (e.args.empty()) return Value::integer(currentDatabase().dbid, TypeKind::SmallInt);
         Value v = arg(0);
@@ -616,6 +625,11 @@ ExprType Executor::functionType(const ast::Expr& e, const Scope& scope)
         n == "USER_NAME" || n == "HOST_NAME" || n == "APP_NAME" || n == "CURRENT_USER" || n == "SYSTEM_USER")
         return {SqlType::nvarchar(128, coll), true};
     if (n == "DB_ID") return {SqlType::of(TypeKind::SmallInt), true};
+    if (n == "SCHEMA_ID" || n == "APPLOCK_MODE") {
+        if (server().is2000()) throw SqlError(195, "'" + n + "' is not a recognized built-in function name.", 15, 10);
+        if (n == "APPLOCK_MODE") return {SqlType::nvarchar(32, coll), false};
+        return {SqlType::of(TypeKind::Int), true};
+    }
     if (n == "SCOPE_IDENTITY" || n == "IDENT_CURRENT" || n == "IDENT_SEED" || n == "IDENT_INCR")
         return {SqlType::decimal(38, 0), true};
     if (n == "YEAR" || n == "MONTH" || n == "DAY" || n == "DATEPART" || n == "DATEDIFF" || n == "LEN" || n == "DATALENGTH" ||

@@ -281,6 +281,14 @@ const std::map<std::string, Procedure>& procedures()
         {"sp_serveroption", {{"@server", "@optname", "@optvalue"}, 3, serverOption}},
         {"sp_configure", {{"@configname", "@configvalue"}, 0, configure}},
         {"sp_executesql", {{"@stmt", "@params"}, 1, nullptr}},  // run by runProcedure itself
+        {"sp_getapplock", {{"@Resource", "@LockMode", "@LockOwner", "@LockTimeout", "@DbPrincipal"}, 2,
+                           [](Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>& p) {
+                               ex.setReturnStatus(ex.getAppLock(a, p));
+                           }}},
+        {"sp_releaseapplock", {{"@Resource", "@LockOwner", "@DbPrincipal"}, 1,
+                               [](Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>& p) {
+                                   ex.setReturnStatus(ex.releaseAppLock(a, p));
+                               }}},
     };
     return all;
 }
@@ -305,14 +313,20 @@ void Executor::runExec(const ast::ExecStatement& st)
         if (a.value) p.value = eval(*a.value, empty);
         params.push_back(p);
     }
+    if (!st.returnVariable.empty()) declaredVariable(st.returnVariable);  // 137 before the call
     runProcedure(st.procedure.object.text, params, true);
+    if (!st.returnVariable.empty()) {
+        Value& var = declaredVariable(st.returnVariable);
+        var = convertValue(Value::integer(m_returnStatus), var.type, 0, m_session.dateFormat);
+    }
 }
 
 void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>& params, bool inBatch)
 {
     ExecuteSqlCall call;
+    m_returnStatus = 0;
     auto finish = [&](bool ok) {
-        m_sink.returnStatus(ok ? 0 : 1);
+        m_sink.returnStatus(ok ? m_returnStatus : 1);
         for (const auto& [index, value] : call.outputs) m_sink.returnValue(uint16_t(index), params[index].name, value);
         m_sink.done(ResultSink::DoneKind::DoneProc, ok ? 0 : ResultSink::kDoneError, 0xE0, std::nullopt);
     };
