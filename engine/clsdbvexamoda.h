@@ -121,14 +121,15 @@ private:
     int32_t TiempoLimite();  // read once for the engine's life, at its first use
     void ComprobarBasesDatos() const;  // raises when a run's source or target database is not named
 
-    // Table copy.
+    // Table copy. A copy given a schema works on that schema's table on both
+    // sides and looks it up there; without one, on dbo's, looked up by name.
     int32_t ImportarTabla(const QString& strTabla, const QString& strServidor, const QString& strBaseDatos,
-                          const QString& strFiltro);
-    QString GetSELECT(const QString& strTabla, bool& bIdentidad, bool& bDesdeCentral);
-    bool ExisteTabla(const QString& strTabla);
+                          const QString& strFiltro, const QString& esquema = QString());
+    QString GetSELECT(const QString& strTabla, bool& bIdentidad, bool& bDesdeCentral, const QString& esquema = QString());
+    bool ExisteTabla(const QString& strTabla, const QString& esquema = QString());
     // The table's column query of a till-to-till copy, and the list of columns a copy names.
-    QString ConsultaColumnas(const QString& strTabla) const;
-    QString PropiedadesColumna(const QString& strTabla) const;
+    QString ConsultaColumnas(const QString& strTabla, const QString& esquema = QString()) const;
+    QString PropiedadesColumna(const QString& strTabla, const QString& esquema = QString()) const;
     static CatalogoDestino::Columna ColumnaLeida(platform::db::Recordset& rs, int primera);
     QString ListaColumnas(const QList<CatalogoDestino::Columna>& columnas, bool& bIdentidad);
     QString ConsultaCatalogo(const QString& tabla) const;  // every table's columns for a null name
@@ -149,14 +150,22 @@ private:
     void PrepararClaves(const QStringList& tablas);
     void RestaurarClaves();  // switches on, rows checked, every key PrepararClaves switched off
     bool EsReferenciada(const QString& tabla) const;
-    QString tablaDestino(const QString& tabla) const;
+    QString tablaDestino(const QString& tabla, const QString& esquema = QString()) const;
 
     // Table selection; the tables whose copy failed are kept for TablasFallidas().
     void ImportarTablas();
     void ImportarTodasTablas();
-    void CopiarTablas(const QString& consulta);
+    // A table as a table loop lists it: its schema only in the repair's loop.
+    struct TablaListada {
+        QString esquema;
+        QString nombre;
+        QString mostrado() const;  // the name the result lines give it
+    };
+    void CopiarTablas(const QString& consulta, bool conEsquema);
     QString TablasExcluidas() const;
     QString ConsultaTodasTablas() const;
+    QList<TablaListada> TablasBase(platform::db::Connection& conexion);
+    void CrearEsquemas(const QList<TablaListada>& tablas);
 
     // Target preparation and linked server.
     void CrearDBDestino();

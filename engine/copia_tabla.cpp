@@ -14,10 +14,13 @@ using namespace nombres;
 using platform::db::Recordset;
 
 int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& strServidor, const QString& strBaseDatos,
-                                     const QString& strFiltro)
+                                     const QString& strFiltro, const QString& esquema)
 {
     QString ultimoSQL;
-    const QString destino = tablaDestino(strTabla);
+    const QString destino = tablaDestino(strTabla, esquema);
+    const QString dueno = suelto(esquema.isEmpty() ? QStringLiteral("dbo") : esquema);
+    // The run's catalog knows the target's tables by name alone.
+    const CatalogoDestino* catalogo = esquema.isEmpty() && mCatalogo ? &*mCatalogo : nullptr;
     // How far the copy went, so that a failure undoes exactly what was started.
     bool tablaPresente = false;
     bool temporalPedida = false;
@@ -51,22 +54,22 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
     try {
         const QString servidor = strServidor.isEmpty() ? ruta().srvOrigen : strServidor;
         const QString baseDatos = strBaseDatos.isEmpty() ? ruta().dbOrigen : strBaseDatos;
-        const QString origen = QStringLiteral("[%1].[%2].dbo.[%3] %4")
-                                   .arg(corchetes(servidor), corchetes(baseDatos), corchetes(strTabla), strFiltro);
+        const QString origen = QStringLiteral("[%1].[%2].%3.[%4] %5")
+                                   .arg(corchetes(servidor), corchetes(baseDatos), dueno, corchetes(strTabla), strFiltro);
         bool bIdentidad = false;
         bool bDesdeCentral = ruta().servidorCentral == servidor;
         QString columnas;
 
-        const bool creada = !ExisteTabla(strTabla);
+        const bool creada = !ExisteTabla(strTabla, esquema);
         tablaPresente = !creada;
         if (creada) {
             Lote estructura;
-            estructura.agregar(QStringLiteral("SELECT * INTO [%1].dbo.[%2] FROM [%3].%4.dbo.[%2] WHERE 1=2")
+            estructura.agregar(QStringLiteral("SELECT * INTO [%1].%5.[%2] FROM [%3].%4.%5.[%2] WHERE 1=2")
                                    .arg(corchetes(ruta().dbDestino), corchetes(strTabla), corchetes(ruta().srvOrigen),
-                                        suelto(ruta().dbOrigen)),
+                                        suelto(ruta().dbOrigen), dueno),
                                Lote::ConResultado);
             // The new table's columns come back with it, unless they must be matched with the central server's.
-            const bool conColumnas = mCatalogo && !bDesdeCentral;
+            const bool conColumnas = catalogo && !bDesdeCentral;
             if (conColumnas) estructura.agregar(ConsultaCatalogo(strTabla), Lote::ConResultado);
             auto rs = ejecutar(estructura);
             tablaPresente = true;
@@ -82,8 +85,8 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
             if (rs->State() == platform::db::adStateOpen) rs->Close();
         }
         if (columnas.isEmpty()) {
-            const auto conocidas = mCatalogo && !bDesdeCentral ? mCatalogo->columnas(strTabla) : QList<CatalogoDestino::Columna>();
-            columnas = conocidas.isEmpty() ? GetSELECT(strTabla, bIdentidad, bDesdeCentral) : ListaColumnas(conocidas, bIdentidad);
+            const auto conocidas = catalogo && !bDesdeCentral ? catalogo->columnas(strTabla) : QList<CatalogoDestino::Columna>();
+            columnas = conocidas.isEmpty() ? GetSELECT(strTabla, bIdentidad, bDesdeCentral, esquema) : ListaColumnas(conocidas, bIdentidad);
         }
 
         if (creada && !bIdentidad) {
@@ -190,9 +193,10 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
 }
 
 // The target table of a copy, as the statements name it.
-QString clsDBVexaMODA::tablaDestino(const QString& tabla) const
+QString clsDBVexaMODA::tablaDestino(const QString& tabla, const QString& esquema) const
 {
-    return suelto(ruta().dbDestino) + QStringLiteral(".dbo.") + suelto(tabla);
+    return QStringLiteral("%1.%2.%3").arg(suelto(ruta().dbDestino), suelto(esquema.isEmpty() ? QStringLiteral("dbo") : esquema),
+                                          suelto(tabla));
 }
 
 // The rows a table holds once its copy committed and only the tidying failed.
@@ -254,19 +258,34 @@ bool clsDBVexaMODA::DeshacerCopia(const QString& destino, bool transaccion, bool
     return deshecha;
 }
 
-QString clsDBVexaMODA::ConsultaColumnas(const QString& strTabla) const
+namespace {
+
+// The table as object_id names it, between quotes.
+QString objetoTabla(const QString& tabla, const QString& esquema)
 {
-    const QString objeto = comillas(suelto(strTabla));
-    // Computed and rowversion columns cannot be inserted into: the query
-    // says which they are so that the list leaves them out.
-    return QStringLiteral("SELECT Column_name, (SELECT columnproperty (object_id ('dbo.") + objeto +
-           QStringLiteral("' ),Column_name, 'IsIdentity')) AS IsIdentity") + PropiedadesColumna(strTabla) +
-           QStringLiteral(" FROM Information_Schema.Columns  WHERE Table_Name='") + comillas(strTabla) + QStringLiteral("'");
+    return comillas(suelto(esquema.isEmpty() ? QStringLiteral("dbo") : esquema) + QLatin1Char('.') + suelto(tabla));
 }
 
-QString clsDBVexaMODA::PropiedadesColumna(const QString& strTabla) const
+QString filtroEsquema(const QString& esquema)
 {
-    return QStringLiteral(", (SELECT columnproperty (object_id ('dbo.") + comillas(suelto(strTabla)) +
+    return esquema.isEmpty() ? QString() : QStringLiteral(" AND Table_Schema='") + comillas(esquema) + QStringLiteral("'");
+}
+
+} // namespace
+
+QString clsDBVexaMODA::ConsultaColumnas(const QString& strTabla, const QString& esquema) const
+{
+    // Computed and rowversion columns cannot be inserted into: the query
+    // says which they are so that the list leaves them out.
+    return QStringLiteral("SELECT Column_name, (SELECT columnproperty (object_id ('") + objetoTabla(strTabla, esquema) +
+           QStringLiteral("' ),Column_name, 'IsIdentity')) AS IsIdentity") + PropiedadesColumna(strTabla, esquema) +
+           QStringLiteral(" FROM Information_Schema.Columns  WHERE Table_Name='") + comillas(strTabla) + QStringLiteral("'") +
+           filtroEsquema(esquema);
+}
+
+QString clsDBVexaMODA::PropiedadesColumna(const QString& strTabla, const QString& esquema) const
+{
+    return QStringLiteral(", (SELECT columnproperty (object_id ('") + objetoTabla(strTabla, esquema) +
            QStringLiteral("' ),Column_name, 'IsComputed')) AS IsComputed, DATA_TYPE");
 }
 
@@ -297,7 +316,7 @@ QString clsDBVexaMODA::ListaColumnas(const QList<CatalogoDestino::Columna>& colu
     return lista.mid(1);
 }
 
-QString clsDBVexaMODA::GetSELECT(const QString& strTabla, bool& bIdentidad, bool& bDesdeCentral)
+QString clsDBVexaMODA::GetSELECT(const QString& strTabla, bool& bIdentidad, bool& bDesdeCentral, const QString& esquema)
 {
     try {
         const QString objeto = comillas(suelto(strTabla));
@@ -312,7 +331,7 @@ QString clsDBVexaMODA::GetSELECT(const QString& strTabla, bool& bIdentidad, bool
                        corchetes(ruta().servidorCentral) + QStringLiteral("].") + suelto(BaseDatosCentral()) +
                        QStringLiteral(".Information_Schema.Columns WHERE table_name='") + tabla + QStringLiteral("')");
         } else {
-            consulta = ConsultaColumnas(strTabla);
+            consulta = ConsultaColumnas(strTabla, esquema);
         }
         Recordset rs;
         rs.Open(consulta, *ConexionDestino(), platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
@@ -370,12 +389,12 @@ void clsDBVexaMODA::CargarCatalogo()
     }
 }
 
-bool clsDBVexaMODA::ExisteTabla(const QString& strTabla)
+bool clsDBVexaMODA::ExisteTabla(const QString& strTabla, const QString& esquema)
 {
-    if (mCatalogo) return mCatalogo->existe(strTabla);
+    if (mCatalogo && esquema.isEmpty()) return mCatalogo->existe(strTabla);
     Recordset rs;
     rs.Open(QStringLiteral("SELECT table_name FROM Information_Schema.Tables WHERE table_name ='") +
-                nombres::comillas(strTabla) + QStringLiteral("'"),
+                nombres::comillas(strTabla) + QStringLiteral("'") + filtroEsquema(esquema),
             *ConexionDestino(), platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
             platform::db::adOptionUnspecified);
     const bool existe = !rs.Eof();

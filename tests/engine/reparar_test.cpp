@@ -24,8 +24,8 @@ TEST_F(Reparar, AFullRepairBringsTheDataBackAndStartsTheUpdater)
     EXPECT_EQ(e->DBDestino(), QStringLiteral("VexaMODA"));
     EXPECT_EQ(events.infos, (std::vector<std::string>{"Copiando datos desde VexaMODA_Temp a VexaMODA"}));
     EXPECT_TRUE(events.errors.empty()) << events.errors[0].first << ": " << events.errors[0].second;
-    // Two copies of two tables each.
-    EXPECT_EQ(events.after.size(), 4u);
+    // Two copies of three tables each: a rescue leaves out no name.
+    EXPECT_EQ(events.after.size(), 6u);
 
     EXPECT_EQ(query("TPV05", "VexaMODA", "SELECT Codigo, Descripcion FROM Articulos ORDER BY Codigo"),
               (std::vector<Row>{{"1", "Camisa"}, {"2", "Falda"}}));
@@ -110,12 +110,14 @@ TEST_F(Reparar, ServersOwnNameRefusesEveryCopyAndNothingIsOfferedForDropping)
     e->RepararBD();
     qunsetenv("FREETDSCONF");
     EXPECT_TRUE(ui.asked.empty());
-    ASSERT_EQ(events.errors.size(), 4u);
+    ASSERT_EQ(events.errors.size(), 6u);
     EXPECT_EQ(events.errors[0].second, "Server 'TPV05' is not configured for DATA ACCESS.");
-    EXPECT_EQ(events.errors[2], (std::pair<std::string, std::string>{
-                                    "Comprobar Articulos", "la tabla no está en VexaMODA_Temp (filas: 2 en VexaMODA)"}));
     EXPECT_EQ(events.errors[3], (std::pair<std::string, std::string>{
+                                    "Comprobar Articulos", "la tabla no está en VexaMODA_Temp (filas: 2 en VexaMODA)"}));
+    EXPECT_EQ(events.errors[4], (std::pair<std::string, std::string>{
                                     "Comprobar Familias", "la tabla no está en VexaMODA_Temp (filas: 1 en VexaMODA)"}));
+    EXPECT_EQ(events.errors[5], (std::pair<std::string, std::string>{
+                                    "Comprobar sysdiagramas", "la tabla no está en VexaMODA_Temp (filas: 0 en VexaMODA)"}));
     EXPECT_EQ(e->EstadoFinal(), kDetenidaEnEmergencia);
     EXPECT_FALSE(e->CopiaDeVuelta());
     for (const auto& st : f.journal("TPV05")) EXPECT_EQ(st.find("DROP DATABASE"), std::string::npos) << st;
