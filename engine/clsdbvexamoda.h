@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bloqueo_puente.h"
 #include "catalogo_destino.h"
 #include "ruta.h"
 #include "platform/db/connection.h"
@@ -57,6 +58,12 @@ public:
     void setCEmpresa(std::shared_ptr<platform::empresa::cEmpresa> clsEmp) { mcEmpresa = std::move(clsEmp); }
 
     platform::Variant Importar();
+    // Waits until no other bridge run holds the bridge database puente on the
+    // central server servidor and takes it for this run; alEsperar is called
+    // once if another run holds it. A stop request raises kCanceladoPorUsuario,
+    // and the engine's time limit a time-out, with nothing changed.
+    std::unique_ptr<BloqueoPuente> BloquearPuente(const QString& servidor, const QString& puente,
+                                                  const std::function<void()>& alEsperar);
     void RepararBD();
     // How the last RepararBD that returned ended: whether the copy back into the
     // recreated database ran, and, when the repair stopped short of it or left the

@@ -143,6 +143,13 @@ void PanelProgreso::tabla(const QString& nombre, int n, int total)
     m_barra->setValue(n - 1);
 }
 
+void PanelProgreso::aviso(const QString& texto)
+{
+    m_tabla->setText(texto);
+    m_cuenta->clear();
+    m_barra->setRange(0, 0);
+}
+
 void PanelProgreso::terminar()
 {
     m_segundero.stop();

@@ -101,6 +101,8 @@ public:
     explicit PanelProgreso(QWidget* parent = nullptr);
     void empezar();
     void tabla(const QString& nombre, int n, int total);
+    // A wait with no table count: the text, and the bar busy.
+    void aviso(const QString& texto);
     void terminar();
 
 private:
