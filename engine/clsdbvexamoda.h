@@ -143,6 +143,12 @@ private:
     void CargarCatalogo();
     int32_t FilasConfirmadas(const QString& destino);
     void ReiniciarIdentidad(const QString& destino, bool copiadas, QString& ultimoSQL);
+    struct Comprobacion {
+        enum Estado { Refrescada, Conservada, Desconocida } estado = Desconocida;
+        int32_t filas = 0;  // when refreshed
+        QString texto;      // what was found, and what was compared
+    };
+    Comprobacion ComprobarTabla(const QString& destino, const QString& origen, bool identidad, bool xactAbort);
     // Undoes what a failed copy started; answers whether the table is known to hold its old rows.
     bool DeshacerCopia(const QString& destino, bool transaccion, bool identidad, bool xactAbort, bool temporal);
 
@@ -202,6 +208,7 @@ private:
     QList<ClaveExterna> mClaves;  // switched off by this loop
     QStringList mTablasReferenciadas;
     QString mColumnaIdentidad;  // of the table whose column list was last made
+    QString mColumnasSuma;      // of that list, those BINARY_CHECKSUM reads
     std::optional<CatalogoDestino> mCatalogo;  // the target's, while a table loop runs
     int mTablasFallidas = 0;  // tables whose copy failed, counted by ImportarTabla
     std::optional<int32_t> mTiempoLimite;

@@ -17,6 +17,7 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
                                      const QString& strFiltro, const QString& esquema)
 {
     QString ultimoSQL;
+    QString origenLeido;
     const QString destino = tablaDestino(strTabla, esquema);
     const QString dueno = suelto(esquema.isEmpty() ? QStringLiteral("dbo") : esquema);
     // The run's catalog knows the target's tables by name alone.
@@ -29,6 +30,7 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
     bool identidadActiva = false;
     bool confirmando = false;
     bool confirmada = false;
+    bool sinRespuesta = false;  // the COMMIT's batch ended without the server's word on it
     // A batch that fails names, in ultimoSQL, the statement that failed, and in fallida its index.
     int fallida = -1;
     bool sinEnviar = false;  // the run was stopped before the batch went out
@@ -56,6 +58,7 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         const QString baseDatos = strBaseDatos.isEmpty() ? ruta().dbOrigen : strBaseDatos;
         const QString origen = QStringLiteral("[%1].[%2].%3.[%4] %5")
                                    .arg(corchetes(servidor), corchetes(baseDatos), dueno, corchetes(strTabla), strFiltro);
+        origenLeido = origen;
         bool bIdentidad = false;
         bool bDesdeCentral = ruta().servidorCentral == servidor;
         QString columnas;
@@ -168,14 +171,24 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         int32_t insertadas = 0;
         try {
             ejecutar(cierre, &insertadas);
-        } catch (const platform::Error&) {
+        } catch (const platform::Error& e) {
             // Unknown, or at or after the COMMIT: it may have gone through.
             confirmando = !sinEnviar && (fallida < 0 || fallida >= primeraDelCierre);
             confirmada = !sinEnviar && fallida > primeraDelCierre;
+            // A lost connection or a cancel tells nothing of how far the batch went.
+            sinRespuesta = !sinEnviar && e.nativeError() == 0;
             throw;
         }
         return primeraDelCierre == 1 ? insertadas : filas;
     } catch (const platform::Error& e) {
+        if (sinRespuesta) {
+            const Comprobacion c = ComprobarTabla(destino, origenLeido, identidadActiva, xactAbort);
+            modPrincipal::EscribirLog(QStringLiteral("Ultimo SQL Lanzado: \r\n") + ultimoSQL + QStringLiteral("\r\n") + c.texto);
+            if (c.estado == Comprobacion::Refrescada) return c.filas;
+            ++mTablasFallidas;
+            avisarError(QStringLiteral("Importar Tabla  (0)") + strTabla, e.description() + QLatin1Char(' ') + c.texto);
+            return 0;
+        }
         if (confirmada) {
             // The rows are in: only the session is left to tidy.
             DeshacerCopia(destino, false, identidadActiva, xactAbort, true);
@@ -305,14 +318,21 @@ CatalogoDestino::Columna clsDBVexaMODA::ColumnaLeida(platform::db::Recordset& rs
 QString clsDBVexaMODA::ListaColumnas(const QList<CatalogoDestino::Columna>& columnas, bool& bIdentidad)
 {
     QString lista;
+    QStringList suma;
     for (const auto& c : columnas) {
         if (!bIdentidad && c.identidad) {
             bIdentidad = true;
             mColumnaIdentidad = c.nombre;
         }
         const bool rowversion = c.tipo.compare(QStringLiteral("timestamp"), Qt::CaseInsensitive) == 0;
-        if (!c.calculada && !rowversion) lista += QStringLiteral(", ") + suelto(c.nombre);
+        if (c.calculada || rowversion) continue;
+        lista += QStringLiteral(", ") + suelto(c.nombre);
+        // BINARY_CHECKSUM cannot read these.
+        static const QStringList sinSuma{QStringLiteral("text"), QStringLiteral("ntext"), QStringLiteral("image"),
+                                         QStringLiteral("xml")};
+        if (!sinSuma.contains(c.tipo, Qt::CaseInsensitive)) suma << suelto(c.nombre);
     }
+    mColumnasSuma = suma.join(QStringLiteral(", "));
     return lista.mid(1);
 }
 
@@ -400,4 +420,75 @@ bool clsDBVexaMODA::ExisteTabla(const QString& strTabla, const QString& esquema)
     const bool existe = !rs.Eof();
     rs.Close();
     return existe;
+}
+
+// What a table holds once the answer to its COMMIT's batch was lost: its rows
+// and their BINARY_CHECKSUM sum against those it was to get (the session's
+// copy of them when the session is still there, else the source as it is
+// now). The session is tidied first, whatever the failure's position.
+clsDBVexaMODA::Comprobacion clsDBVexaMODA::ComprobarTabla(const QString& destino, const QString& origen, bool identidad,
+                                                         bool xactAbort)
+{
+    Comprobacion c;
+    const QString columnas = mColumnasSuma;
+    const bool misma = ruta().conDestino && ruta().conDestino->State() == platform::db::adStateOpen;
+    if (misma) DeshacerCopia(destino, true, identidad, xactAbort, false);
+    std::optional<int32_t> filas;
+    try {
+        // A server that dropped the connection may take a moment to answer again.
+        std::shared_ptr<platform::db::Connection> conexion;
+        for (int intento = 1; !conexion; ++intento) {
+            try {
+                conexion = ConexionDestino();
+            } catch (const platform::Error&) {
+                if (intento == 3) throw;
+                QThread::msleep(500);
+            }
+        }
+        auto leer = [&](const QString& tabla) {
+            auto rs = conexion->Execute(QStringLiteral("SELECT COUNT(*), CHECKSUM_AGG(BINARY_CHECKSUM(%1)) FROM %2")
+                                            .arg(columnas.isEmpty() ? QStringLiteral("*") : columnas, tabla),
+                                        nullptr, platform::db::adOptionUnspecified);
+            const std::pair<int32_t, platform::Variant> r{rs->Fields(0).Value.toLong(), rs->Fields(1).Value};
+            rs->Close();
+            return r;
+        };
+        bool copiaDeSesion = false;
+        if (misma) {
+            auto rs = conexion->Execute(QStringLiteral("SELECT OBJECT_ID('tempdb..#CopiaTabla')"), nullptr,
+                                        platform::db::adOptionUnspecified);
+            copiaDeSesion = !rs->Fields(0).Value.isNull();
+            rs->Close();
+        }
+        const auto tiene = leer(destino);
+        filas = tiene.first;
+        const auto nuevas = leer(copiaDeSesion ? QStringLiteral("#CopiaTabla") : origen);
+        if (copiaDeSesion)
+            DeshacerCopia(destino, false, false, false, true);
+        const bool iguales = !columnas.isEmpty() && tiene.first == nuevas.first &&
+                             tiene.second.isNull() == nuevas.second.isNull() &&
+                             (tiene.second.isNull() || tiene.second.toLong() == nuevas.second.toLong());
+        const QString comparado = QStringLiteral("filas y CHECKSUM_AGG(BINARY_CHECKSUM(") + columnas + QStringLiteral(")) de ") +
+                                  (copiaDeSesion ? QStringLiteral("las filas copiadas") : QStringLiteral("la tabla de origen"));
+        if (iguales) {
+            c.estado = Comprobacion::Refrescada;
+            c.filas = tiene.first;
+            c.texto = QStringLiteral("Se perdió la respuesta del servidor; la tabla está refrescada: ") + comparado +
+                      QStringLiteral(" coinciden (") + QString::number(tiene.first) + QStringLiteral(" filas).");
+        } else if (copiaDeSesion) {
+            // One transaction held the emptying and the copy: without the new rows the table has its old ones.
+            c.estado = Comprobacion::Conservada;
+            c.texto = QStringLiteral("La tabla conserva sus filas. Comprobado: tiene ") + QString::number(tiene.first) +
+                      QStringLiteral(" filas, y no coinciden sus ") + comparado + QStringLiteral(".");
+        } else {
+            c.texto = QStringLiteral("No se ha podido saber si la tabla tiene las filas nuevas (") + comparado +
+                      QStringLiteral(" no coinciden): tiene ") + QString::number(tiene.first) + QStringLiteral(" filas.");
+        }
+    } catch (const platform::Error& e) {
+        c.texto = QStringLiteral("No se ha podido saber si la tabla tiene las filas nuevas: ") +
+                  (filas ? QStringLiteral("tiene ") + QString::number(*filas) + QStringLiteral(" filas; ")
+                         : QStringLiteral("no se pudieron contar sus filas; ")) +
+                  e.description();
+    }
+    return c;
 }

@@ -98,6 +98,12 @@ Value Executor::evalAggregate(const ast::Expr& e, const Scope& scope)
     if (n == "COUNT") return Value::integer(int64_t(values.size()));
     if (n == "COUNT_BIG") return Value::integer(int64_t(values.size()), TypeKind::BigInt);
     if (values.empty()) return Value::null(t.type);
+    if (n == "CHECKSUM_AGG") {
+        // Order-free, so equal rows in any order agree; a row twice cancels out, as on SQL Server.
+        int32_t agg = 0;
+        for (const Value& v : values) agg ^= int32_t(convertValue(v, SqlType::of(TypeKind::Int), 0, m_session.dateFormat).asInt64());
+        return Value::integer(agg);
+    }
     if (n == "MIN" || n == "MAX") {
         Value best = values[0];
         for (size_t i = 1; i < values.size(); ++i) {
@@ -119,8 +125,27 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
 {
     const std::string& n = e.name;
     DateFormat df = m_session.dateFormat;
-    if (n == "COUNT" || n == "COUNT_BIG" || n == "SUM" || n == "AVG" || n == "MIN" || n == "MAX")
+    if (n == "COUNT" || n == "COUNT_BIG" || n == "SUM" || n == "AVG" || n == "MIN" || n == "MAX" || n == "CHECKSUM_AGG")
         return evalAggregate(e, scope);
+    if (n == "BINARY_CHECKSUM") {
+        // A hash of each value's type and bytes: equal rows give equal sums,
+        // and strings differing in case do not. text, ntext and image are
+        // left out, as SQL Server leaves out what it cannot compare.
+        uint32_t h = 0;
+        bool comparable = false;
+        for (const auto& a : e.args) {
+            Value v = eval(*a, scope);
+            if (v.type.kind == TypeKind::Text || v.type.kind == TypeKind::NText || v.type.kind == TypeKind::Image) continue;
+            comparable = true;
+            std::string bytes = v.isNull() ? std::string("\x01null") : std::to_string(int(v.type.kind)) + ":" + toSqlText(v);
+            uint32_t f = 2166136261u;
+            for (unsigned char c : bytes) f = (f ^ c) * 16777619u;
+            h = ((h << 4) | (h >> 28)) ^ f;
+        }
+        if (!comparable)
+            throw SqlError(8184, "Error in binarychecksum. There are no comparable columns in the binarychecksum input.", 16, 1);
+        return Value::integer(int32_t(h));
+    }
     auto arg = [&](size_t i) { return eval(*e.args.at(i), scope); };
     auto text = [&](const Value& v) {
         return v.type.isCharacter() ? v.asString() : toSqlText(convertValue(v, SqlType::varchar(8000, currentCollation()), 0, df));
@@ -575,6 +600,8 @@ ExprType Executor::functionType(const ast::Expr& e, const Scope& scope)
     auto argType = [&](size_t i) { return typeOf(*e.args.at(i), scope); };
     CollationId coll = currentCollation();
     if (n == "COUNT") return {SqlType::of(TypeKind::Int), false};
+    if (n == "CHECKSUM_AGG") return {SqlType::of(TypeKind::Int), true};
+    if (n == "BINARY_CHECKSUM") return {SqlType::of(TypeKind::Int), false};
     if (n == "COUNT_BIG") return {SqlType::of(TypeKind::BigInt), false};
     if (n == "MIN" || n == "MAX") return {argType(0).type, true};
     if (n == "SUM" || n == "AVG") {
