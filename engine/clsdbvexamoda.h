@@ -142,7 +142,7 @@ private:
     QString ConsultaCatalogo(const QString& tabla) const;  // every table's columns for a null name
     void CargarCatalogo();
     int32_t FilasConfirmadas(const QString& destino);
-    void ReiniciarIdentidad(const QString& destino, bool copiadas, QString& ultimoSQL);
+    void ReiniciarIdentidad(const QString& destino, bool copiadas, const QString& actual, QString& ultimoSQL);
     struct Comprobacion {
         enum Estado { Refrescada, Conservada, Desconocida } estado = Desconocida;
         int32_t filas = 0;  // when refreshed

@@ -31,6 +31,8 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
     bool confirmando = false;
     bool confirmada = false;
     bool sinRespuesta = false;  // the COMMIT's batch ended without the server's word on it
+    bool reseedEnviado = false;
+    QString identidadAntes;  // IDENT_CURRENT before the copy of a referenced identity table
     // A batch that fails names, in ultimoSQL, the statement that failed, and in fallida its index.
     int fallida = -1;
     bool sinEnviar = false;  // the run was stopped before the batch went out
@@ -154,9 +156,17 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         int32_t filas = 0;
         Lote cierre;
         if (referenciada && bIdentidad) {
-            // The identity is set from the rows copied, inside the transaction.
+            // The identity is set from the rows copied, inside the transaction;
+            // a rollback does not set it back, so its value before is kept.
+            {
+                auto actual = ejecutar(Lote().agregar(QStringLiteral("SELECT IDENT_CURRENT('%1')").arg(comillas(destino)),
+                                                      Lote::ConResultado));
+                if (!actual->Eof() && !actual->Fields(0).Value.isNull()) identidadAntes = actual->Fields(0).Value.toString();
+                actual->Close();
+            }
             ejecutar(Lote().agregar(insercion, Lote::ConResultado), &filas);
-            if (filas > 0 || borradas > 0) ReiniciarIdentidad(destino, filas > 0, ultimoSQL);
+            reseedEnviado = true;
+            ReiniciarIdentidad(destino, filas > 0, identidadAntes, ultimoSQL);
         } else {
             cierre.agregar(insercion, Lote::ConResultado);
         }
@@ -173,7 +183,9 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
             ejecutar(cierre, &insertadas);
         } catch (const platform::Error& e) {
             // Unknown, or at or after the COMMIT: it may have gone through.
-            confirmando = !sinEnviar && (fallida < 0 || fallida >= primeraDelCierre);
+            // The server refusing the COMMIT itself is known: nothing went through.
+            const bool commitRechazado = e.nativeError() != 0 && fallida == primeraDelCierre;
+            confirmando = !sinEnviar && !commitRechazado && (fallida < 0 || fallida >= primeraDelCierre);
             confirmada = !sinEnviar && fallida > primeraDelCierre;
             // A lost connection or a cancel tells nothing of how far the batch went.
             sinRespuesta = !sinEnviar && e.nativeError() == 0;
@@ -195,6 +207,18 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
             return FilasConfirmadas(destino);
         }
         const bool deshecha = DeshacerCopia(destino, transaccion, identidadActiva, xactAbort, temporalPedida);
+        if (reseedEnviado && deshecha && !confirmando && !identidadAntes.isEmpty()) {
+            // The rows are back; without this the next row would take a value in use.
+            try {
+                ConexionDestino()->Execute(
+                    QStringLiteral("DBCC CHECKIDENT ('%1', RESEED, %2)").arg(comillas(destino), identidadAntes), nullptr,
+                    platform::db::adOptionUnspecified);
+            } catch (const platform::Error& r) {
+                avisarError(QStringLiteral("Importar Tabla  (0)") + strTabla,
+                            QStringLiteral("No se pudo devolver la identidad a ") + identidadAntes + QStringLiteral(": ") +
+                                r.description());
+            }
+        }
         // A COMMIT whose answer never came may have gone through.
         const bool conservada = tablaPresente && deshecha && !confirmando;
         ++mTablasFallidas;
@@ -228,21 +252,26 @@ int32_t clsDBVexaMODA::FilasConfirmadas(const QString& destino)
 
 // A DELETE keeps the identity where it was, and explicit values only ever
 // raise it: it is set where a TRUNCATE and the same copy would have left it,
-// after the highest value copied, or so that the next row gets the seed.
-void clsDBVexaMODA::ReiniciarIdentidad(const QString& destino, bool copiadas, QString& ultimoSQL)
+// after the highest value copied, or so that the next row gets the seed. The
+// arithmetic is the server's, in decimal(38,0), so no identity type overflows
+// here. After RESEED n a table that has held rows gives n plus the increment,
+// one that never has gives n: a table still at its seed is left as it is.
+void clsDBVexaMODA::ReiniciarIdentidad(const QString& destino, bool copiadas, const QString& actual, QString& ultimoSQL)
 {
     auto ejecutar = [this, &ultimoSQL](const QString& sql) {
         ultimoSQL = sql;
         return ConexionDestino()->Execute(ultimoSQL, nullptr, platform::db::adOptionUnspecified);
     };
     const QString nombre = comillas(destino);
-    auto rs = ejecutar(QStringLiteral("SELECT MAX(%1), MIN(%1), IDENT_SEED('%2'), IDENT_INCR('%2') FROM #CopiaTabla")
+    auto rs = ejecutar(QStringLiteral("SELECT MAX(%1), MIN(%1), IDENT_SEED('%2') - IDENT_INCR('%2'), IDENT_INCR('%2'),"
+                                      " IDENT_SEED('%2') FROM #CopiaTabla")
                            .arg(suelto(mColumnaIdentidad), nombre));
-    const qlonglong semilla = rs->Fields(2).Value.toString().toLongLong();
-    const qlonglong incremento = rs->Fields(3).Value.toString().toLongLong();
+    const bool descendente = rs->Fields(3).Value.toString().trimmed().startsWith(QLatin1Char('-'));
     // Nothing copied: MAX and MIN are NULL.
-    const QString valor = copiadas ? rs->Fields(incremento < 0 ? 1 : 0).Value.toString() : QString::number(semilla - incremento);
+    const QString valor = copiadas ? rs->Fields(descendente ? 1 : 0).Value.toString() : rs->Fields(2).Value.toString();
+    const bool enSemilla = !copiadas && actual == rs->Fields(4).Value.toString();
     rs->Close();
+    if (enSemilla) return;
     ejecutar(QStringLiteral("DBCC CHECKIDENT ('%1', RESEED, %2)").arg(nombre, valor));
 }
 

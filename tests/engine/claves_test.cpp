@@ -205,6 +205,36 @@ TEST_P(Claves, AnEmptySourceTableLeavesTheNextIdentityAtTheSeed)
     EXPECT_EQ(siguienteId(), "1");
 }
 
+// Before, the identity stayed where the rolled-back copy had set it, at 3,
+// and the next row took 4, a value in use.
+TEST_P(Claves, ARefusedCommitAfterTheReseedSetsTheIdentityBack)
+{
+    f.sim->server("TPV02").failNext("^COMMIT TRAN$", 1205,
+                                    "Transaction (Process ID 53) was deadlocked on lock resources with another process and "
+                                    "has been chosen as the deadlock victim. Rerun the transaction.",
+                                    13);
+    auto e = engine("TPV01", "TPV02");
+    e->setTablasOmitidas({QStringLiteral("Hijo")});
+    e->Importar();
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_NE(events.errors[0].second.find(" La tabla conserva sus filas."), std::string::npos) << events.errors[0].second;
+    EXPECT_EQ(enviadas(f.journal("TPV02"), "DBCC CHECKIDENT ('VexaDis_TPV.dbo.Padre', RESEED, 10)"), 1u);
+    EXPECT_EQ(padre(), kPadreDestino);
+    EXPECT_EQ(clave(), (std::vector<Row>{{"0", "0"}}));
+    EXPECT_EQ(siguienteId(), "11");
+}
+
+TEST_P(Claves, AnAlreadyEmptyTableWithItsIdentityPastTheSeedGetsTheSeedNext)
+{
+    query("TPV01", "VexaDis_TPV", "DELETE FROM Hijo DELETE FROM Padre");
+    query("TPV02", "VexaDis_TPV", "DELETE FROM Hijo DELETE FROM Padre");
+    auto e = engine("TPV01", "TPV02");
+    e->Importar();
+    EXPECT_TRUE(events.errors.empty()) << events.errors[0].second;
+    EXPECT_EQ(padre(), std::vector<Row>{});
+    EXPECT_EQ(siguienteId(), "1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Releases, Claves,
                          ::testing::Values(Release{"SQL2000", testsupport::kVersion2000},
                                            Release{"SQL2008", testsupport::kVersion2008}),
