@@ -163,6 +163,7 @@ private:
     void PrepararClaves(const QStringList& tablas);
     void RestaurarClaves();  // switches on, rows checked, every key PrepararClaves switched off
     bool EsReferenciada(const QString& tabla) const;
+    void InformarClavesDesactivadas();
     QString tablaDestino(const QString& tabla, const QString& esquema = QString()) const;
 
     // Table selection; the tables whose copy failed are kept for TablasFallidas().
@@ -206,6 +207,7 @@ private:
     void Ejecutar(const QString& sql, int32_t* recordsAffected = nullptr);
 
     QList<ClaveExterna> mClaves;  // switched off by this loop
+    QStringList mClavesInformadas;  // left off by this run, and already reported
     QStringList mTablasReferenciadas;
     QString mColumnaIdentidad;  // of the table whose column list was last made
     QString mColumnasSuma;      // of that list, those BINARY_CHECKSUM reads

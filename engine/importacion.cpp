@@ -20,6 +20,7 @@ platform::Variant clsDBVexaMODA::Importar()
         }
         ComprobarCancelacion();
         ImportarTablas();
+        InformarClavesDesactivadas();
         // A connection lost under the last table is already closed.
         if (ruta().conDestino->State() == platform::db::adStateOpen) ruta().conDestino->Close();
     } catch (const platform::Error& e) {
