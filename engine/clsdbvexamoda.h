@@ -193,6 +193,7 @@ private:
     };
     EstadoInicial ComprobarAntesDeReparar();
     void ActivarModoEmergencia();
+    bool CerrarCatalogo(platform::db::Connection* master);
     QString DejarOrigen(const EstadoInicial& estado);
     void EliminarCopiaVacia();
     bool CompararCopia();

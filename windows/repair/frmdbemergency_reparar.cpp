@@ -187,7 +187,11 @@ void frmDBEmergency::Corrida::Reparar()
         try {
             importar.RepararBD();
         } catch (const platform::Error&) {
-            if (!trabajo->cancelada()) throw;
+            if (!trabajo->cancelada()) {
+                // What the server was left with goes in the box before the failure's message.
+                for (const QString& linea : importar.EstadoFinal()) EscribirResultado(linea, QString());
+                throw;
+            }
             const QStringList estado = importar.EstadoFinal();
             motor.reset();
             Resumen(true, estado);
