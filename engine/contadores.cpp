@@ -1,5 +1,6 @@
 #include "clsdbvexamoda.h"
 
+#include "errores.h"
 #include "nombres.h"
 #include "platform/db/recordset.h"
 #include "platform/sistema/sistema.h"
@@ -37,6 +38,7 @@ bool clsDBVexaMODA::RecuperarContadoresTickets(const QString& ServerName, int16_
         return EsVexaMODA() ? RecuperarContadoresMODA(ServerName, Almacen, NoCaja)
                                          : RecuperarContadoresPOS(ServerName, Almacen, NoCaja);
     } catch (const platform::Error& e) {
+        if (e.number() == motor::errores::kCanceladoPorUsuario) throw;  // a stop is the run's, not a failed counter
         avisarError(QStringLiteral("Recuperando Contadores"), e.description());
         return false;
     }
@@ -49,6 +51,7 @@ bool clsDBVexaMODA::VerificarContadoresTicket(const QString& ServerName, int16_t
         return EsVexaMODA() ? VerificarContadoresMODA(ServerName, Almacen, NoCaja)
                                          : VerificarContadoresPOS(ServerName, Almacen, NoCaja);
     } catch (const platform::Error& e) {
+        if (e.number() == motor::errores::kCanceladoPorUsuario) throw;  // a stop is the run's, not a failed counter
         avisarError(QStringLiteral("Recuperando Contadores"), e.description());
         return false;
     }
@@ -61,6 +64,8 @@ bool clsDBVexaMODA::VerificarContadoresTicket(const QString& ServerName, int16_t
 // the new ones in; a failure rolls both back, so the till keeps its counters.
 void clsDBVexaMODA::ReemplazarContador(const QString& lectura, const QString& vaciado, const QString& insercion)
 {
+    // A stop is honoured between counter tables, never inside one's transaction.
+    ComprobarCancelacion();
     bool xactAbort = false;
     bool transaccion = false;
     try {
@@ -124,6 +129,7 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
                                QStringLiteral(" SELECT Cod_Ejercicio, Codigo FROM #CopiaTabla"));
         return true;
     } catch (const platform::Error& e) {
+        if (e.number() == motor::errores::kCanceladoPorUsuario) throw;  // a stop is the run's, not a failed counter
         avisarError(QStringLiteral("Recuperando Contadores MODA ") + QStringLiteral("0"), e.description());
         return false;
     }
@@ -169,6 +175,7 @@ bool clsDBVexaMODA::RecuperarContadoresPOS(const QString& ServerName, int16_t, i
                                QStringLiteral(" SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, control FROM #CopiaTabla"));
         return true;
     } catch (const platform::Error& e) {
+        if (e.number() == motor::errores::kCanceladoPorUsuario) throw;  // a stop is the run's, not a failed counter
         avisarError(QStringLiteral("Recuperando Contadores VexaPOS ") + QStringLiteral("0"), e.description());
         return false;
     }
@@ -208,6 +215,7 @@ bool clsDBVexaMODA::VerificarContadoresPOS(const QString& ServerName, int16_t, i
              5, valorServidor);
         return valorTPV == valorServidor;
     } catch (const platform::Error& e) {
+        if (e.number() == motor::errores::kCanceladoPorUsuario) throw;  // a stop is the run's, not a failed counter
         avisarError(QStringLiteral("Verificar Contadores VexaPOS ") + QStringLiteral("0"), e.description());
         return false;
     }
