@@ -67,6 +67,7 @@ void clsDBVexaMODA::RestaurarClaves()
                                            QStringLiteral(" WITH CHECK CHECK CONSTRAINT ") + suelto(clave.nombre),
                                        nullptr, platform::db::adOptionUnspecified);
         } catch (const platform::Error& e) {
+            mClavesInformadas << clave.nombre;
             avisarError(clave.tabla, QStringLiteral("La clave externa ") + clave.nombre +
                                         QStringLiteral(" queda desactivada: ") + e.description());
         }
@@ -76,4 +77,44 @@ void clsDBVexaMODA::RestaurarClaves()
 bool clsDBVexaMODA::EsReferenciada(const QString& tabla) const
 {
     return mTablasReferenciadas.contains(tabla, Qt::CaseInsensitive);
+}
+
+// At the end of a run: each foreign key of the target that is off or whose
+// rows were never checked, whoever left it so, with the statement that puts
+// it right; a key that an earlier run could not switch on is seen this way.
+// The keys this run has already reported are not named twice.
+void clsDBVexaMODA::InformarClavesDesactivadas()
+{
+    const QStringList informadas = mClavesInformadas;
+    mClavesInformadas.clear();
+    // A target lost under the run has had its failures reported already.
+    if (!ruta().conDestino || ruta().conDestino->State() != platform::db::adStateOpen) return;
+    try {
+        auto conexion = ConexionDestino();
+        const QString consulta =
+            ObtenerVersionServidor(*conexion) == QStringLiteral("2000")
+                ? QStringLiteral("SELECT OBJECT_NAME(fkeyid), OBJECT_NAME(constid), 1, 0 FROM sysreferences"
+                                 " WHERE OBJECTPROPERTY(constid, 'CnstIsDisabled') = 1")
+                : QStringLiteral("SELECT OBJECT_NAME(parent_object_id), name, is_disabled, is_not_trusted FROM sys.foreign_keys"
+                                 " WHERE is_disabled = 1 OR is_not_trusted = 1");
+        Recordset rs;
+        rs.Open(consulta, *conexion, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
+                platform::db::adOptionUnspecified);
+        QList<QStringList> claves;
+        while (!rs.Eof()) {
+            claves << QStringList{rs.Fields(0).Value.toString(), rs.Fields(1).Value.toString(),
+                                  rs.Fields(2).Value.toLong() != 0 ? QStringLiteral("1") : QString()};
+            rs.MoveNext();
+        }
+        rs.Close();
+        for (const QStringList& c : claves) {
+            if (informadas.contains(c[1])) continue;
+            const QString estado = c[2].isEmpty() ? QStringLiteral(" está activada sin haber comprobado sus filas")
+                                                  : QStringLiteral(" está desactivada");
+            avisarError(c[0], QStringLiteral("La clave externa ") + c[1] + estado + QStringLiteral("; para activarla: ALTER TABLE ") +
+                                  tablaDestino(c[0]) + QStringLiteral(" WITH CHECK CHECK CONSTRAINT ") + suelto(c[1]));
+        }
+    } catch (const platform::Error& e) {
+        avisarError(QStringLiteral("Claves externas"), e.description());
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bloqueo_puente.h"
 #include "catalogo_destino.h"
 #include "definicion_origen.h"
 #include "ruta.h"
@@ -64,6 +65,12 @@ public:
     void setCEmpresa(std::shared_ptr<platform::empresa::cEmpresa> clsEmp) { mcEmpresa = std::move(clsEmp); }
 
     platform::Variant Importar();
+    // Waits until no other bridge run holds the bridge database puente on the
+    // central server servidor and takes it for this run; alEsperar is called
+    // once if another run holds it. A stop request raises kCanceladoPorUsuario,
+    // and the engine's time limit a time-out, with nothing changed.
+    std::unique_ptr<BloqueoPuente> BloquearPuente(const QString& servidor, const QString& puente,
+                                                  const std::function<void()>& alEsperar);
     void RepararBD();
     // How the last RepararBD that returned ended: whether the copy back into the
     // recreated database ran, and one line per database saying where it was left
@@ -139,20 +146,27 @@ private:
     int32_t TiempoLimite();  // read once for the engine's life, at its first use
     void ComprobarBasesDatos() const;  // raises when a run's source or target database is not named
 
-    // Table copy.
+    // Table copy. A copy given a schema works on that schema's table on both
+    // sides and looks it up there; without one, on dbo's, looked up by name.
     int32_t ImportarTabla(const QString& strTabla, const QString& strServidor, const QString& strBaseDatos,
-                          const QString& strFiltro);
-    QString GetSELECT(const QString& strTabla, bool& bIdentidad, bool& bDesdeCentral);
-    bool ExisteTabla(const QString& strTabla);
+                          const QString& strFiltro, const QString& esquema = QString());
+    QString GetSELECT(const QString& strTabla, bool& bIdentidad, bool& bDesdeCentral, const QString& esquema = QString());
+    bool ExisteTabla(const QString& strTabla, const QString& esquema = QString());
     // The table's column query of a till-to-till copy, and the list of columns a copy names.
-    QString ConsultaColumnas(const QString& strTabla) const;
-    QString PropiedadesColumna(const QString& strTabla) const;
+    QString ConsultaColumnas(const QString& strTabla, const QString& esquema = QString()) const;
+    QString PropiedadesColumna(const QString& strTabla, const QString& esquema = QString()) const;
     static CatalogoDestino::Columna ColumnaLeida(platform::db::Recordset& rs, int primera);
     QString ListaColumnas(const QList<CatalogoDestino::Columna>& columnas, bool& bIdentidad);
     QString ConsultaCatalogo(const QString& tabla) const;  // every table's columns for a null name
     void CargarCatalogo();
     int32_t FilasConfirmadas(const QString& destino);
-    void ReiniciarIdentidad(const QString& destino, bool copiadas, QString& ultimoSQL);
+    void ReiniciarIdentidad(const QString& destino, bool copiadas, const QString& actual, QString& ultimoSQL);
+    struct Comprobacion {
+        enum Estado { Refrescada, Conservada, Desconocida } estado = Desconocida;
+        int32_t filas = 0;  // when refreshed
+        QString texto;      // what was found, and what was compared
+    };
+    Comprobacion ComprobarTabla(const QString& destino, const QString& origen, bool identidad, bool xactAbort);
     // Undoes what a failed copy started; answers whether the table is known to hold its old rows.
     bool DeshacerCopia(const QString& destino, bool transaccion, bool identidad, bool xactAbort, bool temporal);
 
@@ -176,14 +190,23 @@ private:
     void PrepararClaves(const QStringList& tablas);
     void RestaurarClaves();  // switches on, rows checked, every key PrepararClaves switched off
     bool EsReferenciada(const QString& tabla) const;
-    QString tablaDestino(const QString& tabla) const;
+    void InformarClavesDesactivadas();
+    QString tablaDestino(const QString& tabla, const QString& esquema = QString()) const;
 
     // Table selection; the tables whose copy failed are kept for TablasFallidas().
     void ImportarTablas();
     void ImportarTodasTablas();
-    void CopiarTablas(const QString& consulta);
+    // A table as a table loop lists it: its schema only in the repair's loop.
+    struct TablaListada {
+        QString esquema;
+        QString nombre;
+        QString mostrado() const;  // the name the result lines give it
+    };
+    void CopiarTablas(const QString& consulta, bool conEsquema);
     QString TablasExcluidas() const;
     QString ConsultaTodasTablas() const;
+    QList<TablaListada> TablasBase(platform::db::Connection& conexion);
+    void CrearEsquemas(const QList<TablaListada>& tablas);
 
     // Target preparation and linked server.
     void CrearDBDestino();
@@ -197,13 +220,14 @@ private:
     };
     EstadoInicial ComprobarAntesDeReparar();
     void ActivarModoEmergencia();
+    bool CerrarCatalogo(platform::db::Connection* master);
     QString DejarOrigen(const EstadoInicial& estado);
     void EliminarCopiaVacia();
     bool CompararCopia();
     // What the last CompararCopia that found the copy whole counted, for the
     // drop questions: "Comprobado: N tablas y M filas, las mismas en A y en B."
     QString LineaComprobacion() const;
-    struct Comprobacion {
+    struct ComprobacionCopia {
         int tablas = 0;
         int64_t filas = 0;
         QString origen, destino;
@@ -233,8 +257,10 @@ private:
     QStringList mTablasCreadas;  // from the definition, by the loop going on
     QStringList mSinDefinicion;
     QList<ClaveExterna> mClaves;  // switched off by this loop
+    QStringList mClavesInformadas;  // left off by this run, and already reported
     QStringList mTablasReferenciadas;
     QString mColumnaIdentidad;  // of the table whose column list was last made
+    QString mColumnasSuma;      // of that list, those BINARY_CHECKSUM reads
     std::optional<CatalogoDestino> mCatalogo;  // the target's, while a table loop runs
     int mTablasFallidas = 0;  // tables whose copy failed, counted by ImportarTabla
     std::optional<int32_t> mTiempoLimite;

@@ -1,6 +1,7 @@
 #include "clsdbvexamoda.h"
 
 #include "explicacion.h"
+#include "errores.h"
 #include "nombres.h"
 #include "platform/db/recordset.h"
 #include "platform/sistema/sistema.h"
@@ -40,6 +41,7 @@ void clsDBVexaMODA::RecuperarContador(const QString& tabla, const QString& etiqu
     try {
         r.estado = paso() > 0 ? ResultadoContador::Recuperado : ResultadoContador::SinDatos;
     } catch (const platform::Error& e) {
+        if (e.number() == motor::errores::kCanceladoPorUsuario) throw;  // a stop is the run's, not a failed counter
         r.motivo = motor::conExplicacion(e);
         avisarError(etiqueta, r.motivo);
     }
@@ -73,6 +75,7 @@ bool clsDBVexaMODA::RecuperarContadoresTickets(const QString& ServerName, int16_
     try {
         VincularServidor(ServerName);
     } catch (const platform::Error& e) {
+        if (e.number() == motor::errores::kCanceladoPorUsuario) throw;  // a stop is the run's, not a failed counter
         avisarError(QStringLiteral("Recuperando Contadores"), e.description());
         const QStringList tablas = EsVexaMODA()
                                        ? QStringList{QStringLiteral("TPV_Contador_Ticket_Caja"), QStringLiteral("TPV_Control"),
@@ -93,6 +96,7 @@ bool clsDBVexaMODA::VerificarContadoresTicket(const QString& ServerName, int16_t
         return EsVexaMODA() ? VerificarContadoresMODA(ServerName, Almacen, NoCaja)
                                          : VerificarContadoresPOS(ServerName, Almacen, NoCaja);
     } catch (const platform::Error& e) {
+        if (e.number() == motor::errores::kCanceladoPorUsuario) throw;  // a stop is the run's, not a failed counter
         avisarError(QStringLiteral("Recuperando Contadores"), e.description());
         return false;
     }
@@ -105,6 +109,8 @@ bool clsDBVexaMODA::VerificarContadoresTicket(const QString& ServerName, int16_t
 // the new ones in; a failure rolls both back, so the till keeps its counters.
 int32_t clsDBVexaMODA::ReemplazarContador(const QString& lectura, const QString& vaciado, const QString& insercion)
 {
+    // A stop is honoured between counter tables, never inside one's transaction.
+    ComprobarCancelacion();
     bool xactAbort = false;
     bool transaccion = false;
     int32_t leidas = 0;
@@ -266,6 +272,7 @@ bool clsDBVexaMODA::VerificarContadoresPOS(const QString& ServerName, int16_t, i
              5, valorServidor);
         return valorTPV == valorServidor;
     } catch (const platform::Error& e) {
+        if (e.number() == motor::errores::kCanceladoPorUsuario) throw;  // a stop is the run's, not a failed counter
         avisarError(QStringLiteral("Verificar Contadores VexaPOS ") + QStringLiteral("0"), e.description());
         return false;
     }

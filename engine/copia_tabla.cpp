@@ -25,10 +25,14 @@ using namespace nombres;
 using platform::db::Recordset;
 
 int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& strServidor, const QString& strBaseDatos,
-                                     const QString& strFiltro)
+                                     const QString& strFiltro, const QString& esquema)
 {
     QString ultimoSQL;
-    const QString destino = tablaDestino(strTabla);
+    QString origenLeido;
+    const QString destino = tablaDestino(strTabla, esquema);
+    const QString dueno = suelto(esquema.isEmpty() ? QStringLiteral("dbo") : esquema);
+    // The run's catalog knows the target's tables by name alone.
+    const CatalogoDestino* catalogo = esquema.isEmpty() && mCatalogo ? &*mCatalogo : nullptr;
     // How far the copy went, so that a failure undoes exactly what was started.
     bool tablaPresente = false;
     bool temporalPedida = false;
@@ -37,6 +41,9 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
     bool identidadActiva = false;
     bool confirmando = false;
     bool confirmada = false;
+    bool sinRespuesta = false;  // the COMMIT's batch ended without the server's word on it
+    bool reseedEnviado = false;
+    QString identidadAntes;  // IDENT_CURRENT before the copy of a referenced identity table
     // A batch that fails names, in ultimoSQL, the statement that failed, and in fallida its index.
     int fallida = -1;
     bool sinEnviar = false;  // the run was stopped before the batch went out
@@ -62,23 +69,30 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
     try {
         const QString servidor = strServidor.isEmpty() ? ruta().srvOrigen : strServidor;
         const QString baseDatos = strBaseDatos.isEmpty() ? ruta().dbOrigen : strBaseDatos;
-        const QString origen = QStringLiteral("[%1].[%2].dbo.[%3] %4")
-                                   .arg(corchetes(servidor), corchetes(baseDatos), corchetes(strTabla), strFiltro);
+        const QString origen = QStringLiteral("[%1].[%2].%3.[%4] %5")
+                                   .arg(corchetes(servidor), corchetes(baseDatos), dueno, corchetes(strTabla), strFiltro);
+        origenLeido = origen;
         bool bIdentidad = false;
         bool bDesdeCentral = ruta().servidorCentral == servidor;
         QString columnas;
 
-        const bool creada = !ExisteTabla(strTabla);
+        const bool creada = !ExisteTabla(strTabla, esquema);
         tablaPresente = !creada;
         if (creada) {
             ComprobarCancelacion();
-            CrearComoOrigen(strTabla,
-                            QStringLiteral("SELECT * INTO [%1].dbo.[%2] FROM [%3].%4.dbo.[%2] WHERE 1=2")
-                                .arg(corchetes(ruta().dbDestino), corchetes(strTabla), corchetes(ruta().srvOrigen),
-                                     suelto(ruta().dbOrigen)),
-                            ultimoSQL);
+            const QString copiaEstructura = QStringLiteral("SELECT * INTO [%1].%5.[%2] FROM [%3].%4.%5.[%2] WHERE 1=2")
+                                                .arg(corchetes(ruta().dbDestino), corchetes(strTabla), corchetes(ruta().srvOrigen),
+                                                     suelto(ruta().dbOrigen), dueno);
+            // The source's definitions are those of its dbo tables; one of another schema gets the structure copy.
+            if (esquema.isEmpty() || esquema.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0) {
+                CrearComoOrigen(strTabla, copiaEstructura, ultimoSQL);
+            } else {
+                ultimoSQL = copiaEstructura;
+                Ejecutar(copiaEstructura);
+                mSinDefinicion << strTabla;
+            }
             // The new table's columns, unless they must be matched with the central server's.
-            if (mCatalogo && !bDesdeCentral) {
+            if (catalogo && !bDesdeCentral) {
                 QList<CatalogoDestino::Columna> nuevas;
                 auto rs = ejecutar(Lote().agregar(ConsultaCatalogo(strTabla), Lote::ConResultado));
                 while (!rs->Eof()) {
@@ -91,8 +105,8 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
             }
         }
         if (columnas.isEmpty()) {
-            const auto conocidas = mCatalogo && !bDesdeCentral ? mCatalogo->columnas(strTabla) : QList<CatalogoDestino::Columna>();
-            columnas = conocidas.isEmpty() ? GetSELECT(strTabla, bIdentidad, bDesdeCentral) : ListaColumnas(conocidas, bIdentidad);
+            const auto conocidas = catalogo && !bDesdeCentral ? catalogo->columnas(strTabla) : QList<CatalogoDestino::Columna>();
+            columnas = conocidas.isEmpty() ? GetSELECT(strTabla, bIdentidad, bDesdeCentral, esquema) : ListaColumnas(conocidas, bIdentidad);
         }
 
         if (creada) {
@@ -160,9 +174,17 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         int32_t filas = 0;
         Lote cierre;
         if (referenciada && bIdentidad) {
-            // The identity is set from the rows copied, inside the transaction.
+            // The identity is set from the rows copied, inside the transaction;
+            // a rollback does not set it back, so its value before is kept.
+            {
+                auto actual = ejecutar(Lote().agregar(QStringLiteral("SELECT IDENT_CURRENT('%1')").arg(comillas(destino)),
+                                                      Lote::ConResultado));
+                if (!actual->Eof() && !actual->Fields(0).Value.isNull()) identidadAntes = actual->Fields(0).Value.toString();
+                actual->Close();
+            }
             ejecutar(Lote().agregar(insercion, Lote::ConResultado), &filas);
-            if (filas > 0 || borradas > 0) ReiniciarIdentidad(destino, filas > 0, ultimoSQL);
+            reseedEnviado = true;
+            ReiniciarIdentidad(destino, filas > 0, identidadAntes, ultimoSQL);
         } else {
             cierre.agregar(insercion, Lote::ConResultado);
         }
@@ -177,20 +199,44 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         int32_t insertadas = 0;
         try {
             ejecutar(cierre, &insertadas);
-        } catch (const platform::Error&) {
+        } catch (const platform::Error& e) {
             // Unknown, or at or after the COMMIT: it may have gone through.
-            confirmando = !sinEnviar && (fallida < 0 || fallida >= primeraDelCierre);
+            // The server refusing the COMMIT itself is known: nothing went through.
+            const bool commitRechazado = e.nativeError() != 0 && fallida == primeraDelCierre;
+            confirmando = !sinEnviar && !commitRechazado && (fallida < 0 || fallida >= primeraDelCierre);
             confirmada = !sinEnviar && fallida > primeraDelCierre;
+            // A lost connection or a cancel tells nothing of how far the batch went.
+            sinRespuesta = !sinEnviar && e.nativeError() == 0;
             throw;
         }
         return primeraDelCierre == 1 ? insertadas : filas;
     } catch (const platform::Error& e) {
+        if (sinRespuesta) {
+            const Comprobacion c = ComprobarTabla(destino, origenLeido, identidadActiva, xactAbort);
+            modPrincipal::EscribirLog(QStringLiteral("Ultimo SQL Lanzado: \r\n") + ultimoSQL + QStringLiteral("\r\n") + c.texto);
+            if (c.estado == Comprobacion::Refrescada) return c.filas;
+            ++mTablasFallidas;
+            avisarError(QStringLiteral("Importar Tabla  (0)") + strTabla, e.description() + QLatin1Char(' ') + c.texto);
+            return 0;
+        }
         if (confirmada) {
             // The rows are in: only the session is left to tidy.
             DeshacerCopia(destino, false, identidadActiva, xactAbort, true);
             return FilasConfirmadas(destino);
         }
         const bool deshecha = DeshacerCopia(destino, transaccion, identidadActiva, xactAbort, temporalPedida);
+        if (reseedEnviado && deshecha && !confirmando && !identidadAntes.isEmpty()) {
+            // The rows are back; without this the next row would take a value in use.
+            try {
+                ConexionDestino()->Execute(
+                    QStringLiteral("DBCC CHECKIDENT ('%1', RESEED, %2)").arg(comillas(destino), identidadAntes), nullptr,
+                    platform::db::adOptionUnspecified);
+            } catch (const platform::Error& r) {
+                avisarError(QStringLiteral("Importar Tabla  (0)") + strTabla,
+                            QStringLiteral("No se pudo devolver la identidad a ") + identidadAntes + QStringLiteral(": ") +
+                                r.description());
+            }
+        }
         // A COMMIT whose answer never came may have gone through.
         const bool conservada = tablaPresente && deshecha && !confirmando;
         ++mTablasFallidas;
@@ -202,9 +248,10 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
 }
 
 // The target table of a copy, as the statements name it.
-QString clsDBVexaMODA::tablaDestino(const QString& tabla) const
+QString clsDBVexaMODA::tablaDestino(const QString& tabla, const QString& esquema) const
 {
-    return suelto(ruta().dbDestino) + QStringLiteral(".dbo.") + suelto(tabla);
+    return QStringLiteral("%1.%2.%3").arg(suelto(ruta().dbDestino), suelto(esquema.isEmpty() ? QStringLiteral("dbo") : esquema),
+                                          suelto(tabla));
 }
 
 // The rows a table holds once its copy committed and only the tidying failed.
@@ -223,21 +270,26 @@ int32_t clsDBVexaMODA::FilasConfirmadas(const QString& destino)
 
 // A DELETE keeps the identity where it was, and explicit values only ever
 // raise it: it is set where a TRUNCATE and the same copy would have left it,
-// after the highest value copied, or so that the next row gets the seed.
-void clsDBVexaMODA::ReiniciarIdentidad(const QString& destino, bool copiadas, QString& ultimoSQL)
+// after the highest value copied, or so that the next row gets the seed. The
+// arithmetic is the server's, in decimal(38,0), so no identity type overflows
+// here. After RESEED n a table that has held rows gives n plus the increment,
+// one that never has gives n: a table still at its seed is left as it is.
+void clsDBVexaMODA::ReiniciarIdentidad(const QString& destino, bool copiadas, const QString& actual, QString& ultimoSQL)
 {
     auto ejecutar = [this, &ultimoSQL](const QString& sql) {
         ultimoSQL = sql;
         return ConexionDestino()->Execute(ultimoSQL, nullptr, platform::db::adOptionUnspecified);
     };
     const QString nombre = comillas(destino);
-    auto rs = ejecutar(QStringLiteral("SELECT MAX(%1), MIN(%1), IDENT_SEED('%2'), IDENT_INCR('%2') FROM #CopiaTabla")
+    auto rs = ejecutar(QStringLiteral("SELECT MAX(%1), MIN(%1), IDENT_SEED('%2') - IDENT_INCR('%2'), IDENT_INCR('%2'),"
+                                      " IDENT_SEED('%2') FROM #CopiaTabla")
                            .arg(suelto(mColumnaIdentidad), nombre));
-    const qlonglong semilla = rs->Fields(2).Value.toString().toLongLong();
-    const qlonglong incremento = rs->Fields(3).Value.toString().toLongLong();
+    const bool descendente = rs->Fields(3).Value.toString().trimmed().startsWith(QLatin1Char('-'));
     // Nothing copied: MAX and MIN are NULL.
-    const QString valor = copiadas ? rs->Fields(incremento < 0 ? 1 : 0).Value.toString() : QString::number(semilla - incremento);
+    const QString valor = copiadas ? rs->Fields(descendente ? 1 : 0).Value.toString() : rs->Fields(2).Value.toString();
+    const bool enSemilla = !copiadas && actual == rs->Fields(4).Value.toString();
     rs->Close();
+    if (enSemilla) return;
     ejecutar(QStringLiteral("DBCC CHECKIDENT ('%1', RESEED, %2)").arg(nombre, valor));
 }
 
@@ -266,19 +318,34 @@ bool clsDBVexaMODA::DeshacerCopia(const QString& destino, bool transaccion, bool
     return deshecha;
 }
 
-QString clsDBVexaMODA::ConsultaColumnas(const QString& strTabla) const
+namespace {
+
+// The table as object_id names it, between quotes.
+QString objetoTabla(const QString& tabla, const QString& esquema)
 {
-    const QString objeto = comillas(suelto(strTabla));
-    // Computed and rowversion columns cannot be inserted into: the query
-    // says which they are so that the list leaves them out.
-    return QStringLiteral("SELECT Column_name, (SELECT columnproperty (object_id ('dbo.") + objeto +
-           QStringLiteral("' ),Column_name, 'IsIdentity')) AS IsIdentity") + PropiedadesColumna(strTabla) +
-           QStringLiteral(" FROM Information_Schema.Columns  WHERE Table_Name='") + comillas(strTabla) + QStringLiteral("'");
+    return comillas(suelto(esquema.isEmpty() ? QStringLiteral("dbo") : esquema) + QLatin1Char('.') + suelto(tabla));
 }
 
-QString clsDBVexaMODA::PropiedadesColumna(const QString& strTabla) const
+QString filtroEsquema(const QString& esquema)
 {
-    return QStringLiteral(", (SELECT columnproperty (object_id ('dbo.") + comillas(suelto(strTabla)) +
+    return esquema.isEmpty() ? QString() : QStringLiteral(" AND Table_Schema='") + comillas(esquema) + QStringLiteral("'");
+}
+
+} // namespace
+
+QString clsDBVexaMODA::ConsultaColumnas(const QString& strTabla, const QString& esquema) const
+{
+    // Computed and rowversion columns cannot be inserted into: the query
+    // says which they are so that the list leaves them out.
+    return QStringLiteral("SELECT Column_name, (SELECT columnproperty (object_id ('") + objetoTabla(strTabla, esquema) +
+           QStringLiteral("' ),Column_name, 'IsIdentity')) AS IsIdentity") + PropiedadesColumna(strTabla, esquema) +
+           QStringLiteral(" FROM Information_Schema.Columns  WHERE Table_Name='") + comillas(strTabla) + QStringLiteral("'") +
+           filtroEsquema(esquema);
+}
+
+QString clsDBVexaMODA::PropiedadesColumna(const QString& strTabla, const QString& esquema) const
+{
+    return QStringLiteral(", (SELECT columnproperty (object_id ('") + objetoTabla(strTabla, esquema) +
            QStringLiteral("' ),Column_name, 'IsComputed')) AS IsComputed, DATA_TYPE");
 }
 
@@ -298,18 +365,25 @@ CatalogoDestino::Columna clsDBVexaMODA::ColumnaLeida(platform::db::Recordset& rs
 QString clsDBVexaMODA::ListaColumnas(const QList<CatalogoDestino::Columna>& columnas, bool& bIdentidad)
 {
     QString lista;
+    QStringList suma;
     for (const auto& c : columnas) {
         if (!bIdentidad && c.identidad) {
             bIdentidad = true;
             mColumnaIdentidad = c.nombre;
         }
         const bool rowversion = c.tipo.compare(QStringLiteral("timestamp"), Qt::CaseInsensitive) == 0;
-        if (!c.calculada && !rowversion) lista += QStringLiteral(", ") + suelto(c.nombre);
+        if (c.calculada || rowversion) continue;
+        lista += QStringLiteral(", ") + suelto(c.nombre);
+        // BINARY_CHECKSUM cannot read these.
+        static const QStringList sinSuma{QStringLiteral("text"), QStringLiteral("ntext"), QStringLiteral("image"),
+                                         QStringLiteral("xml")};
+        if (!sinSuma.contains(c.tipo, Qt::CaseInsensitive)) suma << suelto(c.nombre);
     }
+    mColumnasSuma = suma.join(QStringLiteral(", "));
     return lista.mid(1);
 }
 
-QString clsDBVexaMODA::GetSELECT(const QString& strTabla, bool& bIdentidad, bool& bDesdeCentral)
+QString clsDBVexaMODA::GetSELECT(const QString& strTabla, bool& bIdentidad, bool& bDesdeCentral, const QString& esquema)
 {
     try {
         const QString objeto = comillas(suelto(strTabla));
@@ -324,7 +398,7 @@ QString clsDBVexaMODA::GetSELECT(const QString& strTabla, bool& bIdentidad, bool
                        corchetes(ruta().servidorCentral) + QStringLiteral("].") + suelto(BaseDatosCentral()) +
                        QStringLiteral(".Information_Schema.Columns WHERE table_name='") + tabla + QStringLiteral("')");
         } else {
-            consulta = ConsultaColumnas(strTabla);
+            consulta = ConsultaColumnas(strTabla, esquema);
         }
         Recordset rs;
         rs.Open(consulta, *ConexionDestino(), platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
@@ -382,15 +456,86 @@ void clsDBVexaMODA::CargarCatalogo()
     }
 }
 
-bool clsDBVexaMODA::ExisteTabla(const QString& strTabla)
+bool clsDBVexaMODA::ExisteTabla(const QString& strTabla, const QString& esquema)
 {
-    if (mCatalogo) return mCatalogo->existe(strTabla);
+    if (mCatalogo && esquema.isEmpty()) return mCatalogo->existe(strTabla);
     Recordset rs;
     rs.Open(QStringLiteral("SELECT table_name FROM Information_Schema.Tables WHERE table_name ='") +
-                nombres::comillas(strTabla) + QStringLiteral("'"),
+                nombres::comillas(strTabla) + QStringLiteral("'") + filtroEsquema(esquema),
             *ConexionDestino(), platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
             platform::db::adOptionUnspecified);
     const bool existe = !rs.Eof();
     rs.Close();
     return existe;
+}
+
+// What a table holds once the answer to its COMMIT's batch was lost: its rows
+// and their BINARY_CHECKSUM sum against those it was to get (the session's
+// copy of them when the session is still there, else the source as it is
+// now). The session is tidied first, whatever the failure's position.
+clsDBVexaMODA::Comprobacion clsDBVexaMODA::ComprobarTabla(const QString& destino, const QString& origen, bool identidad,
+                                                         bool xactAbort)
+{
+    Comprobacion c;
+    const QString columnas = mColumnasSuma;
+    const bool misma = ruta().conDestino && ruta().conDestino->State() == platform::db::adStateOpen;
+    if (misma) DeshacerCopia(destino, true, identidad, xactAbort, false);
+    std::optional<int32_t> filas;
+    try {
+        // A server that dropped the connection may take a moment to answer again.
+        std::shared_ptr<platform::db::Connection> conexion;
+        for (int intento = 1; !conexion; ++intento) {
+            try {
+                conexion = ConexionDestino();
+            } catch (const platform::Error&) {
+                if (intento == 3) throw;
+                QThread::msleep(500);
+            }
+        }
+        auto leer = [&](const QString& tabla) {
+            auto rs = conexion->Execute(QStringLiteral("SELECT COUNT(*), CHECKSUM_AGG(BINARY_CHECKSUM(%1)) FROM %2")
+                                            .arg(columnas.isEmpty() ? QStringLiteral("*") : columnas, tabla),
+                                        nullptr, platform::db::adOptionUnspecified);
+            const std::pair<int32_t, platform::Variant> r{rs->Fields(0).Value.toLong(), rs->Fields(1).Value};
+            rs->Close();
+            return r;
+        };
+        bool copiaDeSesion = false;
+        if (misma) {
+            auto rs = conexion->Execute(QStringLiteral("SELECT OBJECT_ID('tempdb..#CopiaTabla')"), nullptr,
+                                        platform::db::adOptionUnspecified);
+            copiaDeSesion = !rs->Fields(0).Value.isNull();
+            rs->Close();
+        }
+        const auto tiene = leer(destino);
+        filas = tiene.first;
+        const auto nuevas = leer(copiaDeSesion ? QStringLiteral("#CopiaTabla") : origen);
+        if (copiaDeSesion)
+            DeshacerCopia(destino, false, false, false, true);
+        const bool iguales = !columnas.isEmpty() && tiene.first == nuevas.first &&
+                             tiene.second.isNull() == nuevas.second.isNull() &&
+                             (tiene.second.isNull() || tiene.second.toLong() == nuevas.second.toLong());
+        const QString comparado = QStringLiteral("filas y CHECKSUM_AGG(BINARY_CHECKSUM(") + columnas + QStringLiteral(")) de ") +
+                                  (copiaDeSesion ? QStringLiteral("las filas copiadas") : QStringLiteral("la tabla de origen"));
+        if (iguales) {
+            c.estado = Comprobacion::Refrescada;
+            c.filas = tiene.first;
+            c.texto = QStringLiteral("Se perdió la respuesta del servidor; la tabla está refrescada: ") + comparado +
+                      QStringLiteral(" coinciden (") + QString::number(tiene.first) + QStringLiteral(" filas).");
+        } else if (copiaDeSesion) {
+            // One transaction held the emptying and the copy: without the new rows the table has its old ones.
+            c.estado = Comprobacion::Conservada;
+            c.texto = QStringLiteral("La tabla conserva sus filas. Comprobado: tiene ") + QString::number(tiene.first) +
+                      QStringLiteral(" filas, y no coinciden sus ") + comparado + QStringLiteral(".");
+        } else {
+            c.texto = QStringLiteral("No se ha podido saber si la tabla tiene las filas nuevas (") + comparado +
+                      QStringLiteral(" no coinciden): tiene ") + QString::number(tiene.first) + QStringLiteral(" filas.");
+        }
+    } catch (const platform::Error& e) {
+        c.texto = QStringLiteral("No se ha podido saber si la tabla tiene las filas nuevas: ") +
+                  (filas ? QStringLiteral("tiene ") + QString::number(*filas) + QStringLiteral(" filas; ")
+                         : QStringLiteral("no se pudieron contar sus filas; ")) +
+                  e.description();
+    }
+    return c;
 }

@@ -93,22 +93,31 @@ QString clsDBVexaMODA::DejarOrigen(const EstadoInicial& estado)
             master->Close();
             return bd + QStringLiteral(": de nuevo en línea (ONLINE), sin cambios");
         }
-        ejecutar(*master, QStringLiteral("sp_configure 'allow updates', 1 reconfigure with override "));
+        const QString abrir = QStringLiteral("sp_configure 'allow updates', 1 reconfigure with override ");
+        const QString escribir = QStringLiteral("UPDATE sysdatabases set status = ") + QString::number(estado.status) +
+                                 QStringLiteral(" WHERE name = '") + comillas(bd) + QStringLiteral("'");
         std::optional<platform::Error> fallo;
-        try {
-            ejecutar(*master, QStringLiteral("UPDATE sysdatabases set status = ") + QString::number(estado.status) +
-                                  QStringLiteral(" WHERE name = '") + comillas(bd) + QStringLiteral("'"));
-        } catch (const platform::Error& e) {
-            fallo = e;
+        // A connection lost on the way gets one more try on a new one.
+        for (int intento = 0; intento < 2; ++intento) {
+            try {
+                if (intento > 0) master = GetConnection(ruta().srvOrigen, QStringLiteral("master"));
+                ejecutar(*master, abrir);
+                ejecutar(*master, escribir);
+                fallo.reset();
+                break;
+            } catch (const platform::Error& e) {
+                fallo = e;
+                if (master->State() == platform::db::adStateOpen) break;
+            }
         }
-        // The system catalog must not stay writable for everyone.
-        try {
-            ejecutar(*master, QStringLiteral("sp_configure 'allow updates', 0 reconfigure with override"));
-        } catch (const platform::Error& e) {
-            if (!fallo) avisarError(QStringLiteral("Restaurar ") + bd, e.description());
+        CerrarCatalogo(master.get());
+        if (master->State() == platform::db::adStateOpen) master->Close();
+        if (fallo) {
+            avisarError(QStringLiteral("Restaurar ") + bd, fallo->description());
+            return bd + QStringLiteral(": sigue en modo de emergencia, sin cambios; no se pudo volver a poner en línea. Ejecute en "
+                                       "master: ") +
+                   abrir + QStringLiteral("; ") + escribir + QStringLiteral("; sp_configure 'allow updates', 0 reconfigure with override");
         }
-        master->Close();
-        if (fallo) throw *fallo;
         return bd + QStringLiteral(": se ha vuelto a escribir su estado anterior, sin cambios; puede que SQL Server tenga que "
                                    "reiniciarse para verla en línea");
     } catch (const platform::Error& e) {

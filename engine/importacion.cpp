@@ -2,10 +2,12 @@
 
 #include "errores.h"
 
+#include "nombres.h"
 #include "platform/db/recordset.h"
 
 #include <exception>
 
+using namespace nombres;
 using platform::db::Recordset;
 
 platform::Variant clsDBVexaMODA::Importar()
@@ -18,6 +20,7 @@ platform::Variant clsDBVexaMODA::Importar()
         }
         ComprobarCancelacion();
         ImportarTablas();
+        InformarClavesDesactivadas();
         // A connection lost under the last table is already closed.
         if (ruta().conDestino->State() == platform::db::adStateOpen) ruta().conDestino->Close();
     } catch (const platform::Error& e) {
@@ -43,21 +46,72 @@ void clsDBVexaMODA::ImportarTablas()
     CopiarTablas(QStringLiteral("SELECT Table_Name FROM Information_Schema.Tables") +
                  QStringLiteral(" WHERE NOT Table_Name like 'TPV%%'") + QStringLiteral(" AND NOT Table_Name IN (") +
                  TablasExcluidas() + QStringLiteral(")") + QStringLiteral(" AND NOT Table_Name like 'SYS%%'") +
-                 QStringLiteral(" AND NOT Table_Name like '[_]%'"));
+                 QStringLiteral(" AND NOT Table_Name like '[_]%'"),
+                 false);
 }
 
-void clsDBVexaMODA::ImportarTodasTablas() { CopiarTablas(ConsultaTodasTablas()); }
+// A rescue copies every base table, whatever its name or schema: the
+// exclusions serve only to build one till from another.
+void clsDBVexaMODA::ImportarTodasTablas() { CopiarTablas(ConsultaTodasTablas(), true); }
 
 QString clsDBVexaMODA::ConsultaTodasTablas() const
 {
-    return QStringLiteral("SELECT Table_Name FROM Information_Schema.Tables") + QStringLiteral(" WHERE NOT Table_Name like 'SYS%%'") +
-           QStringLiteral(" AND NOT Table_Name like '[_]%'");
+    return QStringLiteral("SELECT TABLE_SCHEMA, TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_TYPE = 'BASE TABLE'"
+                          " ORDER BY TABLE_SCHEMA, TABLE_NAME");
+}
+
+QString clsDBVexaMODA::TablaListada::mostrado() const
+{
+    return esquema.isEmpty() || esquema == QStringLiteral("dbo") ? nombre : esquema + QLatin1Char('.') + nombre;
+}
+
+// Every base table of the database a connection is in, with its schema.
+QList<clsDBVexaMODA::TablaListada> clsDBVexaMODA::TablasBase(platform::db::Connection& conexion)
+{
+    QList<TablaListada> tablas;
+    Recordset rs;
+    rs.Open(ConsultaTodasTablas(), conexion, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
+            platform::db::adOptionUnspecified);
+    while (!rs.Eof()) {
+        tablas.append({rs.Fields(0).Value.toString(), rs.Fields(1).Value.toString()});
+        rs.MoveNext();
+    }
+    rs.Close();
+    return tablas;
+}
+
+// The schemas the tables need in the target, made where missing. On 2000 a
+// table's schema is its owner, a user the target database must already have;
+// a table whose owner is missing fails its copy, and the comparison after it
+// keeps the source.
+void clsDBVexaMODA::CrearEsquemas(const QList<TablaListada>& tablas)
+{
+    QStringList esquemas;
+    for (const TablaListada& t : tablas)
+        if (t.esquema != QStringLiteral("dbo") && !esquemas.contains(t.esquema)) esquemas << t.esquema;
+    if (esquemas.isEmpty()) return;
+    try {
+        auto conexion = ConexionDestino();
+        if (ObtenerVersionServidor(*conexion) == QStringLiteral("2000")) return;
+        for (const QString& esquema : esquemas) {
+            // CREATE SCHEMA must stand alone in its batch.
+            const QString sql = QStringLiteral("IF SCHEMA_ID(N'%1') IS NULL EXEC (N'CREATE SCHEMA %2')")
+                                    .arg(comillas(esquema), comillas(QLatin1Char('[') + corchetes(esquema) + QLatin1Char(']')));
+            try {
+                conexion->Execute(sql, nullptr, platform::db::adOptionUnspecified);
+            } catch (const platform::Error& e) {
+                avisarError(QStringLiteral("Esquema ") + esquema, e.description());
+            }
+        }
+    } catch (const platform::Error& e) {
+        avisarError(QStringLiteral("Esquemas"), e.description());
+    }
 }
 
 // The loop both table selections share: link the source, list its tables,
 // copy each one. A source that cannot be read raises, so that no run looks
 // successful with nothing copied.
-void clsDBVexaMODA::CopiarTablas(const QString& consulta)
+void clsDBVexaMODA::CopiarTablas(const QString& consulta, bool conEsquema)
 {
     mTablasConFallo.clear();
     mTablasCreadas.clear();
@@ -68,31 +122,36 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta)
         // Each copy that then cannot reach the source fails on its own.
     }
     ComprobarCancelacion();
-    QStringList tablas;
+    QList<TablaListada> listadas;
     {
         auto origen = GetConnection(ruta().srvOrigen, ruta().dbOrigen);
         Recordset rs;
         rs.Open(consulta, *origen, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
                 platform::db::adOptionUnspecified);
         while (!rs.Eof()) {
-            const QString tabla = rs.Fields(QStringLiteral("table_name")).Value.toString();
-            if (!mTablasOmitidas.contains(tabla, Qt::CaseInsensitive)) tablas << tabla;
+            TablaListada t{conEsquema ? rs.Fields(QStringLiteral("table_schema")).Value.toString() : QString(),
+                           rs.Fields(QStringLiteral("table_name")).Value.toString()};
+            if (!mTablasOmitidas.contains(t.mostrado(), Qt::CaseInsensitive)) listadas << t;
             rs.MoveNext();
         }
         rs.Close();
         origen->Close();
     }
     ComprobarCancelacion();
+    if (conEsquema) CrearEsquemas(listadas);
+    QStringList tablas;
+    for (const TablaListada& t : listadas) tablas << t.nombre;
     EnBucleDeTablas(tablas, [&] {
         int n = 0;
-        for (const QString& tabla : tablas) {
+        for (const TablaListada& listada : listadas) {
+            const QString tabla = listada.mostrado();
             // No table starts once the run was asked to stop; the keys are restored below.
             ComprobarCancelacion();
             avisarProgreso(tabla, ++n, int(tablas.size()));
             int32_t filas = 0;
             const int fallidasAntes = mTablasFallidas;
             try {
-                filas = ImportarTabla(tabla, QString(), QString(), QString());
+                filas = ImportarTabla(listada.nombre, QString(), QString(), QString(), listada.esquema);
             } catch (const platform::Error& e) {
                 ++mTablasFallidas;
                 avisarError(tabla, e.description());

@@ -20,29 +20,47 @@ constexpr int kReintentarCancelar = vbRetryCancel + vbCritical;  // 21
 
 } // namespace
 
+// 2000: the system catalog must not stay writable for everyone, whatever
+// failed before. Put back over the connection given, else over a new one;
+// when neither can, the repair's last lines say so, with the statement to run
+// by hand. Answers whether it was put back.
+bool clsDBVexaMODA::CerrarCatalogo(platform::db::Connection* master)
+{
+    const QString sql = QStringLiteral("sp_configure 'allow updates', 0 reconfigure with override");
+    if (master && master->State() == platform::db::adStateOpen) {
+        try {
+            master->Execute(sql, nullptr, platform::db::adOptionUnspecified);
+            return true;
+        } catch (const platform::Error&) {
+        }
+    }
+    try {
+        auto nueva = GetConnection(ruta().srvOrigen, QStringLiteral("master"));
+        nueva->Execute(sql, nullptr, platform::db::adOptionUnspecified);
+        nueva->Close();
+        return true;
+    } catch (const platform::Error& e) {
+        mEstadoFinal << QStringLiteral("'allow updates' sigue activado en ") + ruta().srvOrigen +
+                            QStringLiteral(" (") + e.description() + QStringLiteral("); ejecute en master: ") + sql;
+        return false;
+    }
+}
+
 void clsDBVexaMODA::ActivarModoEmergencia()
 {
     auto master = GetConnection(ruta().srvOrigen, QStringLiteral("master"));
     if (ObtenerVersionServidor(*master) == QStringLiteral("2000")) {
         master->Execute(QStringLiteral("sp_configure 'allow updates', 1 reconfigure with override "), nullptr,
                         platform::db::adOptionUnspecified);
-        // The system catalog must not stay writable for everyone after the repair.
-        auto cerrarCatalogo = [&] {
-            master->Execute(QStringLiteral("sp_configure 'allow updates', 0 reconfigure with override"), nullptr,
-                            platform::db::adOptionUnspecified);
-        };
         try {
             master->Execute(QStringLiteral("UPDATE sysdatabases set status = status | -32768 WHERE name = '") +
                                 comillas(ruta().dbOrigen) + QStringLiteral("'"),
                             nullptr, platform::db::adOptionUnspecified);
         } catch (const platform::Error&) {
-            try {
-                cerrarCatalogo();
-            } catch (const platform::Error&) {
-            }
+            CerrarCatalogo(master.get());
             throw;
         }
-        cerrarCatalogo();
+        CerrarCatalogo(master.get());
     } else {
         master->Execute(QStringLiteral("ALTER DATABASE ") + suelto(ruta().dbOrigen) + QStringLiteral(" SET EMERGENCY"), nullptr,
                         platform::db::adOptionUnspecified);
@@ -63,6 +81,9 @@ void clsDBVexaMODA::RepararBD()
         ComprobarCancelacion();
         ActivarModoEmergencia();
     } catch (const platform::Error&) {
+        // The emergency step may have gone through before its answer was lost:
+        // a database that was not suspect is put back as it was.
+        if (!Cancelada() && !estado.sospechosa) mEstadoFinal << DejarOrigen(estado);
         EliminarCopiaVacia();
         throw;
     }

@@ -1,5 +1,7 @@
 #include "clsdbvexamoda.h"
 
+#include "errores.h"
+
 #include "platform/db/recordset.h"
 #include "startup/modprincipal.h"
 
@@ -35,11 +37,13 @@ platform::Variant clsDBVexaMODA::RecuperarTickets(const QString&, int16_t Almace
         for (const auto& entrada : tablas) nombres << QString::fromLatin1(entrada.first);
         EnBucleDeTablas(nombres, [&] {
             for (const auto& [tabla, filtro] : tablas) {
+                ComprobarCancelacion();
                 actual = QString::fromLatin1(tabla);
                 ImportarTabla(actual, ruta().servidorCentral, BaseDatosCentral(), *filtro);
             }
         });
     } catch (const platform::Error& e) {
+        if (e.number() == motor::errores::kCanceladoPorUsuario) throw;
         resultado = platform::Variant(false);
         avisarError(QStringLiteral("Recuperando tickets ") + actual, e.description());
     }

@@ -104,7 +104,10 @@ TEST_P(Claves, AReferencedTableAndItsChildAreRefreshedAndTheKeyIsCheckedAgain)
     EXPECT_EQ(enviadas(journal, "ALTER TABLE VexaDis_TPV.dbo.Hijo NOCHECK CONSTRAINT FK_Hijo_Padre"), 1u);
     EXPECT_EQ(enviadas(journal, "DELETE FROM VexaDis_TPV.dbo.Padre"), 1u);
     EXPECT_EQ(enviadas(journal, "DBCC CHECKIDENT ('VexaDis_TPV.dbo.Padre', RESEED, 3)"), 1u);
-    EXPECT_EQ(journal.back(), "ALTER TABLE VexaDis_TPV.dbo.Hijo WITH CHECK CHECK CONSTRAINT FK_Hijo_Padre");
+    ASSERT_GE(journal.size(), 3u);
+    EXPECT_EQ(journal[journal.size() - 3], "ALTER TABLE VexaDis_TPV.dbo.Hijo WITH CHECK CHECK CONSTRAINT FK_Hijo_Padre");
+    // Then the run looks for keys left off; it finds none.
+    EXPECT_EQ(journal.back().rfind("SELECT OBJECT_NAME(", 0), 0u) << journal.back();
     // As after a TRUNCATE and the same copy: the next row follows the highest one copied.
     EXPECT_EQ(siguienteId(), "4");
 }
@@ -128,14 +131,19 @@ TEST_P(Claves, AKeyWhoseRowsNoLongerAgreeStaysOffAndIsReported)
     EXPECT_EQ(clave(), (std::vector<Row>{{"1", "1"}}));
 }
 
-TEST_P(Claves, AKeyThatWasOffBeforeTheRunStaysAsItWas)
+// The run does not switch on a key that was off before it, and says at its
+// end that the key is off, with the statement that switches it on. Before, a
+// key an earlier run could not switch back on stayed off unseen.
+TEST_P(Claves, AKeyThatWasOffBeforeTheRunStaysAsItWasAndIsListed)
 {
     query("TPV02", "VexaDis_TPV", "ALTER TABLE Hijo NOCHECK CONSTRAINT FK_Hijo_Padre");
     auto e = engine("TPV01", "TPV02");
     e->setTablasOmitidas({QStringLiteral("Hijo")});
     e->Importar();
     const auto journal = f.journal("TPV02");
-    EXPECT_TRUE(events.errors.empty()) << events.errors[0].second;
+    EXPECT_EQ(events.errors, (std::vector<std::pair<std::string, std::string>>{
+                                 {"Hijo", "La clave externa FK_Hijo_Padre está desactivada; para activarla: ALTER TABLE "
+                                          "VexaDis_TPV.dbo.Hijo WITH CHECK CHECK CONSTRAINT FK_Hijo_Padre"}}));
     EXPECT_EQ(padre(), kPadreOrigen);
     EXPECT_EQ(clave(), (std::vector<Row>{{"1", "1"}}));
     EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
@@ -202,6 +210,36 @@ TEST_P(Claves, AnEmptySourceTableLeavesTheNextIdentityAtTheSeed)
     EXPECT_EQ(padre(), std::vector<Row>{});
     EXPECT_EQ(clave(), (std::vector<Row>{{"0", "0"}}));
     EXPECT_EQ(enviadas(journal, "DBCC CHECKIDENT ('VexaDis_TPV.dbo.Padre', RESEED, 0)"), 1u);
+    EXPECT_EQ(siguienteId(), "1");
+}
+
+// Before, the identity stayed where the rolled-back copy had set it, at 3,
+// and the next row took 4, a value in use.
+TEST_P(Claves, ARefusedCommitAfterTheReseedSetsTheIdentityBack)
+{
+    f.sim->server("TPV02").failNext("^COMMIT TRAN$", 1205,
+                                    "Transaction (Process ID 53) was deadlocked on lock resources with another process and "
+                                    "has been chosen as the deadlock victim. Rerun the transaction.",
+                                    13);
+    auto e = engine("TPV01", "TPV02");
+    e->setTablasOmitidas({QStringLiteral("Hijo")});
+    e->Importar();
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_NE(events.errors[0].second.find(" La tabla conserva sus filas."), std::string::npos) << events.errors[0].second;
+    EXPECT_EQ(enviadas(f.journal("TPV02"), "DBCC CHECKIDENT ('VexaDis_TPV.dbo.Padre', RESEED, 10)"), 1u);
+    EXPECT_EQ(padre(), kPadreDestino);
+    EXPECT_EQ(clave(), (std::vector<Row>{{"0", "0"}}));
+    EXPECT_EQ(siguienteId(), "11");
+}
+
+TEST_P(Claves, AnAlreadyEmptyTableWithItsIdentityPastTheSeedGetsTheSeedNext)
+{
+    query("TPV01", "VexaDis_TPV", "DELETE FROM Hijo DELETE FROM Padre");
+    query("TPV02", "VexaDis_TPV", "DELETE FROM Hijo DELETE FROM Padre");
+    auto e = engine("TPV01", "TPV02");
+    e->Importar();
+    EXPECT_TRUE(events.errors.empty()) << events.errors[0].second;
+    EXPECT_EQ(padre(), std::vector<Row>{});
     EXPECT_EQ(siguienteId(), "1");
 }
 

@@ -3,6 +3,11 @@
 
 #include "engine_fixture.h"
 
+#include "engine/errores.h"
+#include "platform/db/cancelacion.h"
+
+#include <thread>
+
 #include "platform/empresa/cempresa.h"
 #include "support/demo.h"
 
@@ -215,6 +220,36 @@ TEST_F(Contadores, VexaModaRecoverySeedsTicketControlAndVoucherCounters)
     EXPECT_EQ(till("SELECT Codigo, Cod_Ejercicio FROM TPV_Contador_Ticket_Caja"), (std::vector<Row>{{masAlto(), std::to_string(year)}}));
     EXPECT_EQ(till("SELECT Cajero, Control FROM TPV_Control"), (std::vector<Row>{{"7", "120"}}));
     EXPECT_EQ(till("SELECT Cod_Ejercicio, Codigo FROM Contador_Vales"), (std::vector<Row>{{std::to_string(year), "4711"}}));
+}
+
+// A stop asked while one counter table is replaced lets that table finish,
+// whole, and starts no other one; the run ends as stopped, not as a failed counter.
+TEST_F(Contadores, AStopBetweenCounterTablesLeavesEachTableWholeAndStartsNoOther)
+{
+    modPrincipal::bEsVexaMODA = true;
+    e->setCEmpresa(empresa);
+    auto cancelacion = std::make_shared<platform::db::Cancelacion>();
+    e->setCancelacion(cancelacion);
+    const auto valesAntes = till("SELECT Cod_Ejercicio, Codigo FROM Contador_Vales");
+    ASSERT_EQ(valesAntes, (std::vector<Row>{{"2001", "viejo"}}));
+    f.sim->server("TPV02").addDelay("^SELECT Cajero, Control INTO #CopiaTabla", std::chrono::milliseconds(400));
+    std::thread parar([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        cancelacion->cancelar();
+    });
+    try {
+        e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3);
+        ADD_FAILURE() << "the stop was not honoured";
+    } catch (const platform::Error& err) {
+        EXPECT_EQ(err.number(), motor::errores::kCanceladoPorUsuario);
+    }
+    parar.join();
+    f.sim->server("TPV02").clearDelays();
+    EXPECT_TRUE(events.errors.empty()) << events.errors[0].second;
+    EXPECT_EQ(till("SELECT Cajero, Control FROM TPV_Control"), (std::vector<Row>{{"7", "120"}}));
+    EXPECT_EQ(till("SELECT Cod_Ejercicio, Codigo FROM Contador_Vales"), valesAntes);
+    EXPECT_EQ(till("SELECT @@TRANCOUNT"), (std::vector<Row>{{"0"}}));
+    for (const auto& s : f.journal("TPV02")) EXPECT_EQ(s.find("TPV_Tickets_Vales"), std::string::npos) << s;
 }
 
 TEST_F(Contadores, NothingThisYearAddsNothingAndEmptiesTheVouchers)

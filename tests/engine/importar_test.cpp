@@ -170,7 +170,12 @@ TEST_F(Importar, SendsTheStatementsOfEachTableInOrder)
     auto p = find(padre[0]);
     ASSERT_LE(size_t(p) + padre.size(), target.size());
     EXPECT_EQ(std::vector<std::string>(target.begin() + p, target.begin() + p + ptrdiff_t(padre.size())), padre);
-    EXPECT_EQ(target.back(), "ALTER TABLE VexaDis_TPV.dbo.Hijo WITH CHECK CHECK CONSTRAINT FK_Hijo_Padre");
+    // The key is switched on again, then the run looks for any key left off or unchecked.
+    ASSERT_GE(target.size(), 3u);
+    EXPECT_EQ(target[target.size() - 3], "ALTER TABLE VexaDis_TPV.dbo.Hijo WITH CHECK CHECK CONSTRAINT FK_Hijo_Padre");
+    EXPECT_EQ(target[target.size() - 2], "SELECT @@Version");
+    EXPECT_EQ(target.back(), "SELECT OBJECT_NAME(parent_object_id), name, is_disabled, is_not_trusted FROM sys.foreign_keys"
+                             " WHERE is_disabled = 1 OR is_not_trusted = 1");
     const auto& roto0 = lecturaRoto;
     // The log keeps the statement that failed.
     std::string log = failureLog();

@@ -149,8 +149,12 @@ const Fallo kFallos[] = {
          sim.sim->server("TPV02").addDelay("^INSERT INTO VexaDis_TPV\\.dbo\\.Clientes ", std::chrono::seconds(5));
      },
      "Clientes", "Timeout", "INSERT INTO VexaDis_TPV.dbo.Clientes ( Id, Nombre) SELECT  Id, Nombre FROM #CopiaTabla",
+     // The answer to the COMMIT's batch never came: the table is compared with the rows it was to get.
      lote("Clientes", " Id, Nombre", true, 2,
-          {kRollback, "SET IDENTITY_INSERT VexaDis_TPV.dbo.Clientes OFF", "SET XACT_ABORT OFF", kDrop}),
+          {kRollback, "SET IDENTITY_INSERT VexaDis_TPV.dbo.Clientes OFF", "SET XACT_ABORT OFF",
+           "SELECT OBJECT_ID('tempdb..#CopiaTabla')",
+           "SELECT COUNT(*), CHECKSUM_AGG(BINARY_CHECKSUM(Id, Nombre)) FROM VexaDis_TPV.dbo.Clientes",
+           "SELECT COUNT(*), CHECKSUM_AGG(BINARY_CHECKSUM(Id, Nombre)) FROM #CopiaTabla", kDrop}),
      true},
     // Clientes, the next identity table, is then copied on the same session:
     // identity insertion was switched off again after the rollback.

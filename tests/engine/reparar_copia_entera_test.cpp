@@ -26,7 +26,7 @@ const QString kPreguntaSana =
     QStringLiteral("La base de datos VexaMODA no está marcada como sospechosa. ¿Desea repararla de todos modos?");
 const QString kPrimeraPregunta = QStringLiteral("Se va a eliminar la base de datos origen: VexaMODA\r\nVERIFICAR que se realizo "
                                                 "correctamente la copia de los datos en VexaMODA_Temp\r\nSi para continuar\r\n\r\n"
-                                                "Comprobado: 2 tablas y 3 filas, las mismas en VexaMODA y en VexaMODA_Temp.");
+                                                "Comprobado: 3 tablas y 3 filas, las mismas en VexaMODA y en VexaMODA_Temp.");
 const QString kCopiaAnterior =
     QStringLiteral("Ya existe la base de datos VexaMODA_Temp, que puede contener la copia de un intento anterior de reparar "
                    "VexaMODA: no se ha cambiado nada. Revise su contenido y elimínela o cámbiele el nombre antes de volver a "
@@ -228,7 +228,8 @@ TEST_P(CopiaEntera, aHealthyDatabaseAnsweredYesIsRepairedWithEveryRow)
     ASSERT_EQ(ui.asked.size(), 3u);
     EXPECT_EQ(ui.asked[0].prompt, kPreguntaSana);
     EXPECT_EQ(ui.asked[2].prompt, QStringLiteral("Desea eliminar la base de datos: VexaMODA_Temp\r\n\r\n"
-                                                 "Comprobado: 2 tablas y 3 filas, las mismas en VexaMODA_Temp y en VexaMODA."));
+                                                 "Comprobado: 3 tablas y 3 filas, las mismas en VexaMODA_Temp y en VexaMODA."))
+        << ui.asked[2].prompt.toStdString();
     EXPECT_EQ(e->EstadoFinal(), (QStringList{QStringLiteral("VexaMODA: reparada, con todos los datos de la copia"),
                                              QStringLiteral("VexaMODA_Temp: eliminada")}));
     EXPECT_TRUE(e->CopiaDeVuelta());

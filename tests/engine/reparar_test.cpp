@@ -19,17 +19,17 @@ TEST_F(Reparar, AFullRepairBringsTheDataBackAndStartsTheUpdater)
     // Each drop question shows the counts it asks to check, and "No" is its default button.
     EXPECT_EQ(ui.asked[0].prompt, QStringLiteral("Se va a eliminar la base de datos origen: VexaMODA\r\nVERIFICAR que se realizo "
                                                  "correctamente la copia de los datos en VexaMODA_Temp\r\nSi para continuar\r\n\r\n"
-                                                 "Comprobado: 2 tablas y 3 filas, las mismas en VexaMODA y en VexaMODA_Temp."));
+                                                 "Comprobado: 3 tablas y 3 filas, las mismas en VexaMODA y en VexaMODA_Temp."));
     EXPECT_EQ(ui.asked[0].buttons, vbYesNo + vbExclamation + vbDefaultButton2);
     EXPECT_EQ(ui.asked[1].prompt, QStringLiteral("Desea eliminar la base de datos: VexaMODA_Temp\r\n\r\n"
-                                                 "Comprobado: 2 tablas y 3 filas, las mismas en VexaMODA_Temp y en VexaMODA."));
+                                                 "Comprobado: 3 tablas y 3 filas, las mismas en VexaMODA_Temp y en VexaMODA."));
     EXPECT_EQ(ui.asked[1].buttons, vbYesNo + vbExclamation + vbDefaultButton2);
     EXPECT_EQ(e->DBOrigen(), QStringLiteral("VexaMODA_Temp"));
     EXPECT_EQ(e->DBDestino(), QStringLiteral("VexaMODA"));
     EXPECT_EQ(events.infos, (std::vector<std::string>{"Copiando datos desde VexaMODA_Temp a VexaMODA"}));
     EXPECT_TRUE(events.errors.empty()) << events.errors[0].first << ": " << events.errors[0].second;
-    // Two copies of two tables each.
-    EXPECT_EQ(events.after.size(), 4u);
+    // Two copies of three tables each: a rescue leaves out no name.
+    EXPECT_EQ(events.after.size(), 6u);
 
     EXPECT_EQ(query("TPV05", "VexaMODA", "SELECT Codigo, Descripcion FROM Articulos ORDER BY Codigo"),
               (std::vector<Row>{{"1", "Camisa"}, {"2", "Falda"}}));
@@ -114,12 +114,15 @@ TEST_F(Reparar, ServersOwnNameRefusesEveryCopyAndNothingIsOfferedForDropping)
     e->RepararBD();
     qunsetenv("FREETDSCONF");
     EXPECT_TRUE(ui.asked.empty());
-    ASSERT_EQ(events.errors.size(), 4u);
+    std::string todos;
+    for (const auto& [tabla, descripcion] : events.errors) todos += tabla + ": " + descripcion + "\n";
+    // Each table's copy fails; of the comparisons, the empty sysdiagramas agrees.
+    ASSERT_EQ(events.errors.size(), 5u) << todos;
     EXPECT_EQ(events.errors[0].second, "Server 'TPV05' is not configured for DATA ACCESS.");
     // The scratch tables were created from the database's own catalog, but nothing could fill them.
-    EXPECT_EQ(events.errors[2], (std::pair<std::string, std::string>{
-                                    "Comprobar Articulos", "filas: 2 en VexaMODA, 0 en VexaMODA_Temp"}));
     EXPECT_EQ(events.errors[3], (std::pair<std::string, std::string>{
+                                    "Comprobar Articulos", "filas: 2 en VexaMODA, 0 en VexaMODA_Temp"}));
+    EXPECT_EQ(events.errors[4], (std::pair<std::string, std::string>{
                                     "Comprobar Familias", "filas: 1 en VexaMODA, 0 en VexaMODA_Temp"}));
     EXPECT_EQ(e->EstadoFinal(), kDetenidaEnEmergencia);
     EXPECT_FALSE(e->CopiaDeVuelta());

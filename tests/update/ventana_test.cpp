@@ -200,7 +200,7 @@ TEST_F(updateVentana, theRecordNamesEachTickedOption)
     ASSERT_EQ(archivos.size(), 1);
     EXPECT_TRUE(leer(guardado(archivos[0]))
                     .contains("\r\nOpciones: Importación directa; Eliminar B.D. Destino Antes de importar; "
-                              "Crear B.D. Destino, si no existe\r\n\r\n"))
+                              "Crear B.D. Destino, si no existe\r\nSesión con "))
         << leer(guardado(archivos[0])).toStdString();
 }
 

@@ -218,7 +218,11 @@ void frmDBEmergency::Corrida::Reparar()
             importar.RepararBD();
         } catch (const platform::Error& e) {
             // Stopped by "Cancelar", or by a No to one of the engine's questions: no error, a line.
-            if (!trabajo->cancelada() && e.number() != motor::errores::kCanceladoPorUsuario) throw;
+            if (!trabajo->cancelada() && e.number() != motor::errores::kCanceladoPorUsuario) {
+                // What the server was left with goes in the box before the failure's message.
+                for (const QString& linea : importar.EstadoFinal()) EscribirResultado(linea, QString());
+                throw;
+            }
             const QStringList estado = importar.EstadoFinal();
             SoltarMotor();
             Resumen(true, estado);

@@ -46,6 +46,14 @@ void frmActualizarCaja::Corrida::ImportacionPuente()
     EscribirResultado(QStringLiteral("Leyendo datos de ") + motor->SrvOrigen() + QStringLiteral(".") +
                           motor->DBOrigen(),
                       QString());
+    // Another workstation's bridge run would drop, refill or half-fill the
+    // bridge between this run's passes: the bridge is this run's until its
+    // export pass ends, and the next one waits.
+    auto bloqueo = motor->BloquearPuente(strServidor, kPuente, [this] {
+        enVentana([](frmActualizarCaja& w) {
+            if (w.mPanel) w.mPanel->paso(QStringLiteral("Esperando a que termine otra actualización por puente..."));
+        });
+    });
     try {
         motor->Importar();
     } catch (const platform::Error& e) {
@@ -125,5 +133,6 @@ void frmActualizarCaja::Corrida::ImportacionPuente()
     }
 
     SoltarMotor();
+    bloqueo.reset();
     EscribirResumen();
 }

@@ -141,6 +141,19 @@ bool Database::hasSchema(std::string_view schema) const
     return false;
 }
 
+std::optional<int32_t> Database::schemaId(std::string_view schema) const
+{
+    static const std::pair<const char*, int32_t> fixed[] = {
+        {"dbo", 1}, {"guest", 2}, {"INFORMATION_SCHEMA", 3}, {"sys", 4}, {"db_owner", 16384}, {"db_accessadmin", 16385},
+        {"db_securityadmin", 16386}, {"db_ddladmin", 16387}, {"db_backupoperator", 16389}, {"db_datareader", 16390},
+        {"db_datawriter", 16391}, {"db_denydatareader", 16392}, {"db_denydatawriter", 16393}};
+    for (const auto& [name, id] : fixed)
+        if (equalStrings(name, schema, collation)) return id;
+    for (size_t i = 0; i < schemas.size(); ++i)
+        if (equalStrings(schemas[i], schema, collation)) return int32_t(5 + i);
+    return std::nullopt;
+}
+
 } // namespace sqlsim
 
 namespace sqlsim {

@@ -165,6 +165,8 @@ struct Database {
     // Before an object is taken out of objects.
     void removing(const Table& table) const;
     bool hasSchema(std::string_view schema) const;
+    // SCHEMA_ID: the fixed schemas' ids as SQL Server numbers them, made ones from 5.
+    std::optional<int32_t> schemaId(std::string_view schema) const;
     bool readable() const { return state == State::Online || state == State::Emergency || emergencyBit(); }
     bool emergencyBit() const { return (status & 32768) != 0; }
     bool readOnly() const { return state == State::Emergency || (state == State::Suspect && emergencyBit()); }

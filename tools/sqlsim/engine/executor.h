@@ -241,6 +241,14 @@ public:
     void computeColumns(const Table& table, Row& row);
     Value nextRowversion();
 
+    // Application locks: sp_getapplock and sp_releaseapplock answer their
+    // return code, APPLOCK_MODE the mode a session holds.
+    int32_t getAppLock(const std::vector<Value>& a, const std::vector<RpcParam>& given);
+    int32_t releaseAppLock(const std::vector<Value>& a, const std::vector<RpcParam>& given);
+    Value applockMode(const Value& principal, const Value& resource, const Value& owner);
+    // A procedure's return code, from its body.
+    void setReturnStatus(int32_t status) { m_returnStatus = status; }
+
     void sendDone(uint16_t curCmd, std::optional<int64_t> count);
     void info(int32_t number, const std::string& text, uint8_t state = 1);
     void sendResult(const Relation& rel);
@@ -292,6 +300,7 @@ private:
     int32_t m_raisedError = 0;  // what the statement that runs leaves in @@ERROR
     bool m_firstStatement = true;
     unsigned m_cancelProbe = 0;
+    int32_t m_returnStatus = 0;
     ast::StmtKind m_leafKind = ast::StmtKind::Select;  // the statement that ran last
 
     struct ColumnKey {

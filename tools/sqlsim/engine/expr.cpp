@@ -10,7 +10,7 @@ namespace {
 
 bool isAggregateName(const std::string& n)
 {
-    return n == "COUNT" || n == "COUNT_BIG" || n == "SUM" || n == "AVG" || n == "MIN" || n == "MAX";
+    return n == "COUNT" || n == "COUNT_BIG" || n == "SUM" || n == "AVG" || n == "MIN" || n == "MAX" || n == "CHECKSUM_AGG";
 }
 
 std::string joinNames(const std::vector<ast::Ident>& names)

@@ -98,6 +98,12 @@ Value Executor::evalAggregate(const ast::Expr& e, const Scope& scope)
     if (n == "COUNT") return Value::integer(int64_t(values.size()));
     if (n == "COUNT_BIG") return Value::integer(int64_t(values.size()), TypeKind::BigInt);
     if (values.empty()) return Value::null(t.type);
+    if (n == "CHECKSUM_AGG") {
+        // Order-free, so equal rows in any order agree; a row twice cancels out, as on SQL Server.
+        int32_t agg = 0;
+        for (const Value& v : values) agg ^= int32_t(convertValue(v, SqlType::of(TypeKind::Int), 0, m_session.dateFormat).asInt64());
+        return Value::integer(agg);
+    }
     if (n == "MIN" || n == "MAX") {
         Value best = values[0];
         for (size_t i = 1; i < values.size(); ++i) {
@@ -119,8 +125,27 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
 {
     const std::string& n = e.name;
     DateFormat df = m_session.dateFormat;
-    if (n == "COUNT" || n == "COUNT_BIG" || n == "SUM" || n == "AVG" || n == "MIN" || n == "MAX")
+    if (n == "COUNT" || n == "COUNT_BIG" || n == "SUM" || n == "AVG" || n == "MIN" || n == "MAX" || n == "CHECKSUM_AGG")
         return evalAggregate(e, scope);
+    if (n == "BINARY_CHECKSUM") {
+        // A hash of each value's type and bytes: equal rows give equal sums,
+        // and strings differing in case do not. text, ntext and image are
+        // left out, as SQL Server leaves out what it cannot compare.
+        uint32_t h = 0;
+        bool comparable = false;
+        for (const auto& a : e.args) {
+            Value v = eval(*a, scope);
+            if (v.type.kind == TypeKind::Text || v.type.kind == TypeKind::NText || v.type.kind == TypeKind::Image) continue;
+            comparable = true;
+            std::string bytes = v.isNull() ? std::string("\x01null") : std::to_string(int(v.type.kind)) + ":" + toSqlText(v);
+            uint32_t f = 2166136261u;
+            for (unsigned char c : bytes) f = (f ^ c) * 16777619u;
+            h = ((h << 4) | (h >> 28)) ^ f;
+        }
+        if (!comparable)
+            throw SqlError(8184, "Error in binarychecksum. There are no comparable columns in the binarychecksum input.", 16, 1);
+        return Value::integer(int32_t(h));
+    }
     auto arg = [&](size_t i) { return eval(*e.args.at(i), scope); };
     auto text = [&](const Value& v) {
         return v.type.isCharacter() ? v.asString() : toSqlText(convertValue(v, SqlType::varchar(8000, currentCollation()), 0, df));
@@ -524,6 +549,15 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
             if (db->dbid == integer(v)) return Value::string(db->name, TypeKind::NVarChar, currentCollation());
         return Value::null(SqlType::nvarchar(128, currentCollation()));
     }
+    if (n == "SCHEMA_ID") {
+        if (server().is2000()) throw SqlError(195, "'SCHEMA_ID' is not a recognized built-in function name.", 15, 10);
+        Database& db = currentDatabase();
+        if (e.args.empty()) return Value::integer(1);
+        Value v = arg(0);
+        if (v.isNull()) return Value::null(SqlType::of(TypeKind::Int));
+        return db.schemaId(text(v)) ? Value::integer(*db.schemaId(text(v))) : Value::null(SqlType::of(TypeKind::Int));
+    }
+    if (n == "APPLOCK_MODE") return applockMode(arg(0), arg(1), arg(2));
     if (n == "DB_ID") {
         if (e.args.empty()) return Value::integer(currentDatabase().dbid, TypeKind::SmallInt);
         Value v = arg(0);
@@ -596,6 +630,8 @@ ExprType Executor::functionType(const ast::Expr& e, const Scope& scope)
     auto argType = [&](size_t i) { return typeOf(*e.args.at(i), scope); };
     CollationId coll = currentCollation();
     if (n == "COUNT") return {SqlType::of(TypeKind::Int), false};
+    if (n == "CHECKSUM_AGG") return {SqlType::of(TypeKind::Int), true};
+    if (n == "BINARY_CHECKSUM") return {SqlType::of(TypeKind::Int), false};
     if (n == "COUNT_BIG") return {SqlType::of(TypeKind::BigInt), false};
     if (n == "MIN" || n == "MAX") return {argType(0).type, true};
     if (n == "SUM" || n == "AVG") {
@@ -655,6 +691,11 @@ ExprType Executor::functionType(const ast::Expr& e, const Scope& scope)
         n == "USER_NAME" || n == "HOST_NAME" || n == "APP_NAME" || n == "CURRENT_USER" || n == "SYSTEM_USER")
         return {SqlType::nvarchar(128, coll), true};
     if (n == "DB_ID") return {SqlType::of(TypeKind::SmallInt), true};
+    if (n == "SCHEMA_ID" || n == "APPLOCK_MODE") {
+        if (server().is2000()) throw SqlError(195, "'" + n + "' is not a recognized built-in function name.", 15, 10);
+        if (n == "APPLOCK_MODE") return {SqlType::nvarchar(32, coll), false};
+        return {SqlType::of(TypeKind::Int), true};
+    }
     if (n == "SCOPE_IDENTITY" || n == "IDENT_CURRENT" || n == "IDENT_SEED" || n == "IDENT_INCR")
         return {SqlType::decimal(38, 0), true};
     if (n == "YEAR" || n == "MONTH" || n == "DAY" || n == "DATEPART" || n == "DATEDIFF" || n == "LEN" || n == "DATALENGTH" ||

@@ -354,6 +354,14 @@ const std::map<std::string, Procedure>& procedures()
         {"sp_prepexec", {{"@handle", "@params", "@stmt"}, 3, nullptr}},
         {"sp_execute", {{"@handle"}, 1, nullptr}},
         {"sp_unprepare", {{"@handle"}, 1, nullptr}},
+        {"sp_getapplock", {{"@Resource", "@LockMode", "@LockOwner", "@LockTimeout", "@DbPrincipal"}, 2,
+                           [](Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>& p) {
+                               ex.setReturnStatus(ex.getAppLock(a, p));
+                           }}},
+        {"sp_releaseapplock", {{"@Resource", "@LockOwner", "@DbPrincipal"}, 1,
+                               [](Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>& p) {
+                                   ex.setReturnStatus(ex.releaseAppLock(a, p));
+                               }}},
     };
     return all;
 }
@@ -383,7 +391,15 @@ void Executor::runExec(const ast::ExecStatement& st)
         params.push_back(p);
     }
     StoredProcedure* user = findUserProcedure(st.procedure);
-    if (!user) return runProcedure(writtenName(st.procedure), params, true);
+    if (!user) {
+        if (!st.returnVariable.empty()) declaredVariable(st.returnVariable);  // 137 before the call
+        runProcedure(writtenName(st.procedure), params, true);
+        if (!st.returnVariable.empty()) {
+            Value& var = declaredVariable(st.returnVariable);
+            var = coerce(Value::integer(m_returnStatus), var.type, m_session.dateFormat);
+        }
+        return;
+    }
     ProcedureOutcome out;
     try {
         out = runStoredProcedure(*user, params);
@@ -409,8 +425,10 @@ void Executor::runExec(const ast::ExecStatement& st)
 void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>& params, bool inBatch)
 {
     ExecuteSqlCall call;
+    m_returnStatus = 0;
     auto finish = [&](bool ok) {
-        m_sink.returnStatus(ok ? call.status : 1);
+        m_returnStatus = ok ? call.status : 1;
+        m_sink.returnStatus(m_returnStatus);
         for (const auto& o : call.outputs) m_sink.returnValue(uint16_t(o.argument), o.name, o.value);
         m_sink.done(ResultSink::DoneKind::DoneProc, ok ? 0 : ResultSink::kDoneError, 0xE0, std::nullopt);
     };
@@ -488,8 +506,12 @@ void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>
             Depth inner(m_procDepth, inBatch);
             runPrepared(*this, procName, bound, params, call);
         }
-        else
+        else {
+            // A built-in procedure sets its return status, if any, as it runs.
+            m_returnStatus = 0;
             proc->body(*this, bound, params);
+            call.status = m_returnStatus;
+        }
         finish(true);
     } catch (const SqlError& e) {
         if (inBatch) throw;

@@ -249,6 +249,11 @@ const Session* VirtualServer::lockHolder(const Table* t) const
     return it == m_locks.end() ? nullptr : it->second;
 }
 
+void VirtualServer::releaseAppLocks(const Session* s, bool transactionOnly)
+{
+    std::erase_if(m_appLocks, [&](const AppLock& l) { return l.session == s && (l.transaction || !transactionOnly); });
+}
+
 void VirtualServer::releaseLocks(const Session* s)
 {
     for (auto it = m_locks.begin(); it != m_locks.end();)

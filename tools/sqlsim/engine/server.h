@@ -97,6 +97,19 @@ public:
     const Session* lockHolder(const Table* t) const;
     void lockTable(const Table* t, const Session* s) { m_locks[t] = s; }
     void releaseLocks(const Session* s);
+    // Application locks (sp_getapplock), one entry per session, owner and
+    // resource; modes is a set of bits, count the grants not yet released.
+    // Callers hold the engine lock.
+    struct AppLock {
+        int16_t dbid;
+        std::string principal, resource;
+        const Session* session;
+        bool transaction;  // owned by the session's transaction, else by the session
+        unsigned modes;
+        int count;
+    };
+    std::vector<AppLock>& appLocks() { return m_appLocks; }
+    void releaseAppLocks(const Session* s, bool transactionOnly);
     // A session other than except whose open transaction wrote to db.
     const Session* transactionIn(const Database& db, const Session* except) const;
     uint64_t nextTransactionId() { return ++m_lastTransaction; }
@@ -143,6 +156,7 @@ private:
     int64_t m_rowversion = 2000;
     int16_t m_lastDbid = 4;
     std::map<const Table*, const Session*> m_locks;
+    std::vector<AppLock> m_appLocks;
     uint64_t m_lastTransaction = 0x1000;
     uint64_t m_lastSession = 0;
 

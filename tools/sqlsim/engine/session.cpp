@@ -106,9 +106,10 @@ void Session::leave()
     // A session that goes away rolls its transaction back and drops its
     // temporary tables; most sessions have neither and need no lock.
     leaving = true;
-    if (tranCount == 0 && !madeTempTables) return;
+    if (tranCount == 0 && !madeTempTables && !tookAppLocks) return;
     EngineGuard lock(m_server.directory()->engineLock());
     rollbackTransaction();
+    m_server.releaseAppLocks(this, false);
     if (Database* tempdb = m_server.findDatabase("tempdb")) {
         auto& objects = tempdb->objects;
         for (auto it = objects.begin(); it != objects.end();)
@@ -122,6 +123,7 @@ void Session::commitTransaction()
     tranCount = 0;
     tranName.clear();
     m_server.releaseLocks(this);
+    m_server.releaseAppLocks(this, true);
     touchedDatabases.clear();
     undo.commitTo(0);
 }
@@ -132,6 +134,7 @@ void Session::rollbackTransaction()
     tranCount = 0;
     tranName.clear();
     m_server.releaseLocks(this);
+    m_server.releaseAppLocks(this, true);
     touchedDatabases.clear();
 }
 

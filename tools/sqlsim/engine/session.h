@@ -62,6 +62,7 @@ public:
     // Set once the session is going away: it no longer holds its database.
     std::atomic<bool> leaving{false};
     bool madeTempTables = false;
+    bool tookAppLocks = false;  // a lock owned by the session, released when it goes
     // The name a local temporary table "#x" of this session has in tempdb.
     std::string tempName(const std::string& name) const;
     bool isOwnTempName(const std::string& stored) const;
