@@ -193,6 +193,7 @@ void Executor::dispatch(const ast::Statement& st)
     m_columnCache.clear();
     m_subqueryCache.clear();
     if (m_session.fmtOnly && describeOnly(st)) return;
+    beginImplicitTransaction(st);
     switch (st.kind) {
     case K::Select: return runSelectStatement(static_cast<const ast::SelectStatement&>(st));
     case K::Insert: return runInsert(static_cast<const ast::InsertStatement&>(st));
@@ -268,7 +269,8 @@ void Executor::dispatch(const ast::Statement& st)
     }
     case K::BeginTran:
     case K::CommitTran:
-    case K::RollbackTran: return runTran(static_cast<const ast::TranStatement&>(st));
+    case K::RollbackTran:
+    case K::SaveTran: return runTran(static_cast<const ast::TranStatement&>(st));
     case K::CreateProcedure: return runCreateProcedure(static_cast<const ast::CreateProcedureStatement&>(st));
     case K::DropProcedure: return runDropProcedure(static_cast<const ast::DropStatement&>(st));
     case K::Return: return runReturn(static_cast<const ast::ReturnStatement&>(st));
@@ -303,6 +305,7 @@ void Executor::runSetOption(const ast::SetOptionStatement& st)
         if (opt == "NOCOUNT") m_session.nocount = st.value == "ON";
         else if (opt == "FMTONLY") m_session.fmtOnly = st.value == "ON";
         else if (opt == "XACT_ABORT") m_session.xactAbort = st.value == "ON";
+        else if (opt == "IMPLICIT_TRANSACTIONS") m_session.implicitTransactions = st.value == "ON";
         else if (opt == "LOCK_TIMEOUT") {
             const std::string& v = st.value;
             if (!v.empty() && v[0] == '@') {

@@ -124,6 +124,9 @@ public:
     void runExec(const ast::ExecStatement& st);
     void runReconfigure(const ast::ReconfigureStatement& st);
     void runTran(const ast::TranStatement& st);
+    // Under SET IMPLICIT_TRANSACTIONS ON, a statement that reads or writes a
+    // table (or BEGIN TRAN) opens a transaction when none is open.
+    void beginImplicitTransaction(const ast::Statement& st);
     void runCreateProcedure(const ast::CreateProcedureStatement& st);
     void runDropProcedure(const ast::DropStatement& st);
     void runReturn(const ast::ReturnStatement& st);

@@ -121,6 +121,7 @@ void Session::commitTransaction()
 {
     tranCount = 0;
     tranName.clear();
+    savepoints.clear();
     m_server.releaseLocks(this);
     touchedDatabases.clear();
     undo.commitTo(0);
@@ -131,6 +132,7 @@ void Session::rollbackTransaction()
     undo.rollbackTo(0);
     tranCount = 0;
     tranName.clear();
+    savepoints.clear();
     m_server.releaseLocks(this);
     touchedDatabases.clear();
 }

@@ -43,6 +43,7 @@ public:
     int32_t lastError = 0;
     std::map<std::string, Value> variables;  // keys upper-cased, with the @
     bool xactAbort = false;
+    bool implicitTransactions = false;  // SET IMPLICIT_TRANSACTIONS ON
     // What the last INSERT BULK named, for the bulk load that follows it.
     struct BulkTarget {
         std::string database, schema, table;
@@ -56,6 +57,8 @@ public:
     // descriptor the client was given, and what it changed.
     int tranCount = 0;
     std::string tranName;
+    // SAVE TRANSACTION's names with the undo mark each went back to, oldest first.
+    std::vector<std::pair<std::string, size_t>> savepoints;
     uint64_t transactionId = 0;
     UndoLog undo;
     std::set<const Database*> touchedDatabases;  // written by the open transaction

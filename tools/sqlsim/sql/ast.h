@@ -131,7 +131,7 @@ enum class StmtKind {
     AlterDatabase, AlterTable,
     Use, SetOption, SetIdentityInsert, SetVariable, Declare,
     If, Block, Exec, Reconfigure, Waitfor, Print,
-    BeginTran, CommitTran, RollbackTran,
+    BeginTran, CommitTran, RollbackTran, SaveTran,
     Dbcc,
     CreateProcedure, DropProcedure, Return, Raiserror,
 };

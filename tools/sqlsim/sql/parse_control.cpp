@@ -218,6 +218,20 @@ StatementPtr Parser::parseTranEnd(StmtKind kind)
     return s;
 }
 
+// SAVE TRAN[SACTION] name
+StatementPtr Parser::parseSave()
+{
+    expectKw("SAVE");
+    if (!acceptKw("TRAN"))
+        expectKw("TRANSACTION");
+    auto s = std::make_shared<TranStatement>(StmtKind::SaveTran);
+    if (!isTranName(tok()))
+        fail();
+    s->name = tok().text;
+    advance();
+    return s;
+}
+
 StatementPtr Parser::parseExec(bool withKeyword)
 {
     auto s = std::make_shared<ExecStatement>();

@@ -231,6 +231,7 @@ StatementPtr Parser::parseStatement()
         else if (k == "BEGIN") s = parseBegin();
         else if (k == "COMMIT") s = parseTranEnd(StmtKind::CommitTran);
         else if (k == "ROLLBACK") s = parseTranEnd(StmtKind::RollbackTran);
+        else if (k == "SAVE") s = parseSave();
         else if (k == "EXEC" || k == "EXECUTE") s = parseExec(true);
         else if (k == "RECONFIGURE") s = parseReconfigure();
         else if (k == "WAITFOR") s = parseWaitfor();

@@ -82,6 +82,7 @@ public:
     StatementPtr parseIf();
     StatementPtr parseBegin();
     StatementPtr parseTranEnd(StmtKind kind);
+    StatementPtr parseSave();
     StatementPtr parseExec(bool withKeyword);
     StatementPtr parseReconfigure();
     StatementPtr parseWaitfor();
