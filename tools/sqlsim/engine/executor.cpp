@@ -306,6 +306,17 @@ void Executor::runSetOption(const ast::SetOptionStatement& st)
         else if (opt == "FMTONLY") m_session.fmtOnly = st.value == "ON";
         else if (opt == "XACT_ABORT") m_session.xactAbort = st.value == "ON";
         else if (opt == "IMPLICIT_TRANSACTIONS") m_session.implicitTransactions = st.value == "ON";
+        else if (opt == "ROWCOUNT") {
+            const std::string& v = st.value;
+            int64_t n = 0;
+            if (!v.empty() && v[0] == '@') {
+                const Value& var = declaredVariable(v);
+                n = var.isNull() ? 0 : convertValue(var, SqlType::of(TypeKind::BigInt)).asInt64();
+            } else {
+                n = std::stoll(v);
+            }
+            m_session.rowcountLimit = std::max<int64_t>(n, 0);
+        }
         else if (opt == "LOCK_TIMEOUT") {
             const std::string& v = st.value;
             if (!v.empty() && v[0] == '@') {

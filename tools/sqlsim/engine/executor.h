@@ -107,7 +107,8 @@ public:
     void runUpdate(const ast::UpdateStatement& st);
     void runDelete(const ast::DeleteStatement& st);
     void runTruncate(const ast::TruncateStatement& st);
-    // How many rows an UPDATE or DELETE may touch: its TOP (n), or no limit.
+    // How many rows a statement may return or touch: SET ROWCOUNT's limit and
+    // an UPDATE's or DELETE's TOP (n), the smaller; INT64_MAX for none.
     int64_t rowLimit(const ast::Expr* top);
     void runSelectInto(const ast::SelectStmt& select);
     void runCreateTable(const ast::CreateTableStatement& st);
@@ -281,6 +282,23 @@ private:
     int m_procDepth = 0;  // procedures (and the RPC) the running statement is inside
     std::string m_runningProcedure;
     int32_t m_raisedError = 0;  // what the statement that runs leaves in @@ERROR
+    // SCOPE_IDENTITY(): the last identity this batch, procedure or dynamic
+    // statement gave itself, not the ones of the procedures it called.
+    std::optional<int64_t> m_scopeIdentity;
+public:
+    // A new scope (a procedure, sp_executesql, EXEC of a string) for SCOPE_IDENTITY.
+    class IdentityScope {
+    public:
+        explicit IdentityScope(Executor& ex) : m_ex(ex), m_saved(ex.m_scopeIdentity) { ex.m_scopeIdentity.reset(); }
+        ~IdentityScope() { m_ex.m_scopeIdentity = m_saved; }
+        IdentityScope(const IdentityScope&) = delete;
+        IdentityScope& operator=(const IdentityScope&) = delete;
+
+    private:
+        Executor& m_ex;
+        std::optional<int64_t> m_saved;
+    };
+private:
     bool m_firstStatement = true;
     unsigned m_cancelProbe = 0;
     ast::StmtKind m_leafKind = ast::StmtKind::Select;  // the statement that ran last

@@ -555,7 +555,7 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         return Value::string(n == "USER_NAME" ? "dbo" : m_session.user(), TypeKind::NVarChar, currentCollation());
     if (n == "HOST_NAME" || n == "APP_NAME") return Value::string("", TypeKind::NVarChar, currentCollation());
     if (n == "SCOPE_IDENTITY")
-        return m_session.lastIdentity ? Value::decimal(*m_session.lastIdentity, 38, 0) : Value::null(SqlType::decimal(38, 0));
+        return m_scopeIdentity ? Value::decimal(*m_scopeIdentity, 38, 0) : Value::null(SqlType::decimal(38, 0));
     if (n == "IDENT_CURRENT" || n == "IDENT_SEED" || n == "IDENT_INCR") {
         Value v = arg(0);
         auto parts = v.isNull() ? std::vector<std::string>{} : splitName(text(v));

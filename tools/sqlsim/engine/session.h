@@ -44,6 +44,7 @@ public:
     std::map<std::string, Value> variables;  // keys upper-cased, with the @
     bool xactAbort = false;
     bool implicitTransactions = false;  // SET IMPLICIT_TRANSACTIONS ON
+    int64_t rowcountLimit = 0;          // SET ROWCOUNT n; 0: no limit
     // What the last INSERT BULK named, for the bulk load that follows it.
     struct BulkTarget {
         std::string database, schema, table;

@@ -173,6 +173,7 @@ Executor::ProcedureOutcome Executor::runStoredProcedure(const StoredProcedure& p
         m_session.variables = std::move(savedVariables);
     };
     ProcedureOutcome out;
+    IdentityScope identityScope(*this);
     try {
         for (const auto& st : def->body) {
             m_statementLine = st->line;
