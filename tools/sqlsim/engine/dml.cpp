@@ -345,7 +345,7 @@ void Executor::runSelectInto(const ast::SelectStmt& sel)
     target->add(std::move(table));
     undo().created(*target, created);
     touch(*target, *created, true);
-    if (isTempName(into)) m_session.madeTempTables = true;
+    if (isTempName(into)) madeTempTable(*created);
     sendDone(0xC1, n);
 }
 

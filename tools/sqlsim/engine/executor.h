@@ -285,7 +285,24 @@ private:
     // SCOPE_IDENTITY(): the last identity this batch, procedure or dynamic
     // statement gave itself, not the ones of the procedures it called.
     std::optional<int64_t> m_scopeIdentity;
+    std::vector<std::string>* m_scopeTempTables = nullptr;  // the #tables of the running procedure
 public:
+    // A #table a procedure or sp_executesql makes goes when it ends; a
+    // ##table goes with the session that made it.
+    class TempTableScope {
+    public:
+        explicit TempTableScope(Executor& ex) : m_ex(ex), m_saved(ex.m_scopeTempTables) { ex.m_scopeTempTables = &m_made; }
+        ~TempTableScope();
+        TempTableScope(const TempTableScope&) = delete;
+        TempTableScope& operator=(const TempTableScope&) = delete;
+
+    private:
+        Executor& m_ex;
+        std::vector<std::string>* m_saved;
+        std::vector<std::string> m_made;  // stored names in tempdb
+    };
+    void madeTempTable(Table& table);
+
     // A new scope (a procedure, sp_executesql, EXEC of a string) for SCOPE_IDENTITY.
     class IdentityScope {
     public:

@@ -243,6 +243,7 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
         call.statementFailed = true;
         auto statements = ast::parseBatch(textOf(a[0]), ex.currentCollation(), ex.dialect());
         Executor::IdentityScope identityScope(ex);
+        Executor::TempTableScope tempTables(ex);
         int tranCount = s.tranCount;
         for (const auto& st : statements) {
             try {
@@ -368,6 +369,7 @@ void Executor::runExec(const ast::ExecStatement& st)
         Value v = eval(*st.dynamicSql, empty);
         auto inner = ast::parseBatch(v.isNull() ? "" : textOf(v), currentCollation(), dialect());
         IdentityScope identityScope(*this);
+        TempTableScope tempTables(*this);
         try {
             for (const auto& st : inner) run(*st);
         } catch (const ReturnSignal&) {

@@ -69,6 +69,7 @@ public:
     // The name a local temporary table "#x" of this session has in tempdb.
     std::string tempName(const std::string& name) const;
     bool isOwnTempName(const std::string& stored) const;
+    uint64_t number() const { return m_number; }
     // The descriptor of the transaction the client says its request belongs
     // to, from the request's headers (0: none given).
     uint64_t requestedTransaction = 0;

@@ -174,6 +174,7 @@ Executor::ProcedureOutcome Executor::runStoredProcedure(const StoredProcedure& p
     };
     ProcedureOutcome out;
     IdentityScope identityScope(*this);
+    TempTableScope tempTables(*this);
     try {
         for (const auto& st : def->body) {
             m_statementLine = st->line;
@@ -213,6 +214,27 @@ Executor::ProcedureOutcome Executor::runStoredProcedure(const StoredProcedure& p
         throw e;
     }
     return out;
+}
+
+void Executor::madeTempTable(Table& table)
+{
+    m_session.madeTempTables = true;
+    if (table.name.size() > 1 && table.name[1] == '#') table.creatorSession = m_session.number();
+    else if (m_scopeTempTables) m_scopeTempTables->push_back(table.name);
+}
+
+Executor::TempTableScope::~TempTableScope()
+{
+    m_ex.m_scopeTempTables = m_saved;
+    Database* tempdb = m_ex.server().findDatabase("tempdb");
+    if (!tempdb) return;
+    for (const auto& name : m_made) {
+        Table* t = tempdb->find("dbo", name);
+        if (!t) continue;
+        auto [object, position] = detachObject(*tempdb, t);
+        // Inside a transaction its undo still points at the table: the log keeps it.
+        if (m_ex.m_session.tranCount > 0) m_ex.undo().dropped(*tempdb, std::move(object), position);
+    }
 }
 
 } // namespace sqlsim
