@@ -1,6 +1,7 @@
 #include "executor.h"
 
 
+#include "catalog_procedures.h"
 #include "server.h"
 #include "session.h"
 #include "../core/text.h"
@@ -350,6 +351,8 @@ const std::map<std::string, Procedure>& procedures()
         {"sp_dropserver", {{"@server", "@droplogins"}, 1, dropServer}},
         {"sp_serveroption", {{"@server", "@optname", "@optvalue"}, 3, serverOption}},
         {"sp_configure", {{"@configname", "@configvalue"}, 0, configure}},
+        {"sp_tables", {{"@table_name", "@table_owner", "@table_qualifier", "@table_type", "@fUsePattern"}, 0, tablesProcedure}},
+        {"sp_pkeys", {{"@table_name", "@table_owner", "@table_qualifier"}, 1, primaryKeysProcedure}},
         // Run by runProcedure itself.
         {"sp_executesql", {{"@stmt", "@params"}, 1, nullptr}},
         {"sp_prepare", {{"@handle", "@params", "@stmt", "@options"}, 3, nullptr}},
@@ -453,6 +456,13 @@ void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>
                 finish(true);
                 return;
             }
+            // Procedures every release has that sqlsim does not run.
+            for (const char* known : {"sp_columns", "sp_fkeys", "sp_server_info", "sp_datatype_info", "sp_special_columns",
+                                      "sp_statistics", "sp_stored_procedures", "sp_sproc_columns", "sp_help",
+                                      "sp_helptext", "sp_who", "sp_cursoropen", "sp_cursorprepare",
+                                      "sp_cursorprepexec", "sp_cursorexecute"})
+                if (equalStrings(known, name, server().config().collation))
+                    throw errors::notSupported("the procedure " + std::string(known));
             throw SqlError(2812, "Could not find stored procedure '" + name + "'.", 16, 62);
         }
         size_t limit = takesStatementArguments(procName) ? SIZE_MAX : proc->params.size();
@@ -492,8 +502,10 @@ void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>
             Depth inner(m_procDepth, inBatch);
             runPrepared(*this, procName, bound, params, call);
         }
-        else
+        else {
+            Depth inner(m_procDepth, inBatch);
             proc->body(*this, bound, params);
+        }
         finish(true);
     } catch (const SqlError& e) {
         if (inBatch) throw;
