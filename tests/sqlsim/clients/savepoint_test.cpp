@@ -11,8 +11,6 @@ using namespace testsupport;
 namespace {
 
 class Savepoints : public EachRelease {
-protected:
-    static nlohmann::json rowsOf(const nlohmann::json& step, size_t result = 0) { return step["results"][result]["rows"]; }
 };
 
 TEST_P(Savepoints, RollingBackToASavepointKeepsWhatCameBefore)

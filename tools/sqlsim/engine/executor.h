@@ -144,6 +144,8 @@ public:
         std::vector<Output> outputs;
     };
     ProcedureOutcome runStoredProcedure(const StoredProcedure& proc, const std::vector<RpcParam>& args);
+    // 266: a procedure or sp_executesql ended with another @@TRANCOUNT than it began with.
+    SqlError transactionCountChanged(int before) const;
     // Statements inside a procedure or an RPC end with DONEINPROC.
     ResultSink::DoneKind doneKind() const
     {

@@ -260,15 +260,7 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
             }
         }
         call.statementFailed = false;
-        if (s.tranCount != tranCount) {
-            std::string counts = "Previous count = " + std::to_string(tranCount) + ", current count = " +
-                                 std::to_string(s.tranCount) + ".";
-            if (ex.server().is2000())
-                throw SqlError(266, "Transaction count after EXECUTE indicates that a COMMIT or ROLLBACK TRANSACTION "
-                                    "statement is missing. " + counts, 16, 2);
-            throw SqlError(266, "Transaction count after EXECUTE indicates a mismatching number of BEGIN and COMMIT "
-                                "statements. " + counts, 16, 2);
-        }
+        if (s.tranCount != tranCount) throw ex.transactionCountChanged(tranCount);
         for (const auto& [index, key] : outputs) call.outputs.push_back({index, given[index].name, s.variables[key]});
     } catch (...) {
         s.variables = saved;

@@ -204,16 +204,22 @@ Executor::ProcedureOutcome Executor::runStoredProcedure(const StoredProcedure& p
     }
     restore();
     if (m_session.tranCount != tranCount) {
-        std::string counts = "Previous count = " + std::to_string(tranCount) + ", current count = " +
-                             std::to_string(m_session.tranCount) + ".";
-        SqlError e = is2000 ? SqlError(266, "Transaction count after EXECUTE indicates that a COMMIT or ROLLBACK "
-                                            "TRANSACTION statement is missing. " + counts, 16, 2)
-                            : SqlError(266, "Transaction count after EXECUTE indicates a mismatching number of BEGIN "
-                                            "and COMMIT statements. " + counts, 16, 2);
+        SqlError e = transactionCountChanged(tranCount);
         e.msg.procName = name;
         throw e;
     }
     return out;
+}
+
+SqlError Executor::transactionCountChanged(int before) const
+{
+    std::string counts = "Previous count = " + std::to_string(before) + ", current count = " +
+                         std::to_string(m_session.tranCount) + ".";
+    if (m_session.server().is2000())
+        return SqlError(266, "Transaction count after EXECUTE indicates that a COMMIT or ROLLBACK TRANSACTION statement "
+                             "is missing. " + counts, 16, 2);
+    return SqlError(266, "Transaction count after EXECUTE indicates a mismatching number of BEGIN and COMMIT "
+                         "statements. " + counts, 16, 2);
 }
 
 void Executor::madeTempTable(Table& table)

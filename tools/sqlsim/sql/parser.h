@@ -89,6 +89,8 @@ public:
     StatementPtr parsePrint();
     StatementPtr parseDbcc();
     // parse_procedure.cpp
+    // 111 unless the statement at firstToken opens the batch ("CREATE VIEW", ...).
+    void requireFirstStatement(size_t firstToken, const std::string& what) const;
     StatementPtr parseCreateProcedure(size_t createToken, bool alter);
     StatementPtr parseReturn();
     StatementPtr parseRaiserror();
