@@ -162,6 +162,27 @@ TEST_P(Procedures, ARolledBackCreateLeavesNoProcedure)
     EXPECT_EQ(run.step(4)["errors"][0]["number"], 2812);
 }
 
+// FreeTDS's ODBC driver calls the procedure as an RPC ({call ...}) and reads
+// its rows and row counts through the DONEINPROC tokens.
+TEST_P(Procedures, TheOdbcDriverCallsItAndReadsItsResults)
+{
+    auto c = odbc();
+    ASSERT_TRUE(c.connected()) << describe(c.diags());
+    ASSERT_TRUE(c.exec("CREATE TABLE Cuentas (Codigo int NOT NULL, Nombre varchar(20) NULL)").ok);
+    ASSERT_TRUE(c.exec("CREATE PROCEDURE Alta @codigo int, @nombre nvarchar(20) AS "
+                       "INSERT INTO Cuentas (Codigo, Nombre) VALUES (@codigo, @nombre) "
+                       "SELECT Codigo, Nombre FROM Cuentas ORDER BY Codigo")
+                    .ok);
+    auto r = c.callProcedure("Alta", {ProcParam::ofInt("", 5), ProcParam::ofText("", "cinco")});
+    ASSERT_TRUE(r.ok) << describe(r.diags);
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0][0], "5");
+    EXPECT_EQ(r.rows[0][1], "cinco");
+    auto journal = f.journal(release().server);
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.back(), "EXEC Alta 5, N'cinco'");
+}
+
 INSTANTIATE_TEST_SUITE_P(Clients, Procedures, testing::ValuesIn(kAllReleases), releaseName);
 
 } // namespace
