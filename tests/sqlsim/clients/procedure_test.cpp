@@ -162,6 +162,23 @@ TEST_P(Procedures, ARolledBackCreateLeavesNoProcedure)
     EXPECT_EQ(run.step(4)["errors"][0]["number"], 2812);
 }
 
+TEST_P(Procedures, NestingStopsAtThirtyTwoLevels)
+{
+    auto script = tedious();
+    script.batch("CREATE PROCEDURE Baja @n int AS IF @n > 0 BEGIN DECLARE @m int SET @m = @n - 1 EXEC Baja @m END "
+                 "ELSE SELECT @@NESTLEVEL AS nivel")
+        .batch("EXEC Baja 31")
+        .batch("EXEC Baja 40");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 4u) << run.diagnostic();
+    EXPECT_TRUE(run.step(2)["ok"]) << run.step(2).dump();
+    EXPECT_EQ(run.step(2)["results"][0]["rows"], nlohmann::json::parse("[[32]]"));
+    ASSERT_FALSE(run.step(3)["errors"].empty()) << run.step(3).dump();
+    EXPECT_EQ(run.step(3)["errors"][0]["number"], 217);
+    EXPECT_EQ(run.step(3)["errors"][0]["message"],
+              "Maximum stored procedure, function, trigger, or view nesting level exceeded (limit 32).");
+}
+
 // FreeTDS's ODBC driver calls the procedure as an RPC ({call ...}) and reads
 // its rows and row counts through the DONEINPROC tokens.
 TEST_P(Procedures, TheOdbcDriverCallsItAndReadsItsResults)

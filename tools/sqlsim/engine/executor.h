@@ -283,6 +283,7 @@ private:
     int m_statementLine = 1;
     int m_procDepth = 0;  // procedures (and the RPC) the running statement is inside
     std::string m_runningProcedure;
+    int m_nestLevel = 0;  // @@NESTLEVEL: the user procedures the statement runs in
     int32_t m_raisedError = 0;  // what the statement that runs leaves in @@ERROR
     // SCOPE_IDENTITY(): the last identity this batch, procedure or dynamic
     // statement gave itself, not the ones of the procedures it called.

@@ -112,6 +112,8 @@ void Executor::runReturn(const ast::ReturnStatement& st)
 
 Executor::ProcedureOutcome Executor::runStoredProcedure(const StoredProcedure& proc, const std::vector<RpcParam>& args)
 {
+    if (m_nestLevel >= 32)
+        throw SqlError(217, "Maximum stored procedure, function, trigger, or view nesting level exceeded (limit 32).", 16, 1);
     // The definition stays alive even if the body alters or drops the procedure.
     std::shared_ptr<const ast::CreateProcedureStatement> def = proc.definition;
     const std::string name = proc.name;
@@ -165,8 +167,10 @@ Executor::ProcedureOutcome Executor::runStoredProcedure(const StoredProcedure& p
     const int savedLine = m_statementLine;
     m_runningProcedure = name;
     ++m_procDepth;
+    ++m_nestLevel;
     auto restore = [&] {
         --m_procDepth;
+        --m_nestLevel;
         m_statementLine = savedLine;
         m_runningProcedure = savedProcedure;
         m_session.nocount = savedNocount;
