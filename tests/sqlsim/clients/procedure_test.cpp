@@ -118,9 +118,10 @@ TEST_P(Procedures, WrongCallsAreRefusedInEachReleasesWords)
         .batch("DROP PROCEDURE NoHay")
         .batch("SELECT 1\nCREATE PROCEDURE Segunda AS SELECT 1")
         .batch("ALTER PROCEDURE NoHay AS SELECT 1")
+        .batch("EXEC AltaCuenta 5, 'x', 3 OUTPUT")
         .batch("SELECT COUNT(*) FROM Cuentas");
     ClientRun run = script.run();
-    ASSERT_EQ(run.steps().size(), 11u) << run.diagnostic();
+    ASSERT_EQ(run.steps().size(), 12u) << run.diagnostic();
     const bool old = on2000();
     struct Want {
         int number;
@@ -137,6 +138,7 @@ TEST_P(Procedures, WrongCallsAreRefusedInEachReleasesWords)
                    : "Cannot drop the procedure 'NoHay', because it does not exist or you do not have permission."},
         {111, "'CREATE PROCEDURE' must be the first statement in a query batch."},
         {208, "Invalid object name 'NoHay'."},
+        {179, "Cannot use the OUTPUT option when passing a constant to a stored procedure."},
     };
     for (size_t i = 0; i < want.size(); ++i) {
         const auto& step = run.step(i + 3);
@@ -146,7 +148,7 @@ TEST_P(Procedures, WrongCallsAreRefusedInEachReleasesWords)
         EXPECT_EQ(step["errors"][0]["number"], want[i].number);
         EXPECT_EQ(step["errors"][0]["message"], want[i].message);
     }
-    EXPECT_EQ(run.step(10)["results"][0]["rows"], nlohmann::json::parse("[[0]]"));
+    EXPECT_EQ(run.step(11)["results"][0]["rows"], nlohmann::json::parse("[[0]]"));
 }
 
 TEST_P(Procedures, ARolledBackCreateLeavesNoProcedure)

@@ -333,8 +333,14 @@ ExecArg Parser::parseExecArg()
         advance();
         finish(a.value, start);
     }
-    if (acceptWord("OUTPUT") || acceptWord("OUT"))
+    if (acceptWord("OUTPUT") || acceptWord("OUT")) {
         a.output = true;
+        if (!a.value || a.value->kind != ExprKind::Variable) {
+            SqlError e(179, "Cannot use the OUTPUT option when passing a constant to a stored procedure.", 15, 1);
+            e.msg.line = t.line;
+            throw e;
+        }
+    }
     return a;
 }
 
