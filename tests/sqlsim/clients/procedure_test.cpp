@@ -164,6 +164,24 @@ TEST_P(Procedures, ARolledBackCreateLeavesNoProcedure)
     EXPECT_EQ(run.step(4)["errors"][0]["number"], 2812);
 }
 
+TEST_P(Procedures, LoopsRunWithBreakAndContinue)
+{
+    auto script = tedious();
+    script.batch("CREATE PROCEDURE Suma @hasta int, @total int OUTPUT AS\n"
+                 "DECLARE @i int SET @i = 0 SET @total = 0\n"
+                 "WHILE 1 = 1 BEGIN\n"
+                 "  SET @i = @i + 1\n"
+                 "  IF @i > @hasta BREAK\n"
+                 "  IF @i % 2 = 0 CONTINUE\n"
+                 "  SET @total = @total + @i\n"
+                 "END")
+        .batch("DECLARE @t int EXEC Suma 7, @t OUTPUT SELECT @t AS impares");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 3u) << run.diagnostic();
+    ASSERT_TRUE(run.step(2)["ok"]) << run.step(2).dump();
+    EXPECT_EQ(run.step(2)["results"][0]["rows"], nlohmann::json::parse("[[16]]"));
+}
+
 TEST_P(Procedures, NestingStopsAtThirtyTwoLevels)
 {
     auto script = tedious();

@@ -178,6 +178,28 @@ void Executor::run(const ast::Statement& st)
         else if (is.otherwise) run(*is.otherwise);
         return;
     }
+    case K::While: {
+        const auto& ws = static_cast<const ast::WhileStatement&>(st);
+        for (;;) {
+            checkCancel();
+            bool holds = false;
+            atomically([&] {
+                m_columnCache.clear();
+                m_subqueryCache.clear();
+                Scope empty;
+                holds = evalPredicate(*ws.condition, empty).value_or(false);
+            });
+            m_session.lastError = 0;
+            if (!holds) return;
+            try {
+                run(*ws.body);
+            } catch (const LoopSignal& signal) {
+                if (signal.breaks) return;
+            }
+        }
+    }
+    case K::Break:
+    case K::Continue: throw LoopSignal{st.kind == K::Break};
     default:
         atomically([&] { dispatch(st); });
         // @@ERROR tells how the last statement ended: RAISERROR leaves its number.
@@ -239,7 +261,10 @@ void Executor::dispatch(const ast::Statement& st)
         return;
     }
     case K::If:
-    case K::Block: return run(st);
+    case K::Block:
+    case K::While:
+    case K::Break:
+    case K::Continue: return run(st);
     case K::Exec: return runExec(static_cast<const ast::ExecStatement&>(st));
     case K::Reconfigure: return runReconfigure(static_cast<const ast::ReconfigureStatement&>(st));
     case K::Waitfor: {

@@ -70,6 +70,11 @@ struct LockConflict {
 // Thrown where a statement notices its client's attention.
 struct Cancelled {};
 
+// Thrown by BREAK and CONTINUE to the WHILE they are in.
+struct LoopSignal {
+    bool breaks = false;
+};
+
 // Thrown by RETURN: ends the procedure (or the batch) with its status.
 struct ReturnSignal {
     int32_t status = 0;

@@ -134,6 +134,7 @@ enum class StmtKind {
     BeginTran, CommitTran, RollbackTran, SaveTran,
     Dbcc,
     CreateProcedure, DropProcedure, Return, Raiserror,
+    While, Break, Continue,
 };
 
 struct Statement {
@@ -328,6 +329,13 @@ struct IfStatement : Statement {
     ExprPtr condition;
     StatementPtr then;
     StatementPtr otherwise;          // may be null
+};
+
+// WHILE condition statement; BREAK and CONTINUE are plain Statements of their kind.
+struct WhileStatement : Statement {
+    WhileStatement() : Statement(StmtKind::While) {}
+    ExprPtr condition;
+    StatementPtr body;
 };
 
 struct BlockStatement : Statement {

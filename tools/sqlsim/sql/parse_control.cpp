@@ -180,6 +180,22 @@ StatementPtr Parser::parseIf()
     return s;
 }
 
+StatementPtr Parser::parseWhile()
+{
+    auto s = std::make_shared<WhileStatement>();
+    expectKw("WHILE");
+    s->condition = parseCondition();
+    ++loopDepth;
+    try {
+        s->body = parseStatement();
+    } catch (...) {
+        --loopDepth;
+        throw;
+    }
+    --loopDepth;
+    return s;
+}
+
 StatementPtr Parser::parseBegin()
 {
     expectKw("BEGIN");

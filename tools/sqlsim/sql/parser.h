@@ -80,6 +80,8 @@ public:
     StatementPtr parseSet();
     StatementPtr parseDeclare();
     StatementPtr parseIf();
+    StatementPtr parseWhile();
+    int loopDepth = 0;  // WHILE statements the parser is inside, for BREAK and CONTINUE
     StatementPtr parseBegin();
     StatementPtr parseTranEnd(StmtKind kind);
     StatementPtr parseSave();
