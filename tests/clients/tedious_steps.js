@@ -11,7 +11,7 @@
 //   {"op": "exec", "sql", "params": [param, ...]}   sp_executesql, tedious's execSql
 //   {"op": "proc", "name", "params": [param, ...]}  an RPC of a stored procedure, tedious's callProcedure
 //   {"op": "begin", "name"?, "isolation"?}          tedious's beginTransaction (isolation: a name of ISOLATION_LEVEL)
-//   {"op": "commit", "name"?} / {"op": "rollback", "name"?}
+//   {"op": "commit", "name"?} / {"op": "rollback", "name"?} / {"op": "save", "name"}   (save: a savepoint)
 //   {"op": "prepare", "id", "sql", "params": [{"name", "type", "length"?}]}   connection.prepare; result "handle"
 //   {"op": "execute", "id", "values": {name: value}} / {"op": "unprepare", "id"}   on the request prepared as id
 //   {"op": "cancel", "sql", "afterMs"}              batch cancelled with request.cancel() afterMs after it is sent
@@ -292,6 +292,9 @@ function run(step, result, done) {
   case 'begin':
     connection.beginTransaction(transactionCallback(result, done), step.name || '',
                                 step.isolation ? ISOLATION_LEVEL[step.isolation] : undefined);
+    return;
+  case 'save':
+    connection.saveTransaction(transactionCallback(result, done), step.name || '');
     return;
   case 'commit':
     connection.commitTransaction(transactionCallback(result, done), step.name || '');

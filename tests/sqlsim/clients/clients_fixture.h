@@ -64,6 +64,9 @@ protected:
     testsupport::SimFixture f;
 };
 
+// The rows of a step's result set.
+inline nlohmann::json rowsOf(const nlohmann::json& step, size_t result = 0) { return step["results"][result]["rows"]; }
+
 // One of the four releases, started alone, with the database Tienda.
 class EachRelease : public BothReleases {
 protected:

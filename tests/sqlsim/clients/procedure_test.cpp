@@ -118,9 +118,10 @@ TEST_P(Procedures, WrongCallsAreRefusedInEachReleasesWords)
         .batch("DROP PROCEDURE NoHay")
         .batch("SELECT 1\nCREATE PROCEDURE Segunda AS SELECT 1")
         .batch("ALTER PROCEDURE NoHay AS SELECT 1")
+        .batch("EXEC AltaCuenta 5, 'x', 3 OUTPUT")
         .batch("SELECT COUNT(*) FROM Cuentas");
     ClientRun run = script.run();
-    ASSERT_EQ(run.steps().size(), 11u) << run.diagnostic();
+    ASSERT_EQ(run.steps().size(), 12u) << run.diagnostic();
     const bool old = on2000();
     struct Want {
         int number;
@@ -137,6 +138,7 @@ TEST_P(Procedures, WrongCallsAreRefusedInEachReleasesWords)
                    : "Cannot drop the procedure 'NoHay', because it does not exist or you do not have permission."},
         {111, "'CREATE PROCEDURE' must be the first statement in a query batch."},
         {208, "Invalid object name 'NoHay'."},
+        {179, "Cannot use the OUTPUT option when passing a constant to a stored procedure."},
     };
     for (size_t i = 0; i < want.size(); ++i) {
         const auto& step = run.step(i + 3);
@@ -146,7 +148,7 @@ TEST_P(Procedures, WrongCallsAreRefusedInEachReleasesWords)
         EXPECT_EQ(step["errors"][0]["number"], want[i].number);
         EXPECT_EQ(step["errors"][0]["message"], want[i].message);
     }
-    EXPECT_EQ(run.step(10)["results"][0]["rows"], nlohmann::json::parse("[[0]]"));
+    EXPECT_EQ(run.step(11)["results"][0]["rows"], nlohmann::json::parse("[[0]]"));
 }
 
 TEST_P(Procedures, ARolledBackCreateLeavesNoProcedure)
@@ -160,6 +162,62 @@ TEST_P(Procedures, ARolledBackCreateLeavesNoProcedure)
     ASSERT_EQ(run.steps().size(), 5u) << run.diagnostic();
     EXPECT_TRUE(run.step(2)["ok"]) << run.step(2).dump();
     EXPECT_EQ(run.step(4)["errors"][0]["number"], 2812);
+}
+
+TEST_P(Procedures, LoopsRunWithBreakAndContinue)
+{
+    auto script = tedious();
+    script.batch("CREATE PROCEDURE Suma @hasta int, @total int OUTPUT AS\n"
+                 "DECLARE @i int SET @i = 0 SET @total = 0\n"
+                 "WHILE 1 = 1 BEGIN\n"
+                 "  SET @i = @i + 1\n"
+                 "  IF @i > @hasta BREAK\n"
+                 "  IF @i % 2 = 0 CONTINUE\n"
+                 "  SET @total = @total + @i\n"
+                 "END")
+        .batch("DECLARE @t int EXEC Suma 7, @t OUTPUT SELECT @t AS impares");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 3u) << run.diagnostic();
+    ASSERT_TRUE(run.step(2)["ok"]) << run.step(2).dump();
+    EXPECT_EQ(run.step(2)["results"][0]["rows"], nlohmann::json::parse("[[16]]"));
+}
+
+TEST_P(Procedures, NestingStopsAtThirtyTwoLevels)
+{
+    auto script = tedious();
+    script.batch("CREATE PROCEDURE Baja @n int AS IF @n > 0 BEGIN DECLARE @m int SET @m = @n - 1 EXEC Baja @m END "
+                 "ELSE SELECT @@NESTLEVEL AS nivel")
+        .batch("EXEC Baja 31")
+        .batch("EXEC Baja 40");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 4u) << run.diagnostic();
+    EXPECT_TRUE(run.step(2)["ok"]) << run.step(2).dump();
+    EXPECT_EQ(run.step(2)["results"][0]["rows"], nlohmann::json::parse("[[32]]"));
+    ASSERT_FALSE(run.step(3)["errors"].empty()) << run.step(3).dump();
+    EXPECT_EQ(run.step(3)["errors"][0]["number"], 217);
+    EXPECT_EQ(run.step(3)["errors"][0]["message"],
+              "Maximum stored procedure, function, trigger, or view nesting level exceeded (limit 32).");
+}
+
+// FreeTDS's ODBC driver calls the procedure as an RPC ({call ...}) and reads
+// its rows and row counts through the DONEINPROC tokens.
+TEST_P(Procedures, TheOdbcDriverCallsItAndReadsItsResults)
+{
+    auto c = odbc();
+    ASSERT_TRUE(c.connected()) << describe(c.diags());
+    ASSERT_TRUE(c.exec("CREATE TABLE Cuentas (Codigo int NOT NULL, Nombre varchar(20) NULL)").ok);
+    ASSERT_TRUE(c.exec("CREATE PROCEDURE Alta @codigo int, @nombre nvarchar(20) AS "
+                       "INSERT INTO Cuentas (Codigo, Nombre) VALUES (@codigo, @nombre) "
+                       "SELECT Codigo, Nombre FROM Cuentas ORDER BY Codigo")
+                    .ok);
+    auto r = c.callProcedure("Alta", {ProcParam::ofInt("", 5), ProcParam::ofText("", "cinco")});
+    ASSERT_TRUE(r.ok) << describe(r.diags);
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0][0], "5");
+    EXPECT_EQ(r.rows[0][1], "cinco");
+    auto journal = f.journal(release().server);
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.back(), "EXEC Alta 5, N'cinco'");
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, Procedures, testing::ValuesIn(kAllReleases), releaseName);

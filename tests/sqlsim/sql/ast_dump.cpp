@@ -467,6 +467,44 @@ std::string dump(const Statement& st)
     case StmtKind::BeginTran: return "BEGIN TRAN";
     case StmtKind::CommitTran: return "COMMIT";
     case StmtKind::RollbackTran: return "ROLLBACK";
+    case StmtKind::SaveTran: return "SAVE TRAN " + static_cast<const TranStatement&>(st).name;
+    case StmtKind::CreateProcedure: {
+        auto& s = static_cast<const CreateProcedureStatement&>(st);
+        std::string out = std::string(s.alter ? "ALTER" : "CREATE") + " PROCEDURE " + name(s.procedure);
+        for (size_t i = 0; i < s.params.size(); ++i) {
+            const auto& p = s.params[i];
+            out += (i ? ", " : " ") + p.name + " " + p.type.declaration();
+            if (p.defaultValue) out += " = " + dump(*p.defaultValue);
+            if (p.output) out += " OUTPUT";
+        }
+        out += " AS";
+        for (const auto& b : s.body) out += " " + dump(*b) + ";";
+        return out;
+    }
+    case StmtKind::DropProcedure: {
+        auto& s = static_cast<const DropStatement&>(st);
+        std::string out = "DROP PROCEDURE";
+        for (size_t i = 0; i < s.names.size(); ++i) out += (i ? ", " : " ") + name(s.names[i]);
+        return out;
+    }
+    case StmtKind::Return: {
+        auto& s = static_cast<const ReturnStatement&>(st);
+        return s.value ? "RETURN " + dump(*s.value) : "RETURN";
+    }
+    case StmtKind::Raiserror: {
+        auto& s = static_cast<const RaiserrorStatement&>(st);
+        std::string out = "RAISERROR(" + dump(*s.message) + ", " + dump(*s.severity) + ", " + dump(*s.state);
+        for (const auto& a : s.args) out += ", " + dump(*a);
+        out += ")";
+        for (size_t i = 0; i < s.options.size(); ++i) out += (i ? ", " : " WITH ") + s.options[i];
+        return out;
+    }
+    case StmtKind::While: {
+        auto& s = static_cast<const WhileStatement&>(st);
+        return "WHILE " + dump(*s.condition) + " " + dump(*s.body);
+    }
+    case StmtKind::Break: return "BREAK";
+    case StmtKind::Continue: return "CONTINUE";
     case StmtKind::Dbcc: {
         auto& s = static_cast<const DbccStatement&>(st);
         std::string out = "DBCC " + s.command + "(";

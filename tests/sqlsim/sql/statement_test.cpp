@@ -206,6 +206,26 @@ TEST(StatementDetails, CreateViewKeepsItsDefinition)
     EXPECT_EQ(v->definition, "CREATE VIEW dbo.vArticulos (Codigo, Nombre)\nAS\nSELECT Codigo, Descripcion FROM Articulos");
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Procedures, StatementTest,
+    ::testing::Values(
+        // The body is the rest of the batch.
+        Case{"CREATE PROC dbo.p @a int, @b varchar(5) = 'x' OUTPUT, @c int = -1 AS SELECT @a RETURN @c\nSELECT 2",
+             "CREATE PROCEDURE dbo.p @a int, @b varchar(5) = 'x':varchar(1) OUTPUT, @c int = (-1:int) AS SELECT @a; "
+             "RETURN @c; SELECT 2:int;"},
+        Case{"CREATE PROCEDURE p (@a int) WITH RECOMPILE AS RETURN", "CREATE PROCEDURE p @a int AS RETURN;"},
+        Case{"ALTER PROCEDURE p AS IF 1 = 1 RETURN ELSE SELECT 1", "ALTER PROCEDURE p AS IF (1:int = 1:int) THEN "
+                                                                   "RETURN ELSE SELECT 1:int;"},
+        Case{"SELECT 1 CREATE PROCEDURE p AS SELECT 1",
+             "error 111: 'CREATE PROCEDURE' must be the first statement in a query batch. @1"},
+        Case{"DROP PROC p, dbo.q", "DROP PROCEDURE p, dbo.q"},
+        Case{"RAISERROR('a %d', 16, 1, 5) WITH NOWAIT", "RAISERROR('a %d':varchar(4), 16:int, 1:int, 5:int) WITH NOWAIT"},
+        Case{"WHILE @i < 3 BEGIN SET @i = @i + 1 IF @i = 2 CONTINUE BREAK END",
+             "WHILE (@i < 3:int) BEGIN SET @i = (@i + 1:int) ; IF (@i = 2:int) THEN CONTINUE ; BREAK END"},
+        Case{"SELECT 1\nBREAK", "error 135: Cannot use a BREAK statement outside the scope of a WHILE statement. @2"},
+        Case{"SAVE TRAN punto", "SAVE TRAN punto"},
+        Case{"EXEC p 1 OUTPUT", "error 179: Cannot use the OUTPUT option when passing a constant to a stored procedure. @1"}));
+
 TEST(StatementDetails, InsertColumnsAndRowsStayInOrder)
 {
     auto ins = parseSingle<InsertStatement>("INSERT INTO t (b, a) VALUES (1, 'x'), (DEFAULT, 'y')");

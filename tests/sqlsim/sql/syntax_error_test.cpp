@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Anything after a complete statement must start another one.
         Refused{"SELECT 1; sp_who", 102, "Incorrect syntax near 'sp_who'.", 1},
         Refused{"SELECT 1;\nGO", 102, "Incorrect syntax near 'GO'.", 2},
-        Refused{"SELECT 1 WHILE 1=1 SELECT 2", 156, "Incorrect syntax near the keyword 'WHILE'.", 1},
+        Refused{"SELECT 1 THEN SELECT 2", 156, "Incorrect syntax near the keyword 'THEN'.", 1},
         Refused{"DROP INDEX t.ix", 156, "Incorrect syntax near the keyword 'INDEX'.", 1},
         Refused{"EXEC", 156, "Incorrect syntax near the keyword 'EXEC'.", 1},
         Refused{"UPDATE t SET", 156, "Incorrect syntax near the keyword 'SET'.", 1},

@@ -111,6 +111,7 @@ struct Table {
 
     bool isView = false;
     ast::SelectPtr viewSelect;
+    uint64_t creatorSession = 0;  // a global temporary table (##x): the session that made it
     std::string viewDefinition;
 
     // Changes with every write to rows other than an append (UPDATE, DELETE,

@@ -159,7 +159,7 @@ void Executor::runCreateTable(const ast::CreateTableStatement& st)
     db.add(std::move(t));
     undo().created(db, created);
     touch(db, *created, true);
-    if (isTempName(st.table)) m_session.madeTempTables = true;
+    if (isTempName(st.table)) madeTempTable(*created);
     sendDone(0, std::nullopt);
 }
 

@@ -169,7 +169,7 @@ int64_t Executor::insertRows(Database& db, Table& table, const std::vector<int>&
     }
     if (lastIdentity) table.identityReseed.reset();
     checkAddedKeys(db, table, added);
-    if (identity >= 0 && !added.empty()) m_session.lastIdentity = table.identityLast;
+    if (identity >= 0 && !added.empty()) m_session.lastIdentity = m_scopeIdentity = table.identityLast;
     int64_t n = int64_t(added.size());
     undo().appended(table);
     table.rows.insert(table.rows.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
@@ -262,6 +262,7 @@ void Executor::runInsert(const ast::InsertStatement& st)
         Relation rel = runSelect(*st.select, nullptr);
         checkCount(rel.columns.size(), false);
         values = std::move(rel.rows);
+        if (int64_t(values.size()) > rowLimit(nullptr)) values.resize(size_t(rowLimit(nullptr)));
     } else if (st.source == S::DefaultValues) {
         values.emplace_back();
     } else {
@@ -293,6 +294,7 @@ void Executor::runSelectInto(const ast::SelectStmt& sel)
         throw SqlError(2714, "There is already an object named '" + into.object.text + "' in the database.", 16, 6);
 
     Relation rel = runSelect(sel, nullptr);
+    if (int64_t(rel.rows.size()) > rowLimit(nullptr)) rel.rows.resize(size_t(rowLimit(nullptr)));
     auto table = std::make_unique<Table>();
     table->objectId = server().nextObjectId();
     table->schema = schema;
@@ -344,7 +346,7 @@ void Executor::runSelectInto(const ast::SelectStmt& sel)
     target->add(std::move(table));
     undo().created(*target, created);
     touch(*target, *created, true);
-    if (isTempName(into)) m_session.madeTempTables = true;
+    if (isTempName(into)) madeTempTable(*created);
     sendDone(0xC1, n);
 }
 
@@ -484,12 +486,12 @@ void Executor::runDelete(const ast::DeleteStatement& st)
 
 int64_t Executor::rowLimit(const ast::Expr* top)
 {
-    int64_t limit = INT64_MAX;
+    int64_t limit = m_session.rowcountLimit > 0 ? m_session.rowcountLimit : INT64_MAX;
     if (top) {
         Scope empty;
         Value n = eval(*top, empty);
         if (n.isNull()) throw SqlError(1060, "The number of rows in the TOP clause must be an integer.", 16, 1);
-        limit = std::max<int64_t>(0, convertValue(n, SqlType::of(TypeKind::BigInt)).asInt64());
+        limit = std::min(limit, std::max<int64_t>(0, convertValue(n, SqlType::of(TypeKind::BigInt)).asInt64()));
     }
     return limit;
 }

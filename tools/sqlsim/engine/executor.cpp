@@ -178,6 +178,28 @@ void Executor::run(const ast::Statement& st)
         else if (is.otherwise) run(*is.otherwise);
         return;
     }
+    case K::While: {
+        const auto& ws = static_cast<const ast::WhileStatement&>(st);
+        for (;;) {
+            checkCancel();
+            bool holds = false;
+            atomically([&] {
+                m_columnCache.clear();
+                m_subqueryCache.clear();
+                Scope empty;
+                holds = evalPredicate(*ws.condition, empty).value_or(false);
+            });
+            m_session.lastError = 0;
+            if (!holds) return;
+            try {
+                run(*ws.body);
+            } catch (const LoopSignal& signal) {
+                if (signal.breaks) return;
+            }
+        }
+    }
+    case K::Break:
+    case K::Continue: throw LoopSignal{st.kind == K::Break};
     default:
         atomically([&] { dispatch(st); });
         // @@ERROR tells how the last statement ended: RAISERROR leaves its number.
@@ -193,6 +215,7 @@ void Executor::dispatch(const ast::Statement& st)
     m_columnCache.clear();
     m_subqueryCache.clear();
     if (m_session.fmtOnly && describeOnly(st)) return;
+    beginImplicitTransaction(st);
     switch (st.kind) {
     case K::Select: return runSelectStatement(static_cast<const ast::SelectStatement&>(st));
     case K::Insert: return runInsert(static_cast<const ast::InsertStatement&>(st));
@@ -234,7 +257,10 @@ void Executor::dispatch(const ast::Statement& st)
         return;
     }
     case K::If:
-    case K::Block: return run(st);
+    case K::Block:
+    case K::While:
+    case K::Break:
+    case K::Continue: return run(st);
     case K::Exec: return runExec(static_cast<const ast::ExecStatement&>(st));
     case K::Reconfigure: return runReconfigure(static_cast<const ast::ReconfigureStatement&>(st));
     case K::Waitfor: {
@@ -264,7 +290,8 @@ void Executor::dispatch(const ast::Statement& st)
     }
     case K::BeginTran:
     case K::CommitTran:
-    case K::RollbackTran: return runTran(static_cast<const ast::TranStatement&>(st));
+    case K::RollbackTran:
+    case K::SaveTran: return runTran(static_cast<const ast::TranStatement&>(st));
     case K::CreateProcedure: return runCreateProcedure(static_cast<const ast::CreateProcedureStatement&>(st));
     case K::DropProcedure: return runDropProcedure(static_cast<const ast::DropStatement&>(st));
     case K::Return: return runReturn(static_cast<const ast::ReturnStatement&>(st));
@@ -299,6 +326,18 @@ void Executor::runSetOption(const ast::SetOptionStatement& st)
         if (opt == "NOCOUNT") m_session.nocount = st.value == "ON";
         else if (opt == "FMTONLY") m_session.fmtOnly = st.value == "ON";
         else if (opt == "XACT_ABORT") m_session.xactAbort = st.value == "ON";
+        else if (opt == "IMPLICIT_TRANSACTIONS") m_session.implicitTransactions = st.value == "ON";
+        else if (opt == "ROWCOUNT") {
+            const std::string& v = st.value;
+            int64_t n = 0;
+            if (!v.empty() && v[0] == '@') {
+                const Value& var = declaredVariable(v);
+                n = var.isNull() ? 0 : convertValue(var, SqlType::of(TypeKind::BigInt)).asInt64();
+            } else {
+                n = std::stoll(v);
+            }
+            m_session.rowcountLimit = std::max<int64_t>(n, 0);
+        }
         else if (opt == "LOCK_TIMEOUT") {
             const std::string& v = st.value;
             if (!v.empty() && v[0] == '@') {

@@ -71,6 +71,11 @@ struct LockConflict {
 // Thrown where a statement notices its client's attention.
 struct Cancelled {};
 
+// Thrown by BREAK and CONTINUE to the WHILE they are in.
+struct LoopSignal {
+    bool breaks = false;
+};
+
 // Thrown by RETURN: ends the procedure (or the batch) with its status.
 struct ReturnSignal {
     int32_t status = 0;
@@ -108,7 +113,8 @@ public:
     void runUpdate(const ast::UpdateStatement& st);
     void runDelete(const ast::DeleteStatement& st);
     void runTruncate(const ast::TruncateStatement& st);
-    // How many rows an UPDATE or DELETE may touch: its TOP (n), or no limit.
+    // How many rows a statement may return or touch: SET ROWCOUNT's limit and
+    // an UPDATE's or DELETE's TOP (n), the smaller; INT64_MAX for none.
     int64_t rowLimit(const ast::Expr* top);
     void runSelectInto(const ast::SelectStmt& select);
     void runCreateTable(const ast::CreateTableStatement& st);
@@ -136,6 +142,9 @@ public:
     void runExec(const ast::ExecStatement& st);
     void runReconfigure(const ast::ReconfigureStatement& st);
     void runTran(const ast::TranStatement& st);
+    // Under SET IMPLICIT_TRANSACTIONS ON, a statement that reads or writes a
+    // table (or BEGIN TRAN) opens a transaction when none is open.
+    void beginImplicitTransaction(const ast::Statement& st);
     void runCreateProcedure(const ast::CreateProcedureStatement& st);
     void runDropProcedure(const ast::DropStatement& st);
     void runReturn(const ast::ReturnStatement& st);
@@ -152,6 +161,8 @@ public:
         std::vector<Output> outputs;
     };
     ProcedureOutcome runStoredProcedure(const StoredProcedure& proc, const std::vector<RpcParam>& args);
+    // 266: a procedure or sp_executesql ended with another @@TRANCOUNT than it began with.
+    SqlError transactionCountChanged(int before) const;
     // Statements inside a procedure or an RPC end with DONEINPROC.
     ResultSink::DoneKind doneKind() const
     {
@@ -297,7 +308,42 @@ private:
     int m_statementLine = 1;
     int m_procDepth = 0;  // procedures (and the RPC) the running statement is inside
     std::string m_runningProcedure;
+    int m_nestLevel = 0;  // @@NESTLEVEL: the user procedures the statement runs in
     int32_t m_raisedError = 0;  // what the statement that runs leaves in @@ERROR
+    // SCOPE_IDENTITY(): the last identity this batch, procedure or dynamic
+    // statement gave itself, not the ones of the procedures it called.
+    std::optional<int64_t> m_scopeIdentity;
+    std::vector<std::string>* m_scopeTempTables = nullptr;  // the #tables of the running procedure
+public:
+    // A #table a procedure or sp_executesql makes goes when it ends; a
+    // ##table goes with the session that made it.
+    class TempTableScope {
+    public:
+        explicit TempTableScope(Executor& ex) : m_ex(ex), m_saved(ex.m_scopeTempTables) { ex.m_scopeTempTables = &m_made; }
+        ~TempTableScope();
+        TempTableScope(const TempTableScope&) = delete;
+        TempTableScope& operator=(const TempTableScope&) = delete;
+
+    private:
+        Executor& m_ex;
+        std::vector<std::string>* m_saved;
+        std::vector<std::string> m_made;  // stored names in tempdb
+    };
+    void madeTempTable(Table& table);
+
+    // A new scope (a procedure, sp_executesql, EXEC of a string) for SCOPE_IDENTITY.
+    class IdentityScope {
+    public:
+        explicit IdentityScope(Executor& ex) : m_ex(ex), m_saved(ex.m_scopeIdentity) { ex.m_scopeIdentity.reset(); }
+        ~IdentityScope() { m_ex.m_scopeIdentity = m_saved; }
+        IdentityScope(const IdentityScope&) = delete;
+        IdentityScope& operator=(const IdentityScope&) = delete;
+
+    private:
+        Executor& m_ex;
+        std::optional<int64_t> m_saved;
+    };
+private:
     bool m_firstStatement = true;
     unsigned m_cancelProbe = 0;
     int32_t m_returnStatus = 0;

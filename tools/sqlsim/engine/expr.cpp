@@ -101,6 +101,7 @@ Value Executor::eval(const ast::Expr& e, const Scope& scope)
         if (n == "@@ROWCOUNT") return Value::integer(m_session.lastRowCount);
         if (n == "@@ERROR") return Value::integer(m_session.lastError);
         if (n == "@@TRANCOUNT") return Value::integer(m_session.tranCount);
+        if (n == "@@NESTLEVEL") return Value::integer(m_nestLevel);
         if (n == "@@SPID") return Value::integer(51, TypeKind::SmallInt);
         if (n == "@@IDENTITY")
             return m_session.lastIdentity ? Value::decimal(*m_session.lastIdentity, 38, 0)

@@ -595,7 +595,7 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         return Value::string(n == "USER_NAME" ? "dbo" : m_session.user(), TypeKind::NVarChar, currentCollation());
     if (n == "HOST_NAME" || n == "APP_NAME") return Value::string("", TypeKind::NVarChar, currentCollation());
     if (n == "SCOPE_IDENTITY")
-        return m_session.lastIdentity ? Value::decimal(*m_session.lastIdentity, 38, 0) : Value::null(SqlType::decimal(38, 0));
+        return m_scopeIdentity ? Value::decimal(*m_scopeIdentity, 38, 0) : Value::null(SqlType::decimal(38, 0));
     if (n == "INDEXPROPERTY" || n == "INDEXKEY_PROPERTY") {
         bool key = n == "INDEXKEY_PROPERTY";
         requireArgs(e, key ? 4 : 3, key ? 4 : 3);

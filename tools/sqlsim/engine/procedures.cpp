@@ -1,6 +1,7 @@
 #include "executor.h"
 
 
+#include "catalog_procedures.h"
 #include "server.h"
 #include "session.h"
 #include "../core/text.h"
@@ -242,6 +243,8 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
         }
         call.statementFailed = true;
         auto statements = ast::parseBatch(textOf(a[0]), ex.currentCollation(), ex.dialect());
+        Executor::IdentityScope identityScope(ex);
+        Executor::TempTableScope tempTables(ex);
         int tranCount = s.tranCount;
         for (const auto& st : statements) {
             try {
@@ -257,15 +260,7 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
             }
         }
         call.statementFailed = false;
-        if (s.tranCount != tranCount) {
-            std::string counts = "Previous count = " + std::to_string(tranCount) + ", current count = " +
-                                 std::to_string(s.tranCount) + ".";
-            if (ex.server().is2000())
-                throw SqlError(266, "Transaction count after EXECUTE indicates that a COMMIT or ROLLBACK TRANSACTION "
-                                    "statement is missing. " + counts, 16, 2);
-            throw SqlError(266, "Transaction count after EXECUTE indicates a mismatching number of BEGIN and COMMIT "
-                                "statements. " + counts, 16, 2);
-        }
+        if (s.tranCount != tranCount) throw ex.transactionCountChanged(tranCount);
         for (const auto& [index, key] : outputs) call.outputs.push_back({index, given[index].name, s.variables[key]});
     } catch (...) {
         s.variables = saved;
@@ -348,6 +343,8 @@ const std::map<std::string, Procedure>& procedures()
         {"sp_dropserver", {{"@server", "@droplogins"}, 1, dropServer}},
         {"sp_serveroption", {{"@server", "@optname", "@optvalue"}, 3, serverOption}},
         {"sp_configure", {{"@configname", "@configvalue"}, 0, configure}},
+        {"sp_tables", {{"@table_name", "@table_owner", "@table_qualifier", "@table_type", "@fUsePattern"}, 0, tablesProcedure}},
+        {"sp_pkeys", {{"@table_name", "@table_owner", "@table_qualifier"}, 1, primaryKeysProcedure}},
         // Run by runProcedure itself.
         {"sp_executesql", {{"@stmt", "@params"}, 1, nullptr}},
         {"sp_prepare", {{"@handle", "@params", "@stmt", "@options"}, 3, nullptr}},
@@ -374,6 +371,8 @@ void Executor::runExec(const ast::ExecStatement& st)
         Scope empty;
         Value v = eval(*st.dynamicSql, empty);
         auto inner = ast::parseBatch(v.isNull() ? "" : textOf(v), currentCollation(), dialect());
+        IdentityScope identityScope(*this);
+        TempTableScope tempTables(*this);
         try {
             for (const auto& st : inner) run(*st);
         } catch (const ReturnSignal&) {
@@ -467,6 +466,13 @@ void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>
                 finish(true);
                 return;
             }
+            // Procedures every release has that sqlsim does not run.
+            for (const char* known : {"sp_columns", "sp_fkeys", "sp_server_info", "sp_datatype_info", "sp_special_columns",
+                                      "sp_statistics", "sp_stored_procedures", "sp_sproc_columns", "sp_help",
+                                      "sp_helptext", "sp_who", "sp_cursoropen", "sp_cursorprepare",
+                                      "sp_cursorprepexec", "sp_cursorexecute"})
+                if (equalStrings(known, name, server().config().collation))
+                    throw errors::notSupported("the procedure " + std::string(known));
             throw SqlError(2812, "Could not find stored procedure '" + name + "'.", 16, 62);
         }
         size_t limit = takesStatementArguments(procName) ? SIZE_MAX : proc->params.size();
@@ -508,6 +514,7 @@ void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>
         }
         else {
             // A built-in procedure sets its return status, if any, as it runs.
+            Depth inner(m_procDepth, inBatch);
             m_returnStatus = 0;
             proc->body(*this, bound, params);
             call.status = m_returnStatus;

@@ -27,12 +27,12 @@ std::string formatMessage(const std::string& text, const std::vector<Value>& arg
             continue;
         }
         size_t j = i + 1;
-        std::string spec = "%";
-        while (j < text.size() && std::string("-+ 0#").find(text[j]) != std::string::npos) spec += text[j++];
-        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) spec += text[j++];
+        std::string mark = "%";
+        while (j < text.size() && std::string("-+ 0#").find(text[j]) != std::string::npos) mark += text[j++];
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) mark += text[j++];
         if (j < text.size() && text[j] == '.') {
-            spec += text[j++];
-            while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) spec += text[j++];
+            mark += text[j++];
+            while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) mark += text[j++];
         }
         if (j + 2 < text.size() && text.compare(j, 3, "I64") == 0) j += 3;
         else if (j < text.size() && (text[j] == 'l' || text[j] == 'h')) ++j;
@@ -46,13 +46,13 @@ std::string formatMessage(const std::string& text, const std::vector<Value>& arg
         ++next;
         char buf[512];
         if (!a || a->isNull()) {
-            std::snprintf(buf, sizeof buf, (spec + "s").c_str(), "(null)");
+            std::snprintf(buf, sizeof buf, (mark + "s").c_str(), "(null)");
         } else if (kind == 's') {
             std::string s = a->type.isCharacter() ? a->asString() : toSqlText(*a);
-            std::snprintf(buf, sizeof buf, (spec + "s").c_str(), s.c_str());
+            std::snprintf(buf, sizeof buf, (mark + "s").c_str(), s.c_str());
         } else {
             long long n = a->type.isCharacter() ? 0 : convertValue(*a, SqlType::of(TypeKind::BigInt)).asInt64();
-            std::snprintf(buf, sizeof buf, (spec + "ll" + kind).c_str(), n);
+            std::snprintf(buf, sizeof buf, (mark + "ll" + kind).c_str(), n);
         }
         out += buf;
     }

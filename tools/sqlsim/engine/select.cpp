@@ -76,6 +76,8 @@ void Executor::runSelectStatement(const ast::SelectStatement& st)
     if (sel.into) return runSelectInto(sel);
     bool assigns = !sel.items.empty() && sel.items.front().assignVariable.has_value();
     Relation rel = runSelect(sel, nullptr);
+    // SET ROWCOUNT stops the statement after that many rows.
+    if (int64_t(rel.rows.size()) > rowLimit(nullptr)) rel.rows.resize(size_t(rowLimit(nullptr)));
     if (assigns) {
         for (const auto& r : rel.rows)
             for (size_t i = 0; i < sel.items.size() && i < r.size(); ++i) {

@@ -112,8 +112,16 @@ void Session::leave()
     m_server.releaseAppLocks(this, false);
     if (Database* tempdb = m_server.findDatabase("tempdb")) {
         auto& objects = tempdb->objects;
+        // Its own #tables go, and the ##tables it made that no other
+        // session's open transaction holds.
+        auto goes = [&](const Table& t) {
+            if (isOwnTempName(t.name)) return true;
+            if (t.creatorSession != m_number) return false;
+            const Session* holder = m_server.lockHolder(&t);
+            return !holder || holder == this;
+        };
         for (auto it = objects.begin(); it != objects.end();)
-            it = isOwnTempName((*it)->name) ? objects.erase(it) : std::next(it);
+            it = goes(**it) ? objects.erase(it) : std::next(it);
         tempdb->objectsChanged();
     }
 }
@@ -122,6 +130,7 @@ void Session::commitTransaction()
 {
     tranCount = 0;
     tranName.clear();
+    savepoints.clear();
     m_server.releaseLocks(this);
     m_server.releaseAppLocks(this, true);
     touchedDatabases.clear();
@@ -133,6 +142,7 @@ void Session::rollbackTransaction()
     undo.rollbackTo(0);
     tranCount = 0;
     tranName.clear();
+    savepoints.clear();
     m_server.releaseLocks(this);
     m_server.releaseAppLocks(this, true);
     touchedDatabases.clear();

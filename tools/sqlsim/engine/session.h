@@ -43,6 +43,8 @@ public:
     int32_t lastError = 0;
     std::map<std::string, Value> variables;  // keys upper-cased, with the @
     bool xactAbort = false;
+    bool implicitTransactions = false;  // SET IMPLICIT_TRANSACTIONS ON
+    int64_t rowcountLimit = 0;          // SET ROWCOUNT n; 0: no limit
     // What the last INSERT BULK named, for the bulk load that follows it.
     struct BulkTarget {
         std::string database, schema, table;
@@ -56,6 +58,8 @@ public:
     // descriptor the client was given, and what it changed.
     int tranCount = 0;
     std::string tranName;
+    // SAVE TRANSACTION's names with the undo mark each went back to, oldest first.
+    std::vector<std::pair<std::string, size_t>> savepoints;
     uint64_t transactionId = 0;
     UndoLog undo;
     std::set<const Database*> touchedDatabases;  // written by the open transaction
@@ -66,6 +70,7 @@ public:
     // The name a local temporary table "#x" of this session has in tempdb.
     std::string tempName(const std::string& name) const;
     bool isOwnTempName(const std::string& stored) const;
+    uint64_t number() const { return m_number; }
     // The descriptor of the transaction the client says its request belongs
     // to, from the request's headers (0: none given).
     uint64_t requestedTransaction = 0;

@@ -112,6 +112,8 @@ void Executor::runReturn(const ast::ReturnStatement& st)
 
 Executor::ProcedureOutcome Executor::runStoredProcedure(const StoredProcedure& proc, const std::vector<RpcParam>& args)
 {
+    if (m_nestLevel >= 32)
+        throw SqlError(217, "Maximum stored procedure, function, trigger, or view nesting level exceeded (limit 32).", 16, 1);
     // The definition stays alive even if the body alters or drops the procedure.
     std::shared_ptr<const ast::CreateProcedureStatement> def = proc.definition;
     const std::string name = proc.name;
@@ -165,14 +167,18 @@ Executor::ProcedureOutcome Executor::runStoredProcedure(const StoredProcedure& p
     const int savedLine = m_statementLine;
     m_runningProcedure = name;
     ++m_procDepth;
+    ++m_nestLevel;
     auto restore = [&] {
         --m_procDepth;
+        --m_nestLevel;
         m_statementLine = savedLine;
         m_runningProcedure = savedProcedure;
         m_session.nocount = savedNocount;
         m_session.variables = std::move(savedVariables);
     };
     ProcedureOutcome out;
+    IdentityScope identityScope(*this);
+    TempTableScope tempTables(*this);
     try {
         for (const auto& st : def->body) {
             m_statementLine = st->line;
@@ -202,16 +208,43 @@ Executor::ProcedureOutcome Executor::runStoredProcedure(const StoredProcedure& p
     }
     restore();
     if (m_session.tranCount != tranCount) {
-        std::string counts = "Previous count = " + std::to_string(tranCount) + ", current count = " +
-                             std::to_string(m_session.tranCount) + ".";
-        SqlError e = is2000 ? SqlError(266, "Transaction count after EXECUTE indicates that a COMMIT or ROLLBACK "
-                                            "TRANSACTION statement is missing. " + counts, 16, 2)
-                            : SqlError(266, "Transaction count after EXECUTE indicates a mismatching number of BEGIN "
-                                            "and COMMIT statements. " + counts, 16, 2);
+        SqlError e = transactionCountChanged(tranCount);
         e.msg.procName = name;
         throw e;
     }
     return out;
+}
+
+SqlError Executor::transactionCountChanged(int before) const
+{
+    std::string counts = "Previous count = " + std::to_string(before) + ", current count = " +
+                         std::to_string(m_session.tranCount) + ".";
+    if (m_session.server().is2000())
+        return SqlError(266, "Transaction count after EXECUTE indicates that a COMMIT or ROLLBACK TRANSACTION statement "
+                             "is missing. " + counts, 16, 2);
+    return SqlError(266, "Transaction count after EXECUTE indicates a mismatching number of BEGIN and COMMIT "
+                         "statements. " + counts, 16, 2);
+}
+
+void Executor::madeTempTable(Table& table)
+{
+    m_session.madeTempTables = true;
+    if (table.name.size() > 1 && table.name[1] == '#') table.creatorSession = m_session.number();
+    else if (m_scopeTempTables) m_scopeTempTables->push_back(table.name);
+}
+
+Executor::TempTableScope::~TempTableScope()
+{
+    m_ex.m_scopeTempTables = m_saved;
+    Database* tempdb = m_ex.server().findDatabase("tempdb");
+    if (!tempdb) return;
+    for (const auto& name : m_made) {
+        Table* t = tempdb->find("dbo", name);
+        if (!t) continue;
+        auto [object, position] = detachObject(*tempdb, t);
+        // Inside a transaction its undo still points at the table: the log keeps it.
+        if (m_ex.m_session.tranCount > 0) m_ex.undo().dropped(*tempdb, std::move(object), position);
+    }
 }
 
 } // namespace sqlsim

@@ -206,6 +206,32 @@ bool Executor::statementFailed(const SqlError& e, int line)
     return !endsOnlyItsStatement(e);
 }
 
+void Executor::beginImplicitTransaction(const ast::Statement& st)
+{
+    using K = ast::StmtKind;
+    if (!m_session.implicitTransactions || m_session.tranCount > 0) return;
+    bool starts = false;
+    switch (st.kind) {
+    case K::Select: {
+        const auto& sel = *static_cast<const ast::SelectStatement&>(st).select;
+        starts = !sel.from.empty() || sel.into.has_value();
+        break;
+    }
+    case K::Insert: case K::Update: case K::Delete: case K::Truncate:
+    case K::CreateTable: case K::CreateView: case K::CreateIndex: case K::CreateProcedure:
+    case K::DropTable: case K::DropView: case K::DropProcedure: case K::AlterTable:
+    case K::BeginTran:
+        starts = true;
+        break;
+    default: break;
+    }
+    if (!starts) return;
+    m_session.tranCount = 1;
+    m_session.tranName.clear();
+    m_session.transactionId = server().nextTransactionId();
+    m_sink.transactionChanged(ResultSink::TransactionChange::Began, m_session.transactionId);
+}
+
 void Executor::runTran(const ast::TranStatement& st)
 {
     using K = ast::StmtKind;
@@ -235,10 +261,27 @@ void Executor::runTran(const ast::TranStatement& st)
         }
         return sendDone(0, std::nullopt);
     }
+    if (st.kind == K::SaveTran) {
+        if (s.tranCount == 0)
+            throw SqlError(628, "Cannot issue SAVE TRANSACTION when there is no active transaction.", 16, 1);
+        if (name.size() > 32)
+            throw SqlError(103, "The identifier that starts with '" + name.substr(0, 128) +
+                                    "' is too long. Maximum length is 32.", 15, 1);
+        s.savepoints.emplace_back(name, undo().mark());
+        return sendDone(0, std::nullopt);
+    }
     if (s.tranCount == 0)
         throw SqlError(3903, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.", 16, 1);
-    // Only the outermost transaction's name may be rolled back to; names
-    // are compared case-sensitively whatever the collation.
+    // Names are compared case-sensitively whatever the collation. A
+    // savepoint's puts back what came after it and keeps the transaction
+    // (and the savepoint) open.
+    for (size_t i = s.savepoints.size(); !name.empty() && i-- > 0;)
+        if (s.savepoints[i].first == name) {
+            undo().rollbackTo(s.savepoints[i].second);
+            s.savepoints.resize(i + 1);
+            return sendDone(0, std::nullopt);
+        }
+    // Otherwise only the outermost transaction's name may be rolled back to.
     if (!name.empty() && name != s.tranName)
         throw SqlError(6401, "Cannot roll back " + name + ". No transaction or savepoint of that name was found.", 16, 1);
     abortTransaction();

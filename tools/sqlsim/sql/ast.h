@@ -132,9 +132,10 @@ enum class StmtKind {
     AlterDatabase, AlterTable,
     Use, SetOption, SetIdentityInsert, SetVariable, Declare,
     If, Block, Exec, Reconfigure, Waitfor, Print,
-    BeginTran, CommitTran, RollbackTran,
+    BeginTran, CommitTran, RollbackTran, SaveTran,
     Dbcc,
     CreateProcedure, DropProcedure, Return, Raiserror,
+    While, Break, Continue,
 };
 
 struct Statement {
@@ -335,6 +336,13 @@ struct IfStatement : Statement {
     ExprPtr condition;
     StatementPtr then;
     StatementPtr otherwise;          // may be null
+};
+
+// WHILE condition statement; BREAK and CONTINUE are plain Statements of their kind.
+struct WhileStatement : Statement {
+    WhileStatement() : Statement(StmtKind::While) {}
+    ExprPtr condition;
+    StatementPtr body;
 };
 
 struct BlockStatement : Statement {

@@ -180,6 +180,22 @@ StatementPtr Parser::parseIf()
     return s;
 }
 
+StatementPtr Parser::parseWhile()
+{
+    auto s = std::make_shared<WhileStatement>();
+    expectKw("WHILE");
+    s->condition = parseCondition();
+    ++loopDepth;
+    try {
+        s->body = parseStatement();
+    } catch (...) {
+        --loopDepth;
+        throw;
+    }
+    --loopDepth;
+    return s;
+}
+
 StatementPtr Parser::parseBegin()
 {
     expectKw("BEGIN");
@@ -215,6 +231,20 @@ StatementPtr Parser::parseTranEnd(StmtKind kind)
     } else {
         acceptWord("WORK");
     }
+    return s;
+}
+
+// SAVE TRAN[SACTION] name
+StatementPtr Parser::parseSave()
+{
+    expectKw("SAVE");
+    if (!acceptKw("TRAN"))
+        expectKw("TRANSACTION");
+    auto s = std::make_shared<TranStatement>(StmtKind::SaveTran);
+    if (!isTranName(tok()))
+        fail();
+    s->name = tok().text;
+    advance();
     return s;
 }
 
@@ -319,8 +349,14 @@ ExecArg Parser::parseExecArg()
         advance();
         finish(a.value, start);
     }
-    if (acceptWord("OUTPUT") || acceptWord("OUT"))
+    if (acceptWord("OUTPUT") || acceptWord("OUT")) {
         a.output = true;
+        if (!a.value || a.value->kind != ExprKind::Variable) {
+            SqlError e(179, "Cannot use the OUTPUT option when passing a constant to a stored procedure.", 15, 1);
+            e.msg.line = t.line;
+            throw e;
+        }
+    }
     return a;
 }
 

@@ -298,13 +298,7 @@ ColumnDef Parser::parseColumnDef(int ordinal, std::vector<TableConstraint>& cons
 
 StatementPtr Parser::parseCreateView(size_t createToken)
 {
-    for (size_t i = 0; i < createToken; ++i) {
-        if (!(toks[i].kind == TokenKind::Operator && toks[i].text == ";")) {
-            SqlError e(111, "'CREATE VIEW' must be the first statement in a query batch.", 15, 1);
-            e.msg.line = toks[createToken].line;
-            throw e;
-        }
-    }
+    requireFirstStatement(createToken, "CREATE VIEW");
     auto s = std::make_shared<CreateViewStatement>();
     expectKw("VIEW");
     s->view = parseObjectName();
@@ -347,13 +341,7 @@ StatementPtr Parser::parseCreateSchema(size_t createToken)
             pos = createToken + 1;
         fail();
     }
-    for (size_t i = 0; i < createToken; ++i) {
-        if (!(toks[i].kind == TokenKind::Operator && toks[i].text == ";")) {
-            SqlError e(111, "'CREATE SCHEMA' must be the first statement in a query batch.", 15, 1);
-            e.msg.line = toks[createToken].line;
-            throw e;
-        }
-    }
+    requireFirstStatement(createToken, "CREATE SCHEMA");
     // A schema named only by its owner, and schema elements, are not simulated.
     if (isKw("AUTHORIZATION"))
         fail();

@@ -4,16 +4,20 @@
 
 namespace sqlsim::ast::detail {
 
-StatementPtr Parser::parseCreateProcedure(size_t createToken, bool alter)
+void Parser::requireFirstStatement(size_t firstToken, const std::string& what) const
 {
-    for (size_t i = 0; i < createToken; ++i) {
+    for (size_t i = 0; i < firstToken; ++i) {
         if (!(toks[i].kind == TokenKind::Operator && toks[i].text == ";")) {
-            SqlError e(111, std::string("'") + (alter ? "ALTER" : "CREATE") +
-                                " PROCEDURE' must be the first statement in a query batch.", 15, 1);
-            e.msg.line = toks[createToken].line;
+            SqlError e(111, "'" + what + "' must be the first statement in a query batch.", 15, 1);
+            e.msg.line = toks[firstToken].line;
             throw e;
         }
     }
+}
+
+StatementPtr Parser::parseCreateProcedure(size_t createToken, bool alter)
+{
+    requireFirstStatement(createToken, alter ? "ALTER PROCEDURE" : "CREATE PROCEDURE");
     auto s = std::make_shared<CreateProcedureStatement>();
     s->alter = alter;
     advance();  // PROC / PROCEDURE

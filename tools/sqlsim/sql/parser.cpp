@@ -228,9 +228,21 @@ StatementPtr Parser::parseStatement()
         else if (k == "SET") s = parseSet();
         else if (k == "DECLARE") s = parseDeclare();
         else if (k == "IF") s = parseIf();
+        else if (k == "WHILE") s = parseWhile();
+        else if (k == "BREAK" || k == "CONTINUE") {
+            if (loopDepth == 0) {
+                SqlError e(k == "BREAK" ? 135 : 136,
+                           "Cannot use a " + k + " statement outside the scope of a WHILE statement.", 15, 1);
+                e.msg.line = t.line;
+                throw e;
+            }
+            advance();
+            s = std::make_shared<Statement>(k == "BREAK" ? StmtKind::Break : StmtKind::Continue);
+        }
         else if (k == "BEGIN") s = parseBegin();
         else if (k == "COMMIT") s = parseTranEnd(StmtKind::CommitTran);
         else if (k == "ROLLBACK") s = parseTranEnd(StmtKind::RollbackTran);
+        else if (k == "SAVE") s = parseSave();
         else if (k == "EXEC" || k == "EXECUTE") s = parseExec(true);
         else if (k == "RECONFIGURE") s = parseReconfigure();
         else if (k == "WAITFOR") s = parseWaitfor();

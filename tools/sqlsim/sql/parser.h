@@ -80,14 +80,19 @@ public:
     StatementPtr parseSet();
     StatementPtr parseDeclare();
     StatementPtr parseIf();
+    StatementPtr parseWhile();
+    int loopDepth = 0;  // WHILE statements the parser is inside, for BREAK and CONTINUE
     StatementPtr parseBegin();
     StatementPtr parseTranEnd(StmtKind kind);
+    StatementPtr parseSave();
     StatementPtr parseExec(bool withKeyword);
     StatementPtr parseReconfigure();
     StatementPtr parseWaitfor();
     StatementPtr parsePrint();
     StatementPtr parseDbcc();
     // parse_procedure.cpp
+    // 111 unless the statement at firstToken opens the batch ("CREATE VIEW", ...).
+    void requireFirstStatement(size_t firstToken, const std::string& what) const;
     StatementPtr parseCreateProcedure(size_t createToken, bool alter);
     StatementPtr parseReturn();
     StatementPtr parseRaiserror();

@@ -168,9 +168,12 @@ std::string decodeTransactionRequest(std::string_view payload)
     }
     case kCommit:
     case kRollback: {
-        if (!r.atEnd())
-            byteLengthName(r);  // name of the transaction that ends; SQL Server ignores it too
+        // A commit's name is ignored, as SQL Server does; a rollback's names
+        // the savepoint (or the transaction) it goes back to.
+        std::string name = r.atEnd() ? "" : byteLengthName(r);
         std::string text = request == kCommit ? "IF @@TRANCOUNT > 0 COMMIT" : "IF @@TRANCOUNT > 0 ROLLBACK";
+        if (request == kRollback && !name.empty())
+            text += " TRANSACTION " + delimited(name);
         if (!r.atEnd() && (r.u8() & 0x01)) {
             uint8_t isolation = r.atEnd() ? 0 : r.u8();
             std::string name = r.atEnd() ? "" : byteLengthName(r);

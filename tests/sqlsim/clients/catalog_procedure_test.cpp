@@ -1,0 +1,61 @@
+// The catalog procedures drivers call for metadata, through an RPC and in a
+// batch: sp_tables and sp_pkeys with their result columns; the ones sqlsim
+// does not run are refused as not supported, never answered wrongly.
+
+#include "clients_fixture.h"
+
+using namespace clienttest;
+using namespace testsupport;
+
+namespace {
+
+class CatalogProcedures : public EachRelease {
+protected:
+    static std::vector<std::string> columnNames(const nlohmann::json& result)
+    {
+        std::vector<std::string> out;
+        for (const auto& c : result["columns"]) out.push_back(c["name"]);
+        return out;
+    }
+};
+
+TEST_P(CatalogProcedures, TablesAndPrimaryKeysAreListed)
+{
+    auto script = tedious();
+    script.batch("CREATE TABLE Articulos (Codigo int NOT NULL, Talla char(2) NOT NULL, Nombre varchar(20) NULL, "
+                 "CONSTRAINT PK_Articulos PRIMARY KEY (Talla, Codigo)) "
+                 "CREATE TABLE Marcas (Id int NOT NULL)")
+        .batch("CREATE VIEW VistaMarcas AS SELECT Id FROM Marcas")
+        .proc("sp_tables", {{"table_name", "NVarChar", "Articulos"}})
+        .batch("EXEC sp_tables @table_type = \"'TABLE', 'VIEW'\"")
+        .proc("sp_pkeys", {{"table_name", "NVarChar", "Articulos"}})
+        .batch("EXEC sp_pkeys Marcas")
+        .batch("EXEC sp_columns Articulos");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 8u) << run.diagnostic();
+    for (size_t i = 1; i < 7; ++i) ASSERT_TRUE(run.step(i)["ok"]) << i << ": " << run.step(i).dump();
+
+    const auto& one = run.step(3)["results"][0];
+    EXPECT_EQ(columnNames(one),
+              (std::vector<std::string>{"TABLE_QUALIFIER", "TABLE_OWNER", "TABLE_NAME", "TABLE_TYPE", "REMARKS"}));
+    EXPECT_EQ(one["rows"], nlohmann::json::parse(R"([["Tienda", "dbo", "Articulos", "TABLE", null]])"));
+    EXPECT_EQ(run.step(3)["returnStatus"], 0);
+    EXPECT_EQ(run.step(4)["results"][0]["rows"],
+              nlohmann::json::parse(R"([["Tienda", "dbo", "Articulos", "TABLE", null],
+                                        ["Tienda", "dbo", "Marcas", "TABLE", null],
+                                        ["Tienda", "dbo", "VistaMarcas", "VIEW", null]])"));
+
+    const auto& keys = run.step(5)["results"][0];
+    EXPECT_EQ(columnNames(keys), (std::vector<std::string>{"TABLE_QUALIFIER", "TABLE_OWNER", "TABLE_NAME", "COLUMN_NAME",
+                                                           "KEY_SEQ", "PK_NAME"}));
+    EXPECT_EQ(keys["rows"], nlohmann::json::parse(R"([["Tienda", "dbo", "Articulos", "Talla", 1, "PK_Articulos"],
+                                                     ["Tienda", "dbo", "Articulos", "Codigo", 2, "PK_Articulos"]])"));
+    EXPECT_EQ(run.step(6)["results"][0]["rows"], nlohmann::json::array());
+
+    EXPECT_EQ(run.step(7)["errors"][0]["number"], 50000);
+    EXPECT_EQ(run.step(7)["errors"][0]["message"], "sqlsim does not support the procedure sp_columns.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, CatalogProcedures, testing::ValuesIn(kAllReleases), releaseName);
+
+} // namespace

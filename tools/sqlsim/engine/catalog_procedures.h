@@ -1,0 +1,22 @@
+#pragma once
+
+// The catalog procedures ODBC and JDBC drivers call for metadata, with the
+// result columns SQL Server gives them.
+
+#include "../tds/endpoint.h"
+
+#include <vector>
+
+namespace sqlsim {
+
+class Executor;
+
+// sp_tables @table_name, @table_owner, @table_qualifier, @table_type, @fUsePattern:
+// the user tables and views, when the call names a table or asks for 'TABLE'
+// (and 'VIEW') only; any wider call would list system objects sqlsim does
+// not keep, and is refused as not supported.
+void tablesProcedure(Executor& ex, std::vector<Value>& args, const std::vector<RpcParam>& given);
+// sp_pkeys @table_name, @table_owner, @table_qualifier: the primary key's columns in key order.
+void primaryKeysProcedure(Executor& ex, std::vector<Value>& args, const std::vector<RpcParam>& given);
+
+} // namespace sqlsim
