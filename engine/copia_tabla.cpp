@@ -135,8 +135,10 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         Lote espera;
         espera.agregar(cuenta, Lote::ConResultado);
         if (bIdentidad) espera.agregar(QStringLiteral(" SET IDENTITY_INSERT %1 ON").arg(destino), Lote::SinResultado);
-        auto rs = ejecutar(espera);
+        // Switched off after any failure from here on, wherever the batch
+        // stopped: OFF for a table whose insertion is not on is harmless.
         identidadActiva = bIdentidad;
+        auto rs = ejecutar(espera);
         QElapsedTimer plazo;
         plazo.start();
         while (!rs->Eof() && rs->Fields(0).Value.toLong() != 0) {
