@@ -6,6 +6,24 @@
 using namespace nombres;
 using platform::db::Recordset;
 
+namespace {
+
+// The first four fields of each row of a catalog query.
+QList<QList<platform::Variant>> filasDeCatalogo(platform::db::Connection& conexion, const QString& consulta)
+{
+    Recordset rs;
+    rs.Open(consulta, conexion, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic, platform::db::adOptionUnspecified);
+    QList<QList<platform::Variant>> filas;
+    while (!rs.Eof()) {
+        filas.append({rs.Fields(0).Value, rs.Fields(1).Value, rs.Fields(2).Value, rs.Fields(3).Value});
+        rs.MoveNext();
+    }
+    rs.Close();
+    return filas;
+}
+
+} // namespace
+
 // A table that a foreign key references cannot be truncated, and its rows
 // cannot be deleted while a child row still points at them. Before a loop
 // refreshes such tables, the keys that point at them are switched off; after
@@ -23,16 +41,9 @@ void clsDBVexaMODA::PrepararClaves(const QStringList& tablas)
                                  " OBJECTPROPERTY(constid, 'CnstIsDisabled') FROM sysreferences")
                 : QStringLiteral("SELECT name, OBJECT_NAME(parent_object_id), OBJECT_NAME(referenced_object_id),"
                                  " is_disabled FROM sys.foreign_keys");
-        Recordset rs;
-        rs.Open(consulta, *conexion, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
-                platform::db::adOptionUnspecified);
         QList<ClaveExterna> claves;
-        while (!rs.Eof()) {
-            claves.append({rs.Fields(0).Value.toString(), rs.Fields(1).Value.toString(), rs.Fields(2).Value.toString(),
-                           rs.Fields(3).Value.toLong() != 0});
-            rs.MoveNext();
-        }
-        rs.Close();
+        for (const auto& f : filasDeCatalogo(*conexion, consulta))
+            claves.append({f[0].toString(), f[1].toString(), f[2].toString(), f[3].toLong() != 0});
 
         for (const ClaveExterna& clave : claves) {
             if (!tablas.contains(clave.referenciada, Qt::CaseInsensitive)) continue;
@@ -97,22 +108,13 @@ void clsDBVexaMODA::InformarClavesDesactivadas()
                                  " WHERE OBJECTPROPERTY(constid, 'CnstIsDisabled') = 1")
                 : QStringLiteral("SELECT OBJECT_NAME(parent_object_id), name, is_disabled, is_not_trusted FROM sys.foreign_keys"
                                  " WHERE is_disabled = 1 OR is_not_trusted = 1");
-        Recordset rs;
-        rs.Open(consulta, *conexion, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
-                platform::db::adOptionUnspecified);
-        QList<QStringList> claves;
-        while (!rs.Eof()) {
-            claves << QStringList{rs.Fields(0).Value.toString(), rs.Fields(1).Value.toString(),
-                                  rs.Fields(2).Value.toLong() != 0 ? QStringLiteral("1") : QString()};
-            rs.MoveNext();
-        }
-        rs.Close();
-        for (const QStringList& c : claves) {
-            if (informadas.contains(c[1])) continue;
-            const QString estado = c[2].isEmpty() ? QStringLiteral(" está activada sin haber comprobado sus filas")
-                                                  : QStringLiteral(" está desactivada");
-            avisarError(c[0], QStringLiteral("La clave externa ") + c[1] + estado + QStringLiteral("; para activarla: ALTER TABLE ") +
-                                  tablaDestino(c[0]) + QStringLiteral(" WITH CHECK CHECK CONSTRAINT ") + suelto(c[1]));
+        for (const auto& f : filasDeCatalogo(*conexion, consulta)) {
+            const QString tabla = f[0].toString(), clave = f[1].toString();
+            if (informadas.contains(clave)) continue;
+            const QString estado = f[2].toLong() == 0 ? QStringLiteral(" está activada sin haber comprobado sus filas")
+                                                      : QStringLiteral(" está desactivada");
+            avisarError(tabla, QStringLiteral("La clave externa ") + clave + estado + QStringLiteral("; para activarla: ALTER TABLE ") +
+                                   tablaDestino(tabla) + QStringLiteral(" WITH CHECK CHECK CONSTRAINT ") + suelto(clave));
         }
     } catch (const platform::Error& e) {
         avisarError(QStringLiteral("Claves externas"), e.description());

@@ -31,6 +31,8 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
     QString origenLeido;
     const QString destino = tablaDestino(strTabla, esquema);
     const QString dueno = suelto(esquema.isEmpty() ? QStringLiteral("dbo") : esquema);
+    // As the result lines name it: with its schema when that is not dbo.
+    const QString mostrada = TablaListada{esquema, strTabla}.mostrado();
     // The run's catalog knows the target's tables by name alone.
     const CatalogoDestino* catalogo = esquema.isEmpty() && mCatalogo ? &*mCatalogo : nullptr;
     // How far the copy went, so that a failure undoes exactly what was started.
@@ -151,8 +153,10 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         Lote espera;
         espera.agregar(cuenta, Lote::ConResultado);
         if (bIdentidad) espera.agregar(QStringLiteral(" SET IDENTITY_INSERT %1 ON").arg(destino), Lote::SinResultado);
-        auto rs = ejecutar(espera);
+        // Switched off after any failure from here on, wherever the batch
+        // stopped: OFF for a table whose insertion is not on is harmless.
         identidadActiva = bIdentidad;
+        auto rs = ejecutar(espera);
         QElapsedTimer plazo;
         plazo.start();
         while (!rs->Eof() && rs->Fields(0).Value.toLong() != 0) {
@@ -216,7 +220,7 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
             modPrincipal::EscribirLog(QStringLiteral("Ultimo SQL Lanzado: \r\n") + ultimoSQL + QStringLiteral("\r\n") + c.texto);
             if (c.estado == Comprobacion::Refrescada) return c.filas;
             ++mTablasFallidas;
-            avisarError(QStringLiteral("Importar Tabla  (0)") + strTabla, e.description() + QLatin1Char(' ') + c.texto);
+            avisarError(QStringLiteral("Importar Tabla  (0)") + mostrada, e.description() + QLatin1Char(' ') + c.texto);
             return 0;
         }
         if (confirmada) {
@@ -232,7 +236,7 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
                     QStringLiteral("DBCC CHECKIDENT ('%1', RESEED, %2)").arg(comillas(destino), identidadAntes), nullptr,
                     platform::db::adOptionUnspecified);
             } catch (const platform::Error& r) {
-                avisarError(QStringLiteral("Importar Tabla  (0)") + strTabla,
+                avisarError(QStringLiteral("Importar Tabla  (0)") + mostrada,
                             QStringLiteral("No se pudo devolver la identidad a ") + identidadAntes + QStringLiteral(": ") +
                                 r.description());
             }
@@ -241,8 +245,8 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         const bool conservada = tablaPresente && deshecha && !confirmando;
         ++mTablasFallidas;
         modPrincipal::EscribirLog(QStringLiteral("Ultimo SQL Lanzado: \r\n") + ultimoSQL);
-        avisarError(QStringLiteral("Importar Tabla  (0)") + strTabla,
-                   conservada ? conPunto(e.description()) + QStringLiteral(" La tabla conserva sus filas.") : e.description());
+        avisarError(QStringLiteral("Importar Tabla  (0)") + mostrada,
+                    conservada ? conPunto(e.description()) + QStringLiteral(" La tabla conserva sus filas.") : e.description());
         return 0;
     }
 }

@@ -121,9 +121,10 @@ TEST_P(RepararTodas, aTableMissingFromTheCopyBlocksTheDrop)
 
     EXPECT_TRUE(ui.asked.empty());
     EXPECT_FALSE(e->CopiaDeVuelta());
-    ASSERT_FALSE(events.errors.empty());
-    EXPECT_EQ(events.errors.back(),
-              (std::pair<std::string, std::string>{"Comprobar hist.Ventas", "filas: 3 en Tienda, 0 en Tienda_Temp"}));
+    EXPECT_EQ(events.errors, (std::vector<std::pair<std::string, std::string>>{
+                                 // Created by the copy, the scratch table had no rows to keep.
+                                 {"Importar Tabla  (0)hist.Ventas", "String or binary data would be truncated."},
+                                 {"Comprobar hist.Ventas", "filas: 3 en Tienda, 0 en Tienda_Temp"}}));
     for (const auto& st : f.journal(GetParam())) EXPECT_EQ(st.find("DROP DATABASE"), std::string::npos) << st;
     EXPECT_EQ(filas("Tienda", true), kTodas);
     Filas copia = kTodas;

@@ -3,10 +3,13 @@
 
 #include "engine_fixture.h"
 
+#include "platform/db/cancelacion.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 using namespace enginetest;
@@ -105,3 +108,70 @@ TEST_F(RespuestaPerdida, aBatchLostBeforeItsCommitLeavesTheOldRowsAndSaysSo)
         << events.errors[0].second;
     EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT Cod_Familia, Nombre FROM Familias"), (std::vector<Row>{{"9", "vieja"}}));
 }
+
+namespace {
+
+// A stop asked while one statement of a refresh is held back at the server.
+struct Parada {
+    const char* nombre;
+    const char* retenida;  // the statement held back
+    bool refrescada;       // what the table holds afterwards
+    const char* dicho;     // what its Error says, from its end; "" for none
+};
+void PrintTo(const Parada& p, std::ostream* os) { *os << p.nombre; }
+
+const Parada kParadas[] = {
+    {"WhileTheSourceIsRead", "INTO #CopiaTabla FROM", false, " La tabla conserva sus filas."},
+    {"WhileTheEmptiedTableIsCounted", "^SELECT COUNT\\(\\*\\) FROM VexaDis_TPV\\.dbo\\.Familias$", false,
+     " La tabla conserva sus filas."},
+    {"WhileTheRowsGoIn", "^INSERT INTO VexaDis_TPV\\.dbo\\.Familias ", false,
+     " La tabla conserva sus filas. Comprobado: tiene 1 filas, y no coinciden sus filas y "
+     "CHECKSUM_AGG(BINARY_CHECKSUM(Cod_Familia, Nombre)) de las filas copiadas."},
+    // Before, the rows were in and the tool did not say so.
+    {"AfterTheCommitWent", "^SELECT @@TRANCOUNT$", true, ""},
+};
+
+class ParadaEnRefresco : public RespuestaPerdida, public ::testing::WithParamInterface<Parada> {};
+
+} // namespace
+
+TEST_P(ParadaEnRefresco, whatIsSaidOfTheTableIsWhatItHolds)
+{
+    const Parada& p = GetParam();
+    EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT COUNT(*) FROM Familias"), (std::vector<Row>{{"1"}}));
+    f.sim->server("TPV02").addDelay(p.retenida, std::chrono::milliseconds(1500));
+    auto cancelacion = std::make_shared<platform::db::Cancelacion>();
+    platform::db::Cancelacion::instalarEnHilo(cancelacion);
+    auto e = engine("TPV01", "TPV02");
+    e->setCancelacion(cancelacion);
+    std::thread parar([&] {
+        QDeadlineTimer plazo(20000);
+        const std::string parte = std::string(p.retenida).substr(p.retenida[0] == '^' ? 1 : 0, 12);
+        while (!recibida(parte) && !plazo.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        cancelacion->cancelar();
+    });
+    try {
+        e->Importar();
+    } catch (const platform::Error&) {
+        // The run ends as stopped.
+    }
+    parar.join();
+    platform::db::Cancelacion::instalarEnHilo(nullptr);
+    f.sim->server("TPV02").clearDelays();
+
+    if (p.refrescada) {
+        EXPECT_TRUE(events.errors.empty()) << events.errors[0].second;
+        EXPECT_EQ(events.after, (std::vector<std::pair<std::string, int>>{{"Familias", 2}}));
+        EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT Cod_Familia, Nombre FROM Familias ORDER BY Cod_Familia"), kNuevas);
+    } else {
+        ASSERT_EQ(events.errors.size(), 1u);
+        const std::string& d = events.errors[0].second;
+        EXPECT_EQ(d.size() >= std::strlen(p.dicho) ? d.substr(d.size() - std::strlen(p.dicho)) : d, p.dicho);
+        EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT Cod_Familia, Nombre FROM Familias"), (std::vector<Row>{{"9", "vieja"}}));
+    }
+    EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT @@TRANCOUNT"), (std::vector<Row>{{"0"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lotes, ParadaEnRefresco, ::testing::ValuesIn(kParadas),
+                         [](const ::testing::TestParamInfo<Parada>& i) { return std::string(i.param.nombre); });

@@ -59,16 +59,28 @@ bool given(const std::vector<RpcParam>& params, size_t position, const char* nam
     return false;
 }
 
+// 2000's procedures have no @DbPrincipal, the last parameter of later releases.
+void refuseLaterPrincipal(const VirtualServer& srv, const std::vector<RpcParam>& params, size_t position, const std::string& proc)
+{
+    if (!srv.is2000() || !given(params, position, "@DbPrincipal")) return;
+    if (params.size() > position && params[position].name.empty())
+        throw SqlError(8144, "Procedure or function " + proc + " has too many arguments specified.", 16, 2);
+    throw SqlError(8145, "@DbPrincipal is not a parameter for procedure " + proc + ".", 16, 1);
+}
+
+// The resource as the lock manager names it: up to 255 characters.
+std::string resourceOf(const Value& v)
+{
+    std::string resource = textOf(v);
+    return utf8Length(resource) > 255 ? utf8Substr(resource, 0, 255) : resource;
+}
+
 } // namespace
 
 int32_t Executor::getAppLock(const std::vector<Value>& a, const std::vector<RpcParam>& params)
 {
     VirtualServer& srv = server();
-    if (srv.is2000() && given(params, 4, "@DbPrincipal")) {
-        if (params.size() > 4 && params[4].name.empty())
-            throw SqlError(8144, "Procedure or function sp_getapplock has too many arguments specified.", 16, 2);
-        throw SqlError(8145, "@DbPrincipal is not a parameter for procedure sp_getapplock.", 16, 1);
-    }
+    refuseLaterPrincipal(srv, params, 4, "sp_getapplock");
     const std::string owner = a[2].isNull() ? "Transaction" : rtrim(textOf(a[2]));
     const std::string principal = a[4].isNull() ? "public" : rtrim(textOf(a[4]));
     auto mode = a[1].isNull() ? std::nullopt : modeNamed(textOf(a[1]));
@@ -98,9 +110,8 @@ int32_t Executor::getAppLock(const std::vector<Value>& a, const std::vector<RpcP
         sendError(SqlError(1202, "The database-principal '" + principal + "' does not exist or user is not a member.", 16, 1));
         return -999;
     }
-    // Up to 255 characters, compared as they are whatever the collation.
-    std::string resource = textOf(a[0]);
-    if (utf8Length(resource) > 255) resource = utf8Substr(resource, 0, 255);
+    // Compared as it is, whatever the collation.
+    const std::string resource = resourceOf(a[0]);
     const int16_t dbid = currentDatabase().dbid;
     auto same = [&](const VirtualServer::AppLock& l) {
         return l.dbid == dbid && l.resource == resource && iequalsAscii(l.principal, principal);
@@ -140,11 +151,7 @@ int32_t Executor::getAppLock(const std::vector<Value>& a, const std::vector<RpcP
 int32_t Executor::releaseAppLock(const std::vector<Value>& a, const std::vector<RpcParam>& params)
 {
     VirtualServer& srv = server();
-    if (srv.is2000() && given(params, 2, "@DbPrincipal")) {
-        if (params.size() > 2 && params[2].name.empty())
-            throw SqlError(8144, "Procedure or function sp_releaseapplock has too many arguments specified.", 16, 2);
-        throw SqlError(8145, "@DbPrincipal is not a parameter for procedure sp_releaseapplock.", 16, 1);
-    }
+    refuseLaterPrincipal(srv, params, 2, "sp_releaseapplock");
     const std::string owner = a[1].isNull() ? "Transaction" : rtrim(textOf(a[1]));
     const std::string principal = a[2].isNull() ? "public" : rtrim(textOf(a[2]));
     const bool transaction = iequalsAscii(owner, "Transaction");
@@ -156,8 +163,7 @@ int32_t Executor::releaseAppLock(const std::vector<Value>& a, const std::vector<
         sendError(SqlError(1224, "An invalid application lock resource was passed to xp_userlock.", 16, 5));
         return -999;
     }
-    std::string resource = textOf(a[0]);
-    if (utf8Length(resource) > 255) resource = utf8Substr(resource, 0, 255);
+    const std::string resource = resourceOf(a[0]);
     const int16_t dbid = currentDatabase().dbid;
     auto& locks = srv.appLocks();
     for (auto it = locks.begin(); it != locks.end(); ++it)

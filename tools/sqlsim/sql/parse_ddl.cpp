@@ -3,14 +3,21 @@
 #include "core/error.h"
 
 #include <set>
+#include <stdexcept>
+#include <string>
 
 namespace sqlsim::ast::detail {
 
 namespace {
 
-int64_t toInt64(const std::string& digits)
+// Beyond bigint's range a value stands at its end.
+int64_t toInt64(const std::string& digits, bool negative = false)
 {
-    return digits.size() > 18 ? INT64_MAX : std::stoll(digits);
+    try {
+        return std::stoll(negative ? "-" + digits : digits);
+    } catch (const std::out_of_range&) {
+        return negative ? INT64_MIN : INT64_MAX;
+    }
 }
 
 } // namespace
@@ -237,9 +244,9 @@ ColumnDef Parser::parseColumnDef(int ordinal, std::vector<TableConstraint>& cons
                         acceptOp("+");
                     if (tok().kind != TokenKind::Integer)
                         fail();
-                    int64_t v = toInt64(tok().text);
+                    int64_t v = toInt64(tok().text, negative);
                     advance();
-                    return negative ? -v : v;
+                    return v;
                 };
                 c.identitySeed = signedInt();
                 expectOp(",");
