@@ -1,5 +1,6 @@
 #include "clsdbvexamoda.h"
 
+#include "explicacion.h"
 #include "lote.h"
 #include "nombres.h"
 #include "platform/db/cancelacion.h"
@@ -220,7 +221,8 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
             modPrincipal::EscribirLog(QStringLiteral("Ultimo SQL Lanzado: \r\n") + ultimoSQL + QStringLiteral("\r\n") + c.texto);
             if (c.estado == Comprobacion::Refrescada) return c.filas;
             ++mTablasFallidas;
-            avisarError(QStringLiteral("Importar Tabla  (0)") + mostrada, e.description() + QLatin1Char(' ') + c.texto);
+            avisarError(QStringLiteral("Importar Tabla  (0)") + mostrada,
+                        motor::conExplicacion(e, ruta().srvDestino) + QLatin1Char(' ') + c.texto);
             return 0;
         }
         if (confirmada) {
@@ -245,8 +247,10 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         const bool conservada = tablaPresente && deshecha && !confirmando;
         ++mTablasFallidas;
         modPrincipal::EscribirLog(QStringLiteral("Ultimo SQL Lanzado: \r\n") + ultimoSQL);
+        // The server's or the driver's English words after a Spanish sentence saying what failed.
+        const QString descripcion = motor::conExplicacion(e, ruta().srvDestino);
         avisarError(QStringLiteral("Importar Tabla  (0)") + mostrada,
-                    conservada ? conPunto(e.description()) + QStringLiteral(" La tabla conserva sus filas.") : e.description());
+                    conservada ? conPunto(descripcion) + QStringLiteral(" La tabla conserva sus filas.") : descripcion);
         return 0;
     }
 }

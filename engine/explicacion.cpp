@@ -10,6 +10,8 @@ QString conExplicacion(const platform::Error& e, const QString& servidor)
     // A failure the engine tagged ("[GetConnection] ...") already says what failed, after its tags.
     static const QRegularExpression etiqueta(QStringLiteral("^\\[[A-Za-z]+\\] "));
     if (etiqueta.match(texto).hasMatch()) return texto;
+    // A statement the run stopped: the layer's own words say so.
+    if (texto.startsWith(QStringLiteral("Operación cancelada"))) return texto;
     const QString con = servidor.isEmpty() ? QStringLiteral("el servidor") : servidor;
     // SQL Server's 18456 and the drivers' texts around it.
     if (texto.contains(QStringLiteral("Login failed"), Qt::CaseInsensitive))

@@ -132,7 +132,7 @@ TEST_P(CatalogoSensible, KeepsTablesThatDifferOnlyInCaseApart)
 {
     ejecutar(true);
     ASSERT_EQ(events.errors.size(), 5u);
-    EXPECT_EQ(events.errors[0].second, "Invalid object name 'Information_Schema.Tables'.");
+    EXPECT_EQ(events.errors[0].second, "El servidor rechazó la sentencia: Invalid object name 'Information_Schema.Tables'.");
     ejecutar(false);
     EXPECT_TRUE(events.errors.empty()) << events.errors[0].second;
     EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT Cod, Nombre FROM familias"), (std::vector<Row>{{"1", "Ropa"}}));

@@ -163,7 +163,7 @@ TEST_P(Claves, AFailedCopyOfAReferencedTableKeepsItsRowsItsIdentityAndItsKey)
     e->Importar();
     ASSERT_EQ(events.errors.size(), 1u);
     EXPECT_EQ(events.errors[0].first, "Importar Tabla  (0)Padre");
-    EXPECT_EQ(events.errors[0].second, "String or binary data would be truncated. La tabla conserva sus filas.");
+    EXPECT_EQ(events.errors[0].second, "El servidor rechazó la sentencia: String or binary data would be truncated. La tabla conserva sus filas.");
     EXPECT_EQ(padre(), kPadreDestino);
     EXPECT_EQ(hijo(), (std::vector<Row>{{"7", "10"}}));
     EXPECT_EQ(clave(), (std::vector<Row>{{"0", "0"}}));

@@ -130,7 +130,7 @@ TEST_F(Conexiones, ATargetBackBeforeTheNextTableGetsTheTablesAfterIt)
     // The statement that met the lost connection fails its own table only, which the server rolled back.
     ASSERT_EQ(events.errors.size(), 1u);
     EXPECT_EQ(events.errors[0].first, "Importar Tabla  (0)Clientes");
-    EXPECT_EQ(events.errors[0].second, kConexionPerdida.toStdString() + " La tabla conserva sus filas.");
+    EXPECT_EQ(events.errors[0].second, "No hay conexión con " + ds("TPV02").toStdString() + ": " + kConexionPerdida.toStdString() + " La tabla conserva sus filas.");
 
     // One new login, with the engine's login into the target database, served the tables after it.
     auto despues = logins("TPV02");
@@ -161,7 +161,7 @@ TEST_F(Conexiones, ATargetLostUnderTheLastTableEndsTheRunNormallyAndTheNextRunRe
     EXPECT_EQ(events.after, (std::vector<P>{{"Articulos", 1}, {"Familias", 1}, {"Clientes", 1}, {"Proveedores", 1},
                                             {"Tallas", 0}}));
     ASSERT_EQ(events.errors.size(), 1u);
-    EXPECT_EQ(events.errors[0].second, kConexionPerdida.toStdString() + " La tabla conserva sus filas.");
+    EXPECT_EQ(events.errors[0].second, "No hay conexión con " + ds("TPV02").toStdString() + ": " + kConexionPerdida.toStdString() + " La tabla conserva sus filas.");
 
     // The same engine's next run opens a connection again.
     f.sim->start("TPV02");

@@ -77,7 +77,7 @@ TEST_F(Importar, CopiesEveryEligibleTableAndReportsEachOne)
                                             {"Padre", 1}, {"Contadores", 1}, {"VistaArticulos", 3}}));
     ASSERT_EQ(events.errors.size(), 1u);
     EXPECT_EQ(events.errors[0].first, "Importar Tabla  (0)Roto");
-    EXPECT_EQ(events.errors[0].second, "Invalid column name 'Extra'. La tabla conserva sus filas.");
+    EXPECT_EQ(events.errors[0].second, "El servidor rechazó la sentencia: Invalid column name 'Extra'. La tabla conserva sus filas.");
     // Each failure comes before its table's AfterImport.
     EXPECT_EQ(events.order[0], "E:Importar Tabla  (0)Roto");
     EXPECT_EQ(events.order[1], "A:Roto");
@@ -261,7 +261,7 @@ TEST_F(Importar, TheCentralServerCopyLeavesOutColumnsTheCentralTableLacks)
     other->setServidorVexaGEST(ds("CENTRAL").replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost")));
     other->Importar();
     ASSERT_EQ(events.errors.size(), 1u);
-    EXPECT_EQ(events.errors[0].second, "Invalid column name 'Color'. La tabla conserva sus filas.");
+    EXPECT_EQ(events.errors[0].second, "El servidor rechazó la sentencia: Invalid column name 'Color'. La tabla conserva sus filas.");
 }
 
 TEST_F(Importar, AStatementPastTheEnginesLimitFailsItsTableOnly)
@@ -272,7 +272,8 @@ TEST_F(Importar, AStatementPastTheEnginesLimitFailsItsTableOnly)
     e->Importar();
     ASSERT_EQ(events.errors.size(), 2u);
     EXPECT_EQ(events.errors[1].first, "Importar Tabla  (0)Articulos");
-    EXPECT_EQ(events.errors[1].second.find("Timeout"), 0u) << events.errors[1].second;
+    EXPECT_EQ(events.errors[1].second.find("Se agotó el tiempo de espera con "), 0u) << events.errors[1].second;
+    EXPECT_NE(events.errors[1].second.find(": Timeout expired"), std::string::npos) << events.errors[1].second;
     // The tables after it were copied on the same connection.
     EXPECT_EQ(events.after.back(), (std::pair<std::string, int>{"VistaArticulos", 3}));
 }

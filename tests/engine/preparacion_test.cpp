@@ -139,7 +139,7 @@ TEST_F(Preparacion, TheServersOwnNameIsFoundAndNotLinked)
     for (const auto& s : j) EXPECT_EQ(s.find("sp_addlinkedserver"), std::string::npos) << s;
     // SQL Server does not read itself through its own name.
     ASSERT_EQ(events.errors.size(), 1u);
-    EXPECT_EQ(events.errors[0].second, "Server 'TPV02' is not configured for DATA ACCESS. La tabla conserva sus filas.");
+    EXPECT_EQ(events.errors[0].second, "El servidor rechazó la sentencia: Server 'TPV02' is not configured for DATA ACCESS. La tabla conserva sus filas.");
 }
 
 TEST_F(Preparacion, CredentialsComeFromTheSettingsWithTheFallbackOnlyWhenTheyCannotBeRead)

@@ -132,7 +132,7 @@ const Fallo kFallos[] = {
          platform::empresa::settings::setValue(QStringLiteral("Motor/TiempoLimite"), 1);
          sim.sim->server("TPV02").addDelay("INTO #CopiaTabla FROM .*\\[Articulos\\]", std::chrono::seconds(5));
      },
-     "Articulos", "Timeout", "SELECT  Codigo, Descripcion INTO #CopiaTabla FROM [{src}].[VexaDis_TPV].dbo.[Articulos] ",
+     "Articulos", "Se agotó el tiempo de espera con ", "SELECT  Codigo, Descripcion INTO #CopiaTabla FROM [{src}].[VexaDis_TPV].dbo.[Articulos] ",
      lote("Articulos", " Codigo, Descripcion", true, 0, {"SET XACT_ABORT OFF", kDrop}), true},
     // A time-out inside the transaction, after the TRUNCATE: the rollback brings the rows back.
     {"EmptiedTableWaitPastTheEnginesLimit",
@@ -141,14 +141,14 @@ const Fallo kFallos[] = {
          sim.sim->server("TPV02").addDelay("^SELECT COUNT\\(\\*\\) FROM VexaDis_TPV\\.dbo\\.Familias$",
                                            std::chrono::seconds(5));
      },
-     "Familias", "Timeout", "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Familias",
+     "Familias", "Se agotó el tiempo de espera con ", "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Familias",
      lote("Familias", " Cod_Familia, Nombre", false, 1, {kRollback, "SET XACT_ABORT OFF", kDrop}), true},
     {"InsertFromTheTemporaryTablePastTheEnginesLimit",
      [](testsupport::SimFixture& sim, clsDBVexaMODA&) {
          platform::empresa::settings::setValue(QStringLiteral("Motor/TiempoLimite"), 1);
          sim.sim->server("TPV02").addDelay("^INSERT INTO VexaDis_TPV\\.dbo\\.Clientes ", std::chrono::seconds(5));
      },
-     "Clientes", "Timeout", "INSERT INTO VexaDis_TPV.dbo.Clientes ( Id, Nombre) SELECT  Id, Nombre FROM #CopiaTabla",
+     "Clientes", "Se agotó el tiempo de espera con ", "INSERT INTO VexaDis_TPV.dbo.Clientes ( Id, Nombre) SELECT  Id, Nombre FROM #CopiaTabla",
      // The answer to the COMMIT's batch never came: the table is compared with the rows it was to get.
      lote("Clientes", " Id, Nombre", true, 2,
           {kRollback, "SET IDENTITY_INSERT VexaDis_TPV.dbo.Clientes OFF", "SET XACT_ABORT OFF",
@@ -166,7 +166,7 @@ const Fallo kFallos[] = {
                                            "column 'Descripcion'.");
      },
      "Articulos",
-     "The INSERT statement conflicted with the CHECK constraint \"CK_Descripcion\". The conflict occurred in database "
+     "El servidor rechazó la sentencia: The INSERT statement conflicted with the CHECK constraint \"CK_Descripcion\". The conflict occurred in database "
      "\"VexaDis_TPV\", table \"dbo.Articulos\", column 'Descripcion'. La tabla conserva sus filas.",
      "INSERT INTO VexaDis_TPV.dbo.Articulos ( Codigo, Descripcion) SELECT  Codigo, Descripcion FROM #CopiaTabla",
      lote("Articulos", " Codigo, Descripcion", true, 2,
@@ -179,7 +179,7 @@ const Fallo kFallos[] = {
                                             "INSERT INTO Familias VALUES (9, 'vieja')",
                                             "sa");
      },
-     "Familias", "String or binary data would be truncated. La tabla conserva sus filas.",
+     "Familias", "El servidor rechazó la sentencia: String or binary data would be truncated. La tabla conserva sus filas.",
      "INSERT INTO VexaDis_TPV.dbo.Familias ( Cod_Familia, Nombre) SELECT  Cod_Familia, Nombre FROM #CopiaTabla",
      lote("Familias", " Cod_Familia, Nombre", false, 2, {kRollback, "SET XACT_ABORT OFF", kDrop}), false},
 };

@@ -113,7 +113,7 @@ TEST_P(CopiaEntera, aTableThatFailsAtTheCopyOutStopsTheRepairWithoutAQuestion)
     EXPECT_TRUE(ui.asked.empty());
     EXPECT_EQ(events.errors, (std::vector<std::pair<std::string, std::string>>{
                                  {"Importar Tabla  (0)Familias",
-                                  "String or binary data would be truncated."},
+                                  "El servidor rechazó la sentencia: String or binary data would be truncated."},
                                  {"Comprobar Familias", "filas: 1 en VexaMODA, 0 en VexaMODA_Temp"}}));
     EXPECT_EQ(e->EstadoFinal(), kDetenidaEnEmergencia);
     EXPECT_FALSE(e->CopiaDeVuelta());
@@ -136,7 +136,7 @@ TEST_P(CopiaEntera, aPartialCopyBackKeepsTheScratchDatabaseWithoutAQuestion)
     EXPECT_EQ(events.errors.size(), 3u);
     EXPECT_EQ(events.errors[0],
               (std::pair<std::string, std::string>{"Importar Tabla  (0)Familias",
-                                                   "String or binary data would be truncated."}));
+                                                   "El servidor rechazó la sentencia: String or binary data would be truncated."}));
     EXPECT_EQ(events.errors[1],
               (std::pair<std::string, std::string>{"Comprobar Familias", "filas: 1 en VexaMODA_Temp, 0 en VexaMODA"}));
     EXPECT_EQ(events.errors[2].first, "ActualizarBaseDatos");

@@ -118,7 +118,7 @@ TEST_F(Reparar, ServersOwnNameRefusesEveryCopyAndNothingIsOfferedForDropping)
     for (const auto& [tabla, descripcion] : events.errors) todos += tabla + ": " + descripcion + "\n";
     // Each table's copy fails; of the comparisons, the empty sysdiagramas agrees.
     ASSERT_EQ(events.errors.size(), 5u) << todos;
-    EXPECT_EQ(events.errors[0].second, "Server 'TPV05' is not configured for DATA ACCESS.");
+    EXPECT_EQ(events.errors[0].second, "El servidor rechazó la sentencia: Server 'TPV05' is not configured for DATA ACCESS.");
     // The scratch tables were created from the database's own catalog, but nothing could fill them.
     EXPECT_EQ(events.errors[3], (std::pair<std::string, std::string>{
                                     "Comprobar Articulos", "filas: 2 en VexaMODA, 0 en VexaMODA_Temp"}));

@@ -123,7 +123,7 @@ TEST_P(RepararTodas, aTableMissingFromTheCopyBlocksTheDrop)
     EXPECT_FALSE(e->CopiaDeVuelta());
     EXPECT_EQ(events.errors, (std::vector<std::pair<std::string, std::string>>{
                                  // Created by the copy, the scratch table had no rows to keep.
-                                 {"Importar Tabla  (0)hist.Ventas", "String or binary data would be truncated."},
+                                 {"Importar Tabla  (0)hist.Ventas", "El servidor rechazó la sentencia: String or binary data would be truncated."},
                                  {"Comprobar hist.Ventas", "filas: 3 en Tienda, 0 en Tienda_Temp"}}));
     for (const auto& st : f.journal(GetParam())) EXPECT_EQ(st.find("DROP DATABASE"), std::string::npos) << st;
     EXPECT_EQ(filas("Tienda", true), kTodas);

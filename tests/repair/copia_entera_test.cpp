@@ -52,7 +52,7 @@ protected:
         for (size_t i = 0; i < kTablas.size(); ++i) {
             if (kTablas[i] == fallida) {
                 out.push_back(linea("Importar Tabla  (0)" + fallida,
-                                    " ERROR: String or binary data would be truncated."));
+                                    " ERROR: El servidor rechazó la sentencia: String or binary data would be truncated."));
                 out.push_back(linea(fallida, "0  Registros importados (ERROR)"));
             } else {
                 out.push_back(linea(kTablas[i], std::to_string(kFilas[i]) + "  Registros importados"));

@@ -158,7 +158,7 @@ TEST_F(repairView, anErrorLineWiderThanTheBoxWrapsInsideItAndStaysOneLineInTheTe
     f.sim->server("TPV05").failNext("INSERT INTO VexaDis_TPV_Temp\\.dbo\\.Articulos ", 547, mensaje);
     abrir();
     reparar();
-    const QString error = q(linea("Importar Tabla  (0)Articulos", " ERROR: " + mensaje));
+    const QString error = q(linea("Importar Tabla  (0)Articulos", " ERROR: El servidor rechazó la sentencia: " + mensaje));
     ASSERT_TRUE(ventana->textoResultado().contains(error + "\r\n")) << ventana->textoResultado().toStdString();
     QCoreApplication::processEvents();
 

@@ -138,7 +138,7 @@ TEST_F(updateActualizar, TableErrorsAreLinesAndCounted)
     actualizar(w, 1, {0});
     const QStringList l = lineas(w.textoResultado());
     ASSERT_GE(l.size(), 5);
-    EXPECT_EQ(l[2], linea("Importar Tabla  (0)Familias", " ERROR: Invalid column name 'Extra'. La tabla conserva sus filas."));
+    EXPECT_EQ(l[2], linea("Importar Tabla  (0)Familias", " ERROR: El servidor rechazó la sentencia: Invalid column name 'Extra'. La tabla conserva sus filas."));
     EXPECT_EQ(l[3], linea("Familias", "0  Registros importados (ERROR)"));
     // Cut with an ellipsis and a blank, its count still in column 51.
     EXPECT_EQ(l[4], largo.left(48) + "… 1  Registros importados");

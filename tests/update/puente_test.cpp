@@ -88,7 +88,7 @@ TEST_F(updatePuente, ATableWhoseReadFailedKeepsTheTillsRows)
     const QStringList esperado = {
         "Leyendo datos de " + origen + ".VexaDis_TPV",
         linea("Importar Tabla  (0)Articulos",
-              " ERROR: Transaction (Process ID 53) was deadlocked on lock resources with another process and has been "
+              " ERROR: El servidor rechazó la sentencia: Transaction (Process ID 53) was deadlocked on lock resources with another process and has been "
               "chosen as the deadlock victim. Rerun the transaction."),
         linea("Articulos", "0  Registros leidos (ERROR)"),
         linea("Familias", "2  Registros leidos"),
