@@ -239,6 +239,11 @@ private:
     bool VerificarContadoresMODA(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
     bool VerificarContadoresPOS(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
     void CopiarEstructura(const QString& tabla);
+    QStringList TablasContador() const;
+    // The run's counter tables that the target has, read in one query; each table is then created, when
+    // missing, just before its own counter.
+    void LeerContadoresPresentes();
+    bool ContadorPresente(const QString& tabla) const { return mContadoresPresentes.contains(tabla, Qt::CaseInsensitive); }
     int32_t ReemplazarContador(const QString& lectura, const QString& vaciado, const QString& insercion);
     struct ResultadoContador {
         QString tabla;
@@ -251,6 +256,7 @@ private:
     void Ejecutar(const QString& sql, int32_t* recordsAffected = nullptr);
 
     QList<ResultadoContador> mContadores;
+    QStringList mContadoresPresentes;
     std::optional<DefinicionOrigen> mDefiniciones;
     bool mDefinicionesLeidas = false;
     QString mDefinicionesDe;   // the source they were read from
