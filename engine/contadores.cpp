@@ -80,12 +80,10 @@ QStringList clsDBVexaMODA::TablasContador() const
 
 void clsDBVexaMODA::LeerContadoresPresentes()
 {
-    QStringList nombres;
-    for (const QString& t : TablasContador()) nombres << QLatin1Char('\'') + comillas(t) + QLatin1Char('\'');
     mContadoresPresentes.clear();
     platform::db::Recordset rs;
     rs.Open(QStringLiteral("SELECT table_name FROM Information_Schema.Tables WHERE table_name IN (") +
-                nombres.join(QLatin1Char(',')) + QLatin1Char(')'),
+                listaComillas(TablasContador()) + QLatin1Char(')'),
             *ConexionDestino(), platform::db::adOpenForwardOnly, platform::db::adLockOptimistic, platform::db::adOptionUnspecified);
     while (!rs.Eof()) {
         mContadoresPresentes << rs.Fields(0).Value.toString();

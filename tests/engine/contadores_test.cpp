@@ -498,6 +498,56 @@ TEST_F(Contadores, TicketsOfTheLastWeekComeFromTheCentralServer)
     EXPECT_EQ(events.errors[0].first, "Importar Tabla  (0)TPV_Tickets_Lineas");
 }
 
+// The till's database holds many more tables than the nine of the tickets:
+// only theirs are read from its catalog, and only the keys that point at
+// them, which are switched off for the copy and on again after it.
+TEST_F(Contadores, TicketRecoveryReadsOnlyItsOwnTablesCatalogAndKeys)
+{
+    importarAntes();
+    e->setCEmpresa(empresa);
+    till("CREATE TABLE Formas (Cod smallint NOT NULL PRIMARY KEY) "
+         "CREATE TABLE Usa_Formas (Cod smallint NULL CONSTRAINT FK_Usa_Formas REFERENCES Formas (Cod)) "
+         "ALTER TABLE TPV_Cajero_Est ADD CONSTRAINT PK_Cajero_Est PRIMARY KEY (Cod_Empresa, Cod_Almacen, Caja, Fecha, Cod_Cajero) "
+         "CREATE TABLE Cajero_Notas (Cod_Empresa smallint NOT NULL, Cod_Almacen smallint NOT NULL, Caja smallint NOT NULL, "
+         "Fecha datetime NOT NULL, Cod_Cajero smallint NOT NULL, CONSTRAINT FK_Notas_Cajero FOREIGN KEY "
+         "(Cod_Empresa, Cod_Almacen, Caja, Fecha, Cod_Cajero) REFERENCES TPV_Cajero_Est (Cod_Empresa, Cod_Almacen, Caja, Fecha, Cod_Cajero))");
+    const std::string nueve = "'TPV_Cajero_Est','TPV_Tickets','TPV_Tickets_Lineas','TPV_Tickets_Datafonos','TPV_Tickets_Empleados',"
+                              "'TPV_Tickets_Factura','TPV_Tickets_Fidelizacion','TPV_Tickets_Tarjeta','TPV_Tickets_TelePago'";
+    const auto columnas = till("SELECT COUNT(*) FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME IN (" + nueve + ")");
+    ASSERT_EQ(columnas.size(), 1u);
+    f.sim->server("TPV02").journal().clear();
+    EXPECT_TRUE(e->RecuperarTickets(QString(), 2, 3).isEmpty());
+    EXPECT_EQ(till("SELECT Cod_Cajero FROM TPV_Cajero_Est"), (std::vector<Row>{{"7"}}));
+
+    const std::string catalogo =
+        "SELECT TABLE_NAME, COLUMN_NAME, COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsIdentity'), "
+        "COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsComputed'), DATA_TYPE FROM "
+        "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME IN (" + nueve + ") ORDER BY TABLE_NAME, ORDINAL_POSITION";
+    const std::string claves = "SELECT name, OBJECT_NAME(parent_object_id), OBJECT_NAME(referenced_object_id), is_disabled FROM "
+                               "sys.foreign_keys WHERE OBJECT_NAME(referenced_object_id) IN (" + nueve + ")";
+    std::optional<sqlsim::JournalEntry> leidoCatalogo, leidasClaves;
+    std::vector<std::string> textos;
+    for (const auto& entrada : f.sim->server("TPV02").journal().entries()) {
+        if (entrada.kind != sqlsim::JournalEntry::Kind::Batch) continue;
+        if (entrada.text == catalogo) leidoCatalogo = entrada;
+        if (entrada.text == claves) leidasClaves = entrada;
+        textos.push_back(entrada.text);
+        EXPECT_EQ(entrada.text.find("Formas"), std::string::npos) << entrada.text;
+    }
+    ASSERT_TRUE(leidoCatalogo);
+    ASSERT_TRUE(leidasClaves);
+    // The rows read: the nine tables' columns, and the one key that points at one of them.
+    EXPECT_EQ(leidoCatalogo->rowCount, std::optional<int64_t>(std::stoll(*columnas[0][0])));
+    EXPECT_EQ(leidasClaves->rowCount, std::optional<int64_t>(1));
+    const auto apagada = std::find(textos.begin(), textos.end(), "ALTER TABLE VexaMODA.dbo.Cajero_Notas NOCHECK CONSTRAINT FK_Notas_Cajero");
+    const auto encendida =
+        std::find(textos.begin(), textos.end(), "ALTER TABLE VexaMODA.dbo.Cajero_Notas WITH CHECK CHECK CONSTRAINT FK_Notas_Cajero");
+    EXPECT_NE(apagada, textos.end());
+    EXPECT_NE(encendida, textos.end());
+    EXPECT_LT(apagada, encendida);
+    EXPECT_EQ(till("SELECT is_disabled FROM sys.foreign_keys WHERE name = 'FK_Notas_Cajero'"), (std::vector<Row>{{"0"}}));
+}
+
 TEST_F(Contadores, ACentralServerDownDuringTheTicketCopyLeavesTheTillsTickets)
 {
     importarAntes();
