@@ -61,12 +61,8 @@ struct Medida {
 
 int main()
 {
-    testsupport::SimFixture f;
-    QTemporaryDir settings, program;
-    platform::ui::ScriptedUserInterface ui;
-    platform::empresa::settings::useFolder(settings.path());
-    platform::sistema::setProgramFolder(program.path());
-    platform::ui::install(&ui);
+    bench::Entorno entorno;
+    testsupport::SimFixture& f = entorno.f;
     modPrincipal::strDBCentral = QStringLiteral("VexaDis");
     modPrincipal::bEsVexaMODA = true;
 
@@ -202,6 +198,5 @@ int main()
         }
     }
     if (errores) std::printf("ERRORS IN THE RUNS: %d\n", errores);
-    platform::ui::install(nullptr);
     return 0;
 }
