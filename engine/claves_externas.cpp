@@ -28,19 +28,22 @@ QList<QList<platform::Variant>> filasDeCatalogo(platform::db::Connection& conexi
 // cannot be deleted while a child row still points at them. Before a loop
 // refreshes such tables, the keys that point at them are switched off; after
 // it, they are switched on again with their rows checked.
-void clsDBVexaMODA::PrepararClaves(const QStringList& tablas)
+void clsDBVexaMODA::PrepararClaves(const QStringList& tablas, bool soloSusTablas)
 {
     mClaves.clear();
     mTablasReferenciadas.clear();
     try {
         auto conexion = ConexionDestino();
         // INFORMATION_SCHEMA does not say whether a key is disabled; each release's catalog does.
-        const QString consulta =
-            ObtenerVersionServidor(*conexion) == QStringLiteral("2000")
-                ? QStringLiteral("SELECT OBJECT_NAME(constid), OBJECT_NAME(fkeyid), OBJECT_NAME(rkeyid),"
-                                 " OBJECTPROPERTY(constid, 'CnstIsDisabled') FROM sysreferences")
-                : QStringLiteral("SELECT name, OBJECT_NAME(parent_object_id), OBJECT_NAME(referenced_object_id),"
-                                 " is_disabled FROM sys.foreign_keys");
+        const bool sql2000 = ObtenerVersionServidor(*conexion) == QStringLiteral("2000");
+        QString consulta = sql2000 ? QStringLiteral("SELECT OBJECT_NAME(constid), OBJECT_NAME(fkeyid), OBJECT_NAME(rkeyid),"
+                                                    " OBJECTPROPERTY(constid, 'CnstIsDisabled') FROM sysreferences")
+                                   : QStringLiteral("SELECT name, OBJECT_NAME(parent_object_id), OBJECT_NAME(referenced_object_id),"
+                                                    " is_disabled FROM sys.foreign_keys");
+        if (soloSusTablas)
+            consulta += (sql2000 ? QStringLiteral(" WHERE OBJECT_NAME(rkeyid) IN (")
+                                 : QStringLiteral(" WHERE OBJECT_NAME(referenced_object_id) IN (")) +
+                        listaComillas(tablas) + QLatin1Char(')');
         QList<ClaveExterna> claves;
         for (const auto& f : filasDeCatalogo(*conexion, consulta))
             claves.append({f[0].toString(), f[1].toString(), f[2].toString(), f[3].toLong() != 0});

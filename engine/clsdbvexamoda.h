@@ -157,8 +157,10 @@ private:
     QString PropiedadesColumna(const QString& strTabla, const QString& esquema = QString()) const;
     static CatalogoDestino::Columna ColumnaLeida(platform::db::Recordset& rs, int primera);
     QString ListaColumnas(const QList<CatalogoDestino::Columna>& columnas, bool& bIdentidad);
-    QString ConsultaCatalogo(const QString& tabla) const;  // every table's columns for a null name
-    void CargarCatalogo();
+    // Every table's columns for a null name, unless `entre` names the tables.
+    QString ConsultaCatalogo(const QString& tabla, const QStringList& entre = {}) const;
+    // The target's catalog for a loop: every table's, or only those of `solo` when it is not empty.
+    void CargarCatalogo(const QStringList& solo = {});
     int32_t FilasConfirmadas(const QString& destino);
     void ReiniciarIdentidad(const QString& destino, bool copiadas, const QString& actual, QString& ultimoSQL);
     struct Comprobacion {
@@ -186,8 +188,9 @@ private:
         QString referenciada;  // the table it points at
         bool desactivada = false;
     };
-    void EnBucleDeTablas(const QStringList& tablas, const std::function<void()>& bucle);
-    void PrepararClaves(const QStringList& tablas);
+    // A loop of a few tables among many (`soloSusTablas`) reads only their catalog and the keys that point at them.
+    void EnBucleDeTablas(const QStringList& tablas, const std::function<void()>& bucle, bool soloSusTablas = false);
+    void PrepararClaves(const QStringList& tablas, bool soloSusTablas = false);
     void RestaurarClaves();  // switches on, rows checked, every key PrepararClaves switched off
     bool EsReferenciada(const QString& tabla) const;
     void InformarClavesDesactivadas();
@@ -239,6 +242,11 @@ private:
     bool VerificarContadoresMODA(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
     bool VerificarContadoresPOS(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
     void CopiarEstructura(const QString& tabla);
+    QStringList TablasContador() const;
+    // The run's counter tables that the target has, read in one query; each table is then created, when
+    // missing, just before its own counter.
+    void LeerContadoresPresentes();
+    bool ContadorPresente(const QString& tabla) const { return mContadoresPresentes.contains(tabla, Qt::CaseInsensitive); }
     int32_t ReemplazarContador(const QString& lectura, const QString& vaciado, const QString& insercion);
     struct ResultadoContador {
         QString tabla;
@@ -251,6 +259,7 @@ private:
     void Ejecutar(const QString& sql, int32_t* recordsAffected = nullptr);
 
     QList<ResultadoContador> mContadores;
+    QStringList mContadoresPresentes;
     std::optional<DefinicionOrigen> mDefiniciones;
     bool mDefinicionesLeidas = false;
     QString mDefinicionesDe;   // the source they were read from

@@ -2,6 +2,7 @@
 
 #include "explicacion.h"
 #include "errores.h"
+#include "lote.h"
 #include "nombres.h"
 #include "platform/db/recordset.h"
 #include "platform/sistema/sistema.h"
@@ -69,20 +70,38 @@ QStringList clsDBVexaMODA::LineasContadores() const
     return lineas;
 }
 
+QStringList clsDBVexaMODA::TablasContador() const
+{
+    return EsVexaMODA() ? QStringList{QStringLiteral("TPV_Contador_Ticket_Caja"), QStringLiteral("TPV_Control"),
+                                      QStringLiteral("Contador_Vales")}
+                        : QStringList{QStringLiteral("TPV_Contador_Ticket_Caja"), QStringLiteral("TPV_Control"),
+                                      QStringLiteral("TPV_ControlCaja")};
+}
+
+void clsDBVexaMODA::LeerContadoresPresentes()
+{
+    mContadoresPresentes.clear();
+    platform::db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT table_name FROM Information_Schema.Tables WHERE table_name IN (") +
+                listaComillas(TablasContador()) + QLatin1Char(')'),
+            *ConexionDestino(), platform::db::adOpenForwardOnly, platform::db::adLockOptimistic, platform::db::adOptionUnspecified);
+    while (!rs.Eof()) {
+        mContadoresPresentes << rs.Fields(0).Value.toString();
+        rs.MoveNext();
+    }
+    rs.Close();
+}
+
 bool clsDBVexaMODA::RecuperarContadoresTickets(const QString& ServerName, int16_t Almacen, int16_t NoCaja)
 {
     mContadores.clear();
     try {
         VincularServidor(ServerName);
+        LeerContadoresPresentes();
     } catch (const platform::Error& e) {
         if (e.number() == motor::errores::kCanceladoPorUsuario) throw;  // a stop is the run's, not a failed counter
         avisarError(QStringLiteral("Recuperando Contadores"), e.description());
-        const QStringList tablas = EsVexaMODA()
-                                       ? QStringList{QStringLiteral("TPV_Contador_Ticket_Caja"), QStringLiteral("TPV_Control"),
-                                                     QStringLiteral("Contador_Vales")}
-                                       : QStringList{QStringLiteral("TPV_Contador_Ticket_Caja"), QStringLiteral("TPV_Control"),
-                                                     QStringLiteral("TPV_ControlCaja")};
-        for (const QString& t : tablas) mContadores << ResultadoContador{t, ResultadoContador::NoRecuperado, e.description()};
+        for (const QString& t : TablasContador()) mContadores << ResultadoContador{t, ResultadoContador::NoRecuperado, e.description()};
         return false;
     }
     // Each counter table reports its own failure; the answer says whether all went through.
@@ -102,36 +121,37 @@ bool clsDBVexaMODA::VerificarContadoresTicket(const QString& ServerName, int16_t
     }
 }
 
-// One counter table's rows from the central server. They are read first into
-// the session's temporary table, outside any transaction: the tills have no
-// distributed transaction coordinator. Then, in one transaction, `vaciado`
-// takes out the till's rows that the new ones replace and `insercion` puts
-// the new ones in; a failure rolls both back, so the till keeps its counters.
+// One counter table's rows from the central server, in one batch. They are
+// read first into the session's temporary table, outside any transaction:
+// the tills have no distributed transaction coordinator. Then, in one
+// transaction, `vaciado` takes out the till's rows that the new ones replace
+// and `insercion` puts the new ones in. XACT_ABORT ends the batch at the first
+// error and rolls the transaction back, so the till keeps its counters. The
+// count the batch answers is its last, the insertion's: the rows the server had.
 int32_t clsDBVexaMODA::ReemplazarContador(const QString& lectura, const QString& vaciado, const QString& insercion)
 {
-    // A stop is honoured between counter tables, never inside one's transaction.
+    // A stop is honoured between counter tables, never inside one's batch.
     ComprobarCancelacion();
-    bool xactAbort = false;
-    bool transaccion = false;
-    int32_t leidas = 0;
+    const bool borrado = vaciado.startsWith(QLatin1String("DELETE"));
+    Lote lote;
+    lote.agregar(QStringLiteral("SET XACT_ABORT ON"), Lote::SinResultado, Lote::NoFalla)
+        .agregar(lectura, Lote::ConResultado)
+        .agregar(QStringLiteral("BEGIN TRAN"), Lote::SinResultado, Lote::NoFalla)
+        .agregar(vaciado, borrado ? Lote::ConResultado : Lote::SinResultado)
+        .agregar(insercion, Lote::ConResultado)
+        .agregar(QStringLiteral("COMMIT TRAN"), Lote::SinResultado)
+        .agregar(QStringLiteral("SET XACT_ABORT OFF"), Lote::SinResultado, Lote::NoFalla)
+        .agregar(QStringLiteral("DROP TABLE #CopiaTabla"), Lote::SinResultado);
+    int32_t insertadas = 0;
     try {
-        Ejecutar(lectura, &leidas);
-        xactAbort = true;
-        Ejecutar(QStringLiteral("SET XACT_ABORT ON"));
-        transaccion = true;
-        Ejecutar(QStringLiteral("BEGIN TRAN"));
-        Ejecutar(vaciado);
-        Ejecutar(insercion);
-        Ejecutar(QStringLiteral("COMMIT TRAN"));
-        transaccion = false;
-        Ejecutar(QStringLiteral("SET XACT_ABORT OFF"));
-        xactAbort = false;
-        Ejecutar(QStringLiteral("DROP TABLE #CopiaTabla"));
-    } catch (const platform::Error&) {
-        DeshacerCopia(QString(), transaccion, false, xactAbort, true);
+        Ejecutar(lote.texto(), &insertadas);
+    } catch (const platform::Error& e) {
+        // However far the batch went, the session is left as it was before it.
+        DeshacerCopia(QString(), true, false, true, true);
+        modPrincipal::EscribirLog(QStringLiteral("Ultimo SQL Lanzado: \r\n") + lote.sentenciaFallida(e));
         throw;
     }
-    return leidas;
+    return insertadas;
 }
 
 bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t Almacen, int16_t NoCaja)
@@ -145,7 +165,7 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
     // counter and each cashier's control replace the ones a recovery brought
     // before, so that running it again adds nothing.
     RecuperarContador(QStringLiteral("TPV_Contador_Ticket_Caja"), etiqueta, [&] {
-        if (!ExisteTabla(QStringLiteral("TPV_Contador_Ticket_Caja"))) CopiarEstructura(QStringLiteral("TPV_Contador_Ticket_Caja"));
+        if (!ContadorPresente(QStringLiteral("TPV_Contador_Ticket_Caja"))) CopiarEstructura(QStringLiteral("TPV_Contador_Ticket_Caja"));
         return ReemplazarContador(QStringLiteral("SELECT '01/01/") + ejercicio + QStringLiteral("' AS Fecha, MAX(Codigo) AS Codigo") +
                                       QStringLiteral(" INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) +
                                       QStringLiteral("TPV_Tickets") + QStringLiteral(" WHERE YEAR(fecha) = ") + ejercicio +
@@ -156,7 +176,7 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
                                       QStringLiteral(" SELECT Fecha, Codigo FROM #CopiaTabla"));
     });
     RecuperarContador(QStringLiteral("TPV_Control"), etiqueta, [&] {
-        if (!ExisteTabla(QStringLiteral("TPV_Control"))) CopiarEstructura(QStringLiteral("TPV_Control"));
+        if (!ContadorPresente(QStringLiteral("TPV_Control"))) CopiarEstructura(QStringLiteral("TPV_Control"));
         return ReemplazarContador(QStringLiteral("SELECT Cajero, Control INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) +
                                       QStringLiteral("TPV_control") + QStringLiteral(" WHERE Cod_ejercicio = ") + ejercicio +
                                       QStringLiteral(" AND Caja = ") + num(NoCaja),
@@ -166,7 +186,7 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
                                       QStringLiteral(" SELECT Cajero, Control FROM #CopiaTabla"));
     });
     RecuperarContador(QStringLiteral("Contador_Vales"), etiqueta, [&] {
-        if (!ExisteTabla(QStringLiteral("Contador_Vales"))) CopiarEstructura(QStringLiteral("Contador_Vales"));
+        if (!ContadorPresente(QStringLiteral("Contador_Vales"))) CopiarEstructura(QStringLiteral("Contador_Vales"));
         // The company code is needed to read the vouchers: without it the till's voucher counter is not touched.
         if (!mcEmpresa) throw platform::objectNotSet();
         return ReemplazarContador(QStringLiteral("SELECT ") + ejercicio + QStringLiteral(" AS Cod_Ejercicio,") +
@@ -203,7 +223,7 @@ bool clsDBVexaMODA::RecuperarContadoresPOS(const QString& ServerName, int16_t, i
     // counter is filled by position: its computed year is no column to fill
     // as long as the table keeps the source's definition.
     RecuperarContador(QStringLiteral("TPV_Contador_Ticket_Caja"), etiqueta, [&] {
-        if (!ExisteTabla(QStringLiteral("TPV_Contador_Ticket_Caja"))) CopiarEstructura(QStringLiteral("TPV_Contador_Ticket_Caja"));
+        if (!ContadorPresente(QStringLiteral("TPV_Contador_Ticket_Caja"))) CopiarEstructura(QStringLiteral("TPV_Contador_Ticket_Caja"));
         return ReemplazarContador(QStringLiteral("SELECT '01/01/'+CONVERT(VARCHAR,") + ejercicio + QStringLiteral(") AS Fecha, MAX(Codigo) AS Codigo") +
                                       QStringLiteral(" INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) +
                                       QStringLiteral("TPV_Tickets ") + QStringLiteral(" WHERE YEAR(fecha) = ") + ejercicio +
@@ -213,7 +233,7 @@ bool clsDBVexaMODA::RecuperarContadoresPOS(const QString& ServerName, int16_t, i
                                   QStringLiteral("INSERT INTO TPV_Contador_Ticket_Caja SELECT Fecha, Codigo FROM #CopiaTabla"));
     });
     RecuperarContador(QStringLiteral("TPV_Control"), etiqueta, [&] {
-        if (!ExisteTabla(QStringLiteral("TPV_control"))) CopiarEstructura(QStringLiteral("TPV_Control"));
+        if (!ContadorPresente(QStringLiteral("TPV_control"))) CopiarEstructura(QStringLiteral("TPV_Control"));
         return ReemplazarContador(QStringLiteral("SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control INTO #CopiaTabla") +
                                       QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("tpv_control ") +
                                       QStringLiteral(" WHERE Cod_ejercicio = ") + ejercicio + QStringLiteral(" and Caja = ") + caja,
@@ -223,7 +243,7 @@ bool clsDBVexaMODA::RecuperarContadoresPOS(const QString& ServerName, int16_t, i
                                       QStringLiteral(" SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control FROM #CopiaTabla"));
     });
     RecuperarContador(QStringLiteral("TPV_ControlCaja"), etiqueta, [&] {
-        if (!ExisteTabla(QStringLiteral("TPV_ControlCaja"))) CopiarEstructura(QStringLiteral("TPV_ControlCaja"));
+        if (!ContadorPresente(QStringLiteral("TPV_ControlCaja"))) CopiarEstructura(QStringLiteral("TPV_ControlCaja"));
         return ReemplazarContador(QStringLiteral("SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, control INTO #CopiaTabla") +
                                       QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("TPV_Controlcaja ") +
                                       QStringLiteral(" WHERE cod_ejercicio = ") + ejercicio + QStringLiteral(" and Caja = ") + caja,

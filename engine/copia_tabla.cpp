@@ -423,22 +423,24 @@ QString clsDBVexaMODA::GetSELECT(const QString& strTabla, bool& bIdentidad, bool
     }
 }
 
-// The columns of every table of the target, or of one. The view is named in
+// The columns of every table of the target, of those `entre` names, or of one. The view is named in
 // capitals, as a case-sensitive database needs it.
-QString clsDBVexaMODA::ConsultaCatalogo(const QString& tabla) const
+QString clsDBVexaMODA::ConsultaCatalogo(const QString& tabla, const QStringList& entre) const
 {
     return QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME,"
                           " COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsIdentity'),"
                           " COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsComputed'),"
                           " DATA_TYPE FROM INFORMATION_SCHEMA.COLUMNS") +
-           (tabla.isNull() ? QStringLiteral(" ORDER BY TABLE_NAME, ORDINAL_POSITION")
+           (!entre.isEmpty() ? QStringLiteral(" WHERE TABLE_NAME IN (") + listaComillas(entre) +
+                                   QStringLiteral(") ORDER BY TABLE_NAME, ORDINAL_POSITION")
+            : tabla.isNull() ? QStringLiteral(" ORDER BY TABLE_NAME, ORDINAL_POSITION")
                            : QStringLiteral(" WHERE TABLE_NAME = '") + comillas(tabla) +
                                  QStringLiteral("' ORDER BY ORDINAL_POSITION"));
 }
 
 // The target's tables and columns for a loop, in two queries instead of two
 // per table. A catalog that cannot be read leaves the per-table queries.
-void clsDBVexaMODA::CargarCatalogo()
+void clsDBVexaMODA::CargarCatalogo(const QStringList& solo)
 {
     mCatalogo.reset();
     try {
@@ -451,7 +453,7 @@ void clsDBVexaMODA::CargarCatalogo()
             rs->Close();
         }
         Recordset rs;
-        rs.Open(ConsultaCatalogo(QString()), *conexion, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
+        rs.Open(ConsultaCatalogo(QString(), solo), *conexion, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
                 platform::db::adOptionUnspecified);
         while (!rs.Eof()) {
             catalogo.agregarColumna(rs.Fields(0).Value.toString(), ColumnaLeida(rs, 1));

@@ -172,10 +172,10 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta, bool conEsquema)
 // A table loop on the target: its catalog read and the foreign keys that point
 // at the loop's tables switched off before it, the keys switched on again and
 // the catalog let go after it, also when it raises.
-void clsDBVexaMODA::EnBucleDeTablas(const QStringList& tablas, const std::function<void()>& bucle)
+void clsDBVexaMODA::EnBucleDeTablas(const QStringList& tablas, const std::function<void()>& bucle, bool soloSusTablas)
 {
-    CargarCatalogo();
-    PrepararClaves(tablas);
+    CargarCatalogo(soloSusTablas ? tablas : QStringList());
+    PrepararClaves(tablas, soloSusTablas);
     try {
         bucle();
     } catch (...) {

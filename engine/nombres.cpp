@@ -51,6 +51,13 @@ QString comillas(const QString& nombre)
     return s.replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
+QString listaComillas(const QStringList& nombres)
+{
+    QStringList entre;
+    for (const QString& n : nombres) entre << QLatin1Char('\'') + comillas(n) + QLatin1Char('\'');
+    return entre.join(QLatin1Char(','));
+}
+
 bool esIdentificadorRegular(const QString& nombre)
 {
     if (nombre.isEmpty() || nombre.size() > 128) return false;

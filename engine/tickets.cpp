@@ -35,13 +35,17 @@ platform::Variant clsDBVexaMODA::RecuperarTickets(const QString&, int16_t Almace
         };
         QStringList nombres;
         for (const auto& entrada : tablas) nombres << QString::fromLatin1(entrada.first);
-        EnBucleDeTablas(nombres, [&] {
-            for (const auto& [tabla, filtro] : tablas) {
-                ComprobarCancelacion();
-                actual = QString::fromLatin1(tabla);
-                ImportarTabla(actual, ruta().servidorCentral, BaseDatosCentral(), *filtro);
-            }
-        });
+        // Nine tables of a database that may hold thousands: only theirs are read from its catalog.
+        EnBucleDeTablas(
+            nombres,
+            [&] {
+                for (const auto& [tabla, filtro] : tablas) {
+                    ComprobarCancelacion();
+                    actual = QString::fromLatin1(tabla);
+                    ImportarTabla(actual, ruta().servidorCentral, BaseDatosCentral(), *filtro);
+                }
+            },
+            true);
     } catch (const platform::Error& e) {
         if (e.number() == motor::errores::kCanceladoPorUsuario) throw;
         resultado = platform::Variant(false);

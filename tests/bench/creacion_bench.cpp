@@ -36,12 +36,8 @@ std::string origen()
 
 int main()
 {
-    testsupport::SimFixture f;
-    QTemporaryDir settings, program;
-    platform::ui::ScriptedUserInterface ui;
-    platform::empresa::settings::useFolder(settings.path());
-    platform::sistema::setProgramFolder(program.path());
-    platform::ui::install(&ui);
+    bench::Entorno entorno;
+    testsupport::SimFixture& f = entorno.f;
     f.add(testsupport::serverSetup("ORIGEN", testsupport::kVersion2005, {origen()}));
     f.add(testsupport::serverSetup("DESTINO", testsupport::kVersion2008, {}));
     const auto ds = [&](const std::string& s) { return QString::fromStdString(f.sim->dataSource(s)); };
@@ -89,6 +85,5 @@ int main()
         fila("the source's definition:", ahora, nAhora, rAhora, sAhora);
         std::printf("  cost of the definition per created table: %+.2f ms\n", (ahora - copia) * 1000 / tablas);
     }
-    platform::ui::install(nullptr);
     return 0;
 }

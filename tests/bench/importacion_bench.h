@@ -43,19 +43,28 @@ inline double median(std::vector<double> v)
 // a statement a round trip.
 enum class Anterior { Directa, Temporal };
 
-struct Importacion {
+// The simulator, and an engine's settings, program folder and message boxes in folders of the benchmark's own.
+struct Entorno {
     testsupport::SimFixture f;
     QTemporaryDir settings, program;
     platform::ui::ScriptedUserInterface ui;
+
+    Entorno()
+    {
+        platform::empresa::settings::useFolder(settings.path());
+        platform::sistema::setProgramFolder(program.path());
+        platform::ui::install(&ui);
+    }
+    ~Entorno() { platform::ui::install(nullptr); }
+};
+
+struct Importacion : Entorno {
     std::vector<std::string> tablas;
     std::vector<bool> creadas;  // missing on the target before each run
 
     // `tablas` tables of `filas` rows (three, or doubled up to a power of two), every other one missing on the target.
     Importacion(int numero, int filas, bool mitadCreadas)
     {
-        platform::empresa::settings::useFolder(settings.path());
-        platform::sistema::setProgramFolder(program.path());
-        platform::ui::install(&ui);
         std::string source = "CREATE DATABASE Origen\nGO\nUSE Origen\n";
         std::string target = "CREATE DATABASE Destino\nGO\nUSE Destino\n";
         for (int i = 0; i < numero; ++i) {
@@ -77,7 +86,6 @@ struct Importacion {
         f.add(testsupport::serverSetup("ORIGEN", testsupport::kVersion2005, {source}));
         f.add(testsupport::serverSetup("DESTINO", testsupport::kVersion2008, {target}));
     }
-    ~Importacion() { platform::ui::install(nullptr); }
 
     QString ds(const std::string& server) { return QString::fromStdString(f.sim->dataSource(server)); }
 

@@ -189,25 +189,25 @@ TEST_F(Contadores, VexaModaRecoverySeedsTicketControlAndVoucherCounters)
     std::string y = std::to_string(year);
     std::string c = "[" + f.sim->dataSource("CENTRAL") + "].[VexaDis].dbo.";
     auto j = f.journal("TPV02");
-    // Each counter is read from the central server first, then replaces the till's in one transaction.
+    // The run's counter tables are looked for in one query; then each counter is one batch: read from
+    // the central server first, then the till's replaced in one transaction.
     auto reemplazo = [](const std::string& lectura, const std::string& vaciado, const std::string& insercion) {
-        return std::vector<std::string>{lectura, "SET XACT_ABORT ON", "BEGIN TRAN", vaciado, insercion,
-                                        "COMMIT TRAN", "SET XACT_ABORT OFF", "DROP TABLE #CopiaTabla"};
+        return std::vector<std::string>{"SET XACT_ABORT ON\n" + lectura + "\nBEGIN TRAN\n" + vaciado + "\n" + insercion +
+                                        "\nCOMMIT TRAN\nSET XACT_ABORT OFF\nDROP TABLE #CopiaTabla"};
     };
-    // Each table is looked for just before its own counter.
-    auto existe = [](const std::string& t) { return "SELECT table_name FROM Information_Schema.Tables WHERE table_name ='" + t + "'"; };
-    std::vector<std::string> expected = {existe("TPV_Contador_Ticket_Caja")};
+    std::vector<std::string> expected = {
+        "SELECT @@Version", "SELECT * FROM master.sys.sysservers where srvname ='" + f.sim->dataSource("CENTRAL") + "'",
+        "SELECT table_name FROM Information_Schema.Tables WHERE table_name IN ('TPV_Contador_Ticket_Caja','TPV_Control',"
+        "'Contador_Vales')"};
     for (const auto& part : {reemplazo(
         "SELECT '01/01/" + y + "' AS Fecha, MAX(Codigo) AS Codigo INTO #CopiaTabla FROM " + c + "TPV_Tickets WHERE YEAR(fecha) = " +
             y + " AND Caja = 3 HAVING ISNULL(MAX(Codigo),0)>0",
         "DELETE FROM VexaMODA.dbo.TPV_Contador_Ticket_Caja WHERE YEAR(Fecha) = " + y + " AND EXISTS (SELECT * FROM #CopiaTabla)",
         "INSERT INTO VexaMODA.dbo.TPV_Contador_Ticket_Caja (Fecha, Codigo) SELECT Fecha, Codigo FROM #CopiaTabla"),
-                             {existe("TPV_Control")},
                              reemplazo("SELECT Cajero, Control INTO #CopiaTabla FROM " + c + "TPV_control WHERE Cod_ejercicio = " + y +
                                            " AND Caja = 3",
                                        "DELETE FROM VexaMODA.dbo.TPV_Control WHERE Cajero IN (SELECT Cajero FROM #CopiaTabla)",
                                        "INSERT INTO VexaMODA.dbo.TPV_Control (Cajero, Control) SELECT Cajero, Control FROM #CopiaTabla"),
-                             {existe("Contador_Vales")},
                              reemplazo("SELECT " + y + " AS Cod_Ejercicio, SUBSTRING(CONVERT(VARCHAR,MAX(Num_Vale)),1,12) AS Codigo "
                                        "INTO #CopiaTabla FROM " + c + "TPV_Tickets_Vales WHERE Cod_Empresa = 1 AND Cod_Almacen = 2 AND "
                                        "Caja = 3 AND  Year(fecha)= " + y + " AND Importe < 0 HAVING ISNULL(Max(Num_Vale),'') <> ''",
@@ -215,8 +215,15 @@ TEST_F(Contadores, VexaModaRecoverySeedsTicketControlAndVoucherCounters)
                                        "INSERT INTO VexaMODA.dbo.Contador_Vales (Cod_Ejercicio, Codigo) SELECT Cod_Ejercicio, Codigo "
                                        "FROM #CopiaTabla")})
         expected.insert(expected.end(), part.begin(), part.end());
-    ASSERT_GE(j.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(j.end() - std::ptrdiff_t(expected.size()), j.end()), expected);
+    // The whole run: six requests, and two more the first time, to link the central server.
+    std::vector<std::string> enlace = {"EXEC sp_addlinkedserver N'" + f.sim->dataSource("CENTRAL") + "'",
+                                       "EXEC sp_addlinkedsrvlogin N'" + f.sim->dataSource("CENTRAL") + "', N'false', N'vexa', N'vexa', ***"};
+    std::vector<std::string> primera = expected;
+    primera.insert(primera.begin() + 2, enlace.begin(), enlace.end());
+    EXPECT_EQ(j, primera);
+    received("TPV02");
+    EXPECT_TRUE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
+    EXPECT_EQ(received("TPV02"), expected);
     EXPECT_EQ(till("SELECT Codigo, Cod_Ejercicio FROM TPV_Contador_Ticket_Caja"), (std::vector<Row>{{masAlto(), std::to_string(year)}}));
     EXPECT_EQ(till("SELECT Cajero, Control FROM TPV_Control"), (std::vector<Row>{{"7", "120"}}));
     EXPECT_EQ(till("SELECT Cod_Ejercicio, Codigo FROM Contador_Vales"), (std::vector<Row>{{std::to_string(year), "4711"}}));
@@ -368,6 +375,83 @@ TEST_F(Contadores, ASecondRecoveryLeavesTheRowsOfTheFirst)
     EXPECT_EQ(unaVez[1].size(), 4u);
 }
 
+// Each counter table is one batch of its own: one refused in the middle of
+// the run, at its read, its emptying or its insertion, leaves that table's
+// rows as they were and the tables before and after it recovered.
+TEST_F(Contadores, ACounterTableRefusedInTheMiddleKeepsItsRowsAndTheOthersAreRecovered)
+{
+    modPrincipal::bEsVexaMODA = true;
+    struct Caso {
+        const char* patron;
+        const char* sentencia;  // the refused one, as the failure log names it
+        int32_t numero;
+        const char* mensaje;
+    };
+    const std::string y = std::to_string(year);
+    const std::string c = "[" + f.sim->dataSource("CENTRAL") + "].[VexaDis].dbo.";
+    const std::string lectura = "SELECT Cajero, Control INTO #CopiaTabla FROM " + c + "TPV_control WHERE Cod_ejercicio = " + y + " AND Caja = 3";
+    const Caso casos[] = {
+        {"^SELECT Cajero, Control INTO #CopiaTabla", lectura.c_str(), 7399,
+         "The OLE DB provider \"SQLNCLI\" for linked server reported an error."},
+        {"^DELETE FROM VexaMODA\\.dbo\\.TPV_Control ", "DELETE FROM VexaMODA.dbo.TPV_Control WHERE Cajero IN (SELECT Cajero FROM #CopiaTabla)",
+         229, "The DELETE permission was denied on the object 'TPV_Control'."},
+        {"^INSERT INTO VexaMODA\\.dbo\\.TPV_Control ",
+         "INSERT INTO VexaMODA.dbo.TPV_Control (Cajero, Control) SELECT Cajero, Control FROM #CopiaTabla", 229,
+         "The INSERT permission was denied on the object 'TPV_Control'."},
+    };
+    const std::vector<Row> controlAntes = {{"7", "3"}, {"9", "4"}};
+    f.add(serverSetup("TPV00", testsupport::kVersion2000, {"CREATE DATABASE VexaMODA"}))
+        .runScript(demoFile("contadores_vexamoda.sql"), "sa", "VexaMODA");
+    // On a 2008 till and on a 2000 one.
+    for (const char* servidor : {"TPV02", "TPV00"}) {
+        SCOPED_TRACE(servidor);
+        auto till = [&](const std::string& sql) { return query(servidor, "VexaMODA", sql); };
+        auto motor = engine("TPV01", servidor, QStringLiteral("VexaMODA"), QStringLiteral("VexaMODA"));
+        motor->setCEmpresa(empresa);
+        // Cashier 7's control is the one the central server's replaces; cashier 9's is the till's own.
+        till("INSERT INTO TPV_Control (Cajero, Control) VALUES (7, 3) INSERT INTO TPV_Control (Cajero, Control) VALUES (9, 4)");
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(caso.patron);
+            till("DELETE FROM TPV_Contador_Ticket_Caja TRUNCATE TABLE Contador_Vales");
+            ASSERT_EQ(till("SELECT Cajero, Control FROM TPV_Control ORDER BY Cajero"), controlAntes);
+            events = {};
+            f.sim->server(servidor).journal().clear();
+            f.sim->server(servidor).failNext(caso.patron, caso.numero, caso.mensaje);
+            const size_t logAntes = failureLog().size();
+            EXPECT_FALSE(motor->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
+            ASSERT_EQ(events.errors.size(), 1u);
+            EXPECT_EQ(events.errors[0].first, "Recuperando Contadores MODA 0");
+
+            EXPECT_EQ(till("SELECT COUNT(*) FROM TPV_Control"), (std::vector<Row>{{"2"}}));
+            EXPECT_EQ(till("SELECT Cajero, Control FROM TPV_Control ORDER BY Cajero"), controlAntes);
+            EXPECT_EQ(till("SELECT Codigo, Cod_Ejercicio FROM TPV_Contador_Ticket_Caja"), (std::vector<Row>{{masAlto(), y}}));
+            EXPECT_EQ(till("SELECT Cod_Ejercicio, Codigo FROM Contador_Vales"), (std::vector<Row>{{y, "4711"}}));
+            EXPECT_EQ(till("SELECT @@TRANCOUNT"), (std::vector<Row>{{"0"}}));
+
+            // Three batches, one a table; only the middle one failed, with the server's error.
+            std::vector<sqlsim::JournalEntry> lotes;
+            for (const auto& entrada : f.sim->server(servidor).journal().entries())
+                if (entrada.kind == sqlsim::JournalEntry::Kind::Batch && entrada.text.rfind("SET XACT_ABORT ON\n", 0) == 0)
+                    lotes.push_back(entrada);
+            ASSERT_EQ(lotes.size(), 3u);
+            EXPECT_TRUE(lotes[0].ok);
+            EXPECT_FALSE(lotes[1].ok);
+            EXPECT_EQ(lotes[1].errorNumber, caso.numero);
+            EXPECT_NE(lotes[1].text.find("TPV_control WHERE Cod_ejercicio"), std::string::npos);
+            EXPECT_TRUE(lotes[2].ok);
+            const std::string log = failureLog().substr(logAntes);
+            EXPECT_NE(log.find(std::string("Ultimo SQL Lanzado: \r\n") + caso.sentencia + "\r\n"), std::string::npos) << log;
+
+            const QStringList lineas = motor->LineasContadores();
+            ASSERT_EQ(lineas.size(), 4);
+            EXPECT_EQ(lineas[0], QStringLiteral("Contadores recuperados: TPV_Contador_Ticket_Caja"));
+            EXPECT_TRUE(lineas[1].startsWith(QStringLiteral("Contadores NO recuperados: TPV_Control: "))) << lineas[1].toStdString();
+            EXPECT_EQ(lineas[2], QStringLiteral("Contadores recuperados: Contador_Vales"));
+            EXPECT_EQ(lineas[3], QStringLiteral("ATENCION: LA CAJA NO DEBE VENDER HASTA QUE SE ESTABLEZCAN SUS CONTADORES."));
+        }
+    }
+}
+
 TEST_F(Contadores, ACentralServerFailingDuringTheVouchersLeavesTheTillsCounter)
 {
     modPrincipal::bEsVexaMODA = true;
@@ -421,6 +505,73 @@ TEST_F(Contadores, TicketsOfTheLastWeekComeFromTheCentralServer)
     // The lines table exists on neither the till nor its source: it fails alone.
     ASSERT_EQ(events.errors.size(), 1u);
     EXPECT_EQ(events.errors[0].first, "Importar Tabla  (0)TPV_Tickets_Lineas");
+}
+
+// The till's database holds many more tables than the nine of the tickets:
+// only theirs are read from its catalog, and only the keys that point at
+// them, which are switched off for the copy and on again after it; on a 2000
+// till and on a 2008 one, whose catalogs name the keys differently.
+TEST_F(Contadores, TicketRecoveryReadsOnlyItsOwnTablesCatalogAndKeys)
+{
+    const std::string nueve = "'TPV_Cajero_Est','TPV_Tickets','TPV_Tickets_Lineas','TPV_Tickets_Datafonos','TPV_Tickets_Empleados',"
+                              "'TPV_Tickets_Factura','TPV_Tickets_Fidelizacion','TPV_Tickets_Tarjeta','TPV_Tickets_TelePago'";
+    struct Caso {
+        const char* servidor;
+        std::string claves;  // the keys' query the till receives
+    };
+    const Caso casos[] = {
+        {"TPV02", "SELECT name, OBJECT_NAME(parent_object_id), OBJECT_NAME(referenced_object_id), is_disabled FROM "
+                  "sys.foreign_keys WHERE OBJECT_NAME(referenced_object_id) IN (" + nueve + ")"},
+        {"TPV00", "SELECT OBJECT_NAME(constid), OBJECT_NAME(fkeyid), OBJECT_NAME(rkeyid), OBJECTPROPERTY(constid, 'CnstIsDisabled') "
+                  "FROM sysreferences WHERE OBJECT_NAME(rkeyid) IN (" + nueve + ")"},
+    };
+    importarAntes();
+    f.add(serverSetup("TPV00", testsupport::kVersion2000, {"CREATE DATABASE VexaMODA"})).runScript(demoFile("tickets_tpv.sql"), "sa", "VexaMODA");
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.servidor);
+        auto tpv = [&](const std::string& sql) { return query(caso.servidor, "VexaMODA", sql); };
+        auto motor = engine("TPV01", caso.servidor, QStringLiteral("VexaMODA"), QStringLiteral("VexaMODA"));
+        motor->setServidorVexaGEST(ds("CENTRAL"));
+        motor->setCEmpresa(empresa);
+        tpv("CREATE TABLE Formas (Cod smallint NOT NULL PRIMARY KEY) "
+            "CREATE TABLE Usa_Formas (Cod smallint NULL CONSTRAINT FK_Usa_Formas REFERENCES Formas (Cod)) "
+            "ALTER TABLE TPV_Cajero_Est ADD CONSTRAINT PK_Cajero_Est PRIMARY KEY (Cod_Empresa, Cod_Almacen, Caja, Fecha, Cod_Cajero) "
+            "CREATE TABLE Cajero_Notas (Cod_Empresa smallint NOT NULL, Cod_Almacen smallint NOT NULL, Caja smallint NOT NULL, "
+            "Fecha datetime NOT NULL, Cod_Cajero smallint NOT NULL, CONSTRAINT FK_Notas_Cajero FOREIGN KEY "
+            "(Cod_Empresa, Cod_Almacen, Caja, Fecha, Cod_Cajero) REFERENCES TPV_Cajero_Est (Cod_Empresa, Cod_Almacen, Caja, Fecha, Cod_Cajero))");
+        const auto columnas = tpv("SELECT COUNT(*) FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME IN (" + nueve + ")");
+        ASSERT_EQ(columnas.size(), 1u);
+        f.sim->server(caso.servidor).journal().clear();
+        EXPECT_TRUE(motor->RecuperarTickets(QString(), 2, 3).isEmpty());
+        EXPECT_EQ(tpv("SELECT Cod_Cajero FROM TPV_Cajero_Est"), (std::vector<Row>{{"7"}}));
+
+        const std::string catalogo =
+            "SELECT TABLE_NAME, COLUMN_NAME, COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsIdentity'), "
+            "COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsComputed'), DATA_TYPE FROM "
+            "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME IN (" + nueve + ") ORDER BY TABLE_NAME, ORDINAL_POSITION";
+        std::optional<sqlsim::JournalEntry> leidoCatalogo, leidasClaves;
+        std::vector<std::string> textos;
+        for (const auto& entrada : f.sim->server(caso.servidor).journal().entries()) {
+            if (entrada.kind != sqlsim::JournalEntry::Kind::Batch) continue;
+            if (entrada.text == catalogo) leidoCatalogo = entrada;
+            if (entrada.text == caso.claves) leidasClaves = entrada;
+            textos.push_back(entrada.text);
+            EXPECT_EQ(entrada.text.find("Formas"), std::string::npos) << entrada.text;
+        }
+        ASSERT_TRUE(leidoCatalogo);
+        ASSERT_TRUE(leidasClaves);
+        // The rows read: the nine tables' columns, and the one key that points at one of them.
+        EXPECT_EQ(leidoCatalogo->rowCount, std::optional<int64_t>(std::stoll(*columnas[0][0])));
+        EXPECT_EQ(leidasClaves->rowCount, std::optional<int64_t>(1));
+        const auto apagada =
+            std::find(textos.begin(), textos.end(), "ALTER TABLE VexaMODA.dbo.Cajero_Notas NOCHECK CONSTRAINT FK_Notas_Cajero");
+        const auto encendida =
+            std::find(textos.begin(), textos.end(), "ALTER TABLE VexaMODA.dbo.Cajero_Notas WITH CHECK CHECK CONSTRAINT FK_Notas_Cajero");
+        EXPECT_NE(apagada, textos.end());
+        EXPECT_NE(encendida, textos.end());
+        EXPECT_LT(apagada, encendida);
+        EXPECT_EQ(tpv("SELECT OBJECTPROPERTY(OBJECT_ID('FK_Notas_Cajero'), 'CnstIsDisabled')"), (std::vector<Row>{{"0"}}));
+    }
 }
 
 TEST_F(Contadores, ACentralServerDownDuringTheTicketCopyLeavesTheTillsTickets)
