@@ -247,7 +247,9 @@ private:
     // missing, just before its own counter.
     void LeerContadoresPresentes();
     bool ContadorPresente(const QString& tabla) const { return mContadoresPresentes.contains(tabla, Qt::CaseInsensitive); }
-    int32_t ReemplazarContador(const QString& lectura, const QString& vaciado, const QString& insercion);
+    // identidad names the target when the insertion fills an identity column.
+    int32_t ReemplazarContador(const QString& lectura, const QString& vaciado, const QString& insercion,
+                               const QString& identidad = QString());
     struct ResultadoContador {
         QString tabla;
         enum Estado { Recuperado, SinDatos, NoRecuperado } estado = NoRecuperado;

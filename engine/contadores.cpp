@@ -121,14 +121,16 @@ bool clsDBVexaMODA::VerificarContadoresTicket(const QString& ServerName, int16_t
     }
 }
 
-// One counter table's rows from the central server, in one batch. They are
+// One table's rows from another server (a counter table's from the central
+// server, the till identity's from the source), in one batch. They are
 // read first into the session's temporary table, outside any transaction:
 // the tills have no distributed transaction coordinator. Then, in one
 // transaction, `vaciado` takes out the till's rows that the new ones replace
 // and `insercion` puts the new ones in. XACT_ABORT ends the batch at the first
-// error and rolls the transaction back, so the till keeps its counters. The
+// error and rolls the transaction back, so the till keeps its rows. The
 // count the batch answers is its last, the insertion's: the rows the server had.
-int32_t clsDBVexaMODA::ReemplazarContador(const QString& lectura, const QString& vaciado, const QString& insercion)
+int32_t clsDBVexaMODA::ReemplazarContador(const QString& lectura, const QString& vaciado, const QString& insercion,
+                                          const QString& identidad)
 {
     // A stop is honoured between counter tables, never inside one's batch.
     ComprobarCancelacion();
@@ -137,17 +139,18 @@ int32_t clsDBVexaMODA::ReemplazarContador(const QString& lectura, const QString&
     lote.agregar(QStringLiteral("SET XACT_ABORT ON"), Lote::SinResultado, Lote::NoFalla)
         .agregar(lectura, Lote::ConResultado)
         .agregar(QStringLiteral("BEGIN TRAN"), Lote::SinResultado, Lote::NoFalla)
-        .agregar(vaciado, borrado ? Lote::ConResultado : Lote::SinResultado)
-        .agregar(insercion, Lote::ConResultado)
-        .agregar(QStringLiteral("COMMIT TRAN"), Lote::SinResultado)
-        .agregar(QStringLiteral("SET XACT_ABORT OFF"), Lote::SinResultado, Lote::NoFalla)
+        .agregar(vaciado, borrado ? Lote::ConResultado : Lote::SinResultado);
+    if (!identidad.isEmpty()) lote.agregar(QStringLiteral("SET IDENTITY_INSERT %1 ON").arg(identidad), Lote::SinResultado);
+    lote.agregar(insercion, Lote::ConResultado).agregar(QStringLiteral("COMMIT TRAN"), Lote::SinResultado);
+    if (!identidad.isEmpty()) lote.agregar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(identidad), Lote::SinResultado);
+    lote.agregar(QStringLiteral("SET XACT_ABORT OFF"), Lote::SinResultado, Lote::NoFalla)
         .agregar(QStringLiteral("DROP TABLE #CopiaTabla"), Lote::SinResultado);
     int32_t insertadas = 0;
     try {
         Ejecutar(lote.texto(), &insertadas);
     } catch (const platform::Error& e) {
         // However far the batch went, the session is left as it was before it.
-        DeshacerCopia(QString(), true, false, true, true);
+        DeshacerCopia(identidad, true, !identidad.isEmpty(), true, true);
         modPrincipal::EscribirLog(QStringLiteral("Ultimo SQL Lanzado: \r\n") + lote.sentenciaFallida(e));
         throw;
     }

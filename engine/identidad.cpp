@@ -18,15 +18,23 @@ int32_t clsDBVexaMODA::SetTPVData(int16_t Almacen, int16_t NoCaja, bool Importar
                                QStringLiteral("].dbo.[TPV_Init]");
         if (ExisteTabla(QStringLiteral("TPV_Init"))) {
             bool rellenar = true;
-            if (ImportarSiempre) {
-                Ejecutar(QStringLiteral("TRUNCATE TABLE ") + destino);
-            } else {
+            if (!ImportarSiempre) {
                 platform::db::Recordset rs;
                 rs.Open(QStringLiteral("SELECT NroCaja FROM TPV_Init"), *ConexionDestino(), platform::db::adOpenForwardOnly);
                 rellenar = rs.Eof();
                 rs.Close();
             }
-            if (rellenar) Ejecutar(QStringLiteral("INSERT INTO ") + destino + QStringLiteral(" SELECT * FROM ") + origen);
+            if (rellenar) {
+                // Named columns, so that an identity or a computed column of the till's table takes its rows.
+                bool bIdentidad = false, bDesdeCentral = false;
+                const QString columnas = GetSELECT(QStringLiteral("TPV_Init"), bIdentidad, bDesdeCentral);
+                // The source's rows are read first; the table is emptied and refilled in one transaction, so a
+                // refill that fails leaves the till's identity rows as they were.
+                ReemplazarContador(QStringLiteral("SELECT %1 INTO #CopiaTabla FROM %2").arg(columnas, origen),
+                                   QStringLiteral("TRUNCATE TABLE ") + destino,
+                                   QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM #CopiaTabla").arg(destino, columnas),
+                                   bIdentidad ? destino : QString());
+            }
         } else {
             // Created with the source's definition, then filled; without it, the copy creates and fills it at once.
             const QString tabla = QStringLiteral("TPV_Init");

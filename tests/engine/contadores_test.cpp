@@ -701,3 +701,37 @@ INSTANTIATE_TEST_SUITE_P(
                       Borde{"CambioDeHoraDeMarzoEnMadrid", QDate(2027, 3, 28), QTime(3, 30), "Europe/Madrid", false},
                       Borde{"CambioDeHoraDeOctubreEnMadrid", QDate(2027, 10, 31), QTime(2, 30), "Europe/Madrid", false}),
     [](const ::testing::TestParamInfo<Borde>& i) { return std::string(i.param.nombre); });
+
+// The till's identity is refilled in one transaction: a refill that fails leaves its rows.
+TEST_F(Contadores, ARefillOfTheTillsIdentityThatFailsKeepsItsRows)
+{
+    importarAntes();
+    ASSERT_EQ(e->SetTPVData(5, 6), 2);
+    const auto antes = till("SELECT Almacen, NroCaja, Descripcion FROM TPV_Init ORDER BY Descripcion");
+    ASSERT_EQ(antes, (std::vector<Row>{{"5", "6", "origen"}, {"5", "6", "otra"}}));
+    for (const char* fallo : {"^SELECT .* INTO #CopiaTabla FROM .*TPV_Init", "^INSERT INTO VexaMODA\\.dbo\\.TPV_Init "}) {
+        f.sim->server("TPV02").failNext(fallo, 8152, "String or binary data would be truncated.");
+        EXPECT_EQ(e->SetTPVData(7, 8, true), -1) << fallo;
+        EXPECT_EQ(till("SELECT Almacen, NroCaja, Descripcion FROM TPV_Init ORDER BY Descripcion"), antes) << fallo;
+        EXPECT_EQ(till("SELECT @@TRANCOUNT"), (std::vector<Row>{{"0"}}));
+    }
+    // Then it goes through on the same engine.
+    EXPECT_EQ(e->SetTPVData(7, 8, true), 2);
+    EXPECT_EQ(till("SELECT DISTINCT Almacen, NroCaja FROM TPV_Init"), (std::vector<Row>{{"7", "8"}}));
+}
+
+// A till identity table with an identity and a computed column takes the source's rows by name.
+TEST_F(Contadores, TheTillsIdentityWithAnIdentityAndAComputedColumnIsRefilled)
+{
+    const std::string tabla = "DROP TABLE TPV_Init\nCREATE TABLE TPV_Init (Id int IDENTITY(10,5) PRIMARY KEY, Almacen smallint, "
+                              "NroCaja smallint, Descripcion varchar(50), Etiqueta AS Descripcion + '!')";
+    f.sim->server("TPV01").runScript(tabla + "\nINSERT INTO TPV_Init (Almacen, NroCaja, Descripcion) VALUES (9, 9, 'uno')\n"
+                                             "INSERT INTO TPV_Init (Almacen, NroCaja, Descripcion) VALUES (9, 9, 'dos')",
+                                     "sa", "VexaMODA");
+    f.sim->server("TPV02").runScript(tabla + "\nINSERT INTO TPV_Init (Almacen, NroCaja, Descripcion) VALUES (1, 1, 'vieja')", "sa",
+                                     "VexaMODA");
+    importarAntes();
+    EXPECT_EQ(e->SetTPVData(3, 4, true), 2);
+    EXPECT_EQ(till("SELECT Id, Almacen, NroCaja, Etiqueta FROM TPV_Init ORDER BY Id"),
+              (std::vector<Row>{{"10", "3", "4", "uno!"}, {"15", "3", "4", "dos!"}}));
+}
