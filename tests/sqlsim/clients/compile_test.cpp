@@ -118,6 +118,73 @@ TEST_P(Compile, ResultTypesHoldEveryValue)
                          "than the NULL constant.");
 }
 
+// The whole batch is compiled before its first statement runs: a column
+// missing from a table that exists then stops every statement of the batch,
+// even those before it, and even in a branch that would not be taken; a
+// table the batch creates, or one missing when it begins, is bound only
+// when its statement runs.
+TEST_P(Compile, AnUnboundColumnStopsTheWholeBatchBeforeItRuns)
+{
+    auto script = tedious();
+    script.batch("CREATE TABLE Llena (Codigo int NOT NULL, Nombre varchar(10) NULL) "
+                 "INSERT INTO Llena (Codigo, Nombre) VALUES (1, 'uno')")
+        .batch("INSERT INTO Llena (Codigo, Nombre) VALUES (2, 'dos')\n"
+               "DELETE FROM Llena WHERE NoExiste = 1")
+        .batch("ALTER TABLE Llena ADD Extra int NULL\n"
+               "UPDATE Llena SET Extra = 1")
+        .batch("DELETE FROM Llena\n"
+               "IF 1 = 0\n"
+               "    SELECT NoExiste FROM Llena")
+        .batch("SELECT Codigo, Nombre FROM Llena")
+        .batch("SELECT Extra FROM Llena");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 7u) << run.diagnostic();
+    struct Stop { size_t step; int line; };
+    for (Stop s : {Stop{2, 2}, Stop{3, 2}, Stop{4, 3}}) {
+        const auto& step = run.step(s.step);
+        SCOPED_TRACE(step.dump());
+        EXPECT_FALSE(step["ok"]);
+        ASSERT_EQ(step["errors"].size(), 1u);
+        EXPECT_EQ(step["errors"][0]["number"], 207);
+        EXPECT_EQ(step["errors"][0]["lineNumber"], s.line);
+        EXPECT_EQ(step["rowCounts"], nlohmann::json::array());
+    }
+    EXPECT_EQ(run.step(2)["errors"][0]["message"], "Invalid column name 'NoExiste'.");
+    EXPECT_EQ(run.step(3)["errors"][0]["message"], "Invalid column name 'Extra'.");
+    // Neither the row, the column nor the DELETE came about.
+    EXPECT_EQ(run.step(5)["results"][0]["rows"], nlohmann::json::parse(R"([[1, "uno"]])"));
+    EXPECT_EQ(run.step(6)["errors"][0]["number"], 207);
+}
+
+TEST_P(Compile, ATableTheBatchCreatesOrLacksIsBoundWhenItsStatementRuns)
+{
+    auto script = tedious();
+    script.batch("CREATE TABLE Llena (Codigo int NOT NULL)")
+        .batch("CREATE TABLE Nueva (Codigo int NOT NULL)\n"
+               "INSERT INTO Nueva (Codigo) VALUES (7)\n"
+               "SELECT Codigo FROM Nueva")
+        .batch("INSERT INTO Llena (Codigo) VALUES (1)\n"
+               "SELECT NoExiste FROM NoHayAun")
+        .batch("INSERT INTO Llena (Codigo) VALUES (2)\n"
+               "SELECT NoExiste FROM Nueva")
+        .batch("SELECT Codigo FROM Llena ORDER BY Codigo");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 6u) << run.diagnostic();
+    EXPECT_TRUE(run.step(2)["ok"]) << run.step(2).dump();
+    EXPECT_EQ(run.step(2)["results"][0]["rows"], nlohmann::json::parse("[[7]]"));
+    // The missing table fails its own statement, after the INSERT before it ran.
+    ASSERT_FALSE(run.step(3)["errors"].empty()) << run.step(3).dump();
+    EXPECT_EQ(run.step(3)["errors"][0]["number"], 208);
+    EXPECT_EQ(run.step(3)["errors"][0]["message"], "Invalid object name 'NoHayAun'.");
+    EXPECT_EQ(run.step(3)["errors"][0]["lineNumber"], 2);
+    EXPECT_EQ(run.step(3)["rowCounts"], nlohmann::json::parse("[1]"));
+    // A table that exists when the batch begins is bound before anything runs.
+    ASSERT_FALSE(run.step(4)["errors"].empty()) << run.step(4).dump();
+    EXPECT_EQ(run.step(4)["errors"][0]["number"], 207);
+    EXPECT_EQ(run.step(4)["rowCounts"], nlohmann::json::array());
+    EXPECT_EQ(run.step(5)["results"][0]["rows"], nlohmann::json::parse("[[1]]"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Clients, Compile, testing::ValuesIn(kAllReleases), releaseName);
 
 } // namespace

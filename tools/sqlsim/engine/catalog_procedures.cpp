@@ -102,4 +102,95 @@ void primaryKeysProcedure(Executor& ex, std::vector<Value>& a, const std::vector
     ex.sendDone(0xC1, int64_t(rel.rows.size()));
 }
 
+namespace {
+
+// The name of the key a foreign key points at: the primary key when it names
+// its columns, else the UNIQUE constraint or index that does.
+std::string referencedKeyName(const Table& t, const ForeignKey& fk, CollationId c)
+{
+    auto same = [&](const std::vector<std::string>& cols) {
+        if (cols.size() != fk.refColumns.size()) return false;
+        for (size_t i = 0; i < cols.size(); ++i)
+            if (!equalStrings(cols[i], fk.refColumns[i], c)) return false;
+        return true;
+    };
+    if (same(t.primaryKey)) return t.primaryKeyName;
+    for (const auto& ix : t.indexes) {
+        if (!ix.unique) continue;
+        std::vector<std::string> cols;
+        for (const auto& k : ix.keys) cols.push_back(k.column);
+        if (same(cols)) return ix.name;
+    }
+    return {};
+}
+
+} // namespace
+
+void foreignKeysProcedure(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>&)
+{
+    if (a[0].isNull() && a[3].isNull())
+        throw SqlError(15252, "The primary or foreign key table name must be given.", 16, 1);
+    Database& db = qualifiedDatabase(ex, a[2]);
+    qualifiedDatabase(ex, a[5]);
+    const CollationId coll = ex.currentCollation();
+    SqlType sysname = SqlType::nvarchar(128, coll);
+    const SqlType smallint = SqlType::of(TypeKind::SmallInt);
+    Relation rel;
+    rel.columns = {column("PKTABLE_QUALIFIER", sysname, true), column("PKTABLE_OWNER", sysname, true),
+                   column("PKTABLE_NAME", sysname, false),     column("PKCOLUMN_NAME", sysname, false),
+                   column("FKTABLE_QUALIFIER", sysname, true), column("FKTABLE_OWNER", sysname, true),
+                   column("FKTABLE_NAME", sysname, false),     column("FKCOLUMN_NAME", sysname, false),
+                   column("KEY_SEQ", smallint, false),         column("UPDATE_RULE", smallint, true),
+                   column("DELETE_RULE", smallint, true),      column("FK_NAME", sysname, true),
+                   column("PK_NAME", sysname, true),           column("DEFERRABILITY", smallint, true)};
+    auto names = [&](const Table& t, const Value& tableName, const Value& owner) {
+        if (tableName.isNull()) return true;
+        if (!equalStrings(t.name, textOf(tableName), db.collation)) return false;
+        return equalStrings(t.schema, owner.isNull() ? std::string("dbo") : textOf(owner), db.collation);
+    };
+    struct Found { const Table* fkTable; const ForeignKey* fk; const Table* pkTable; };
+    std::vector<Found> found;
+    for (const auto& t : db.objects) {
+        if (t->isView || t->name.empty() || t->name[0] == '#' || !names(*t, a[3], a[4])) continue;
+        for (const auto& fk : t->foreignKeys) {
+            const Table* pk = db.find(fk.refSchema, fk.refTable);
+            if (pk && names(*pk, a[0], a[1])) found.push_back({t.get(), &fk, pk});
+        }
+    }
+    // Each key's columns together when KEY_SEQ ties.
+    std::stable_sort(found.begin(), found.end(), [&](const Found& x, const Found& y) {
+        int c = compareStrings(x.fkTable->schema, y.fkTable->schema, db.collation);
+        if (c == 0) c = compareStrings(x.fkTable->name, y.fkTable->name, db.collation);
+        if (c == 0) c = compareStrings(x.fk->name, y.fk->name, db.collation);
+        return c < 0;
+    });
+    for (const Found& f : found) {
+        const std::string pkName = referencedKeyName(*f.pkTable, *f.fk, db.collation);
+        for (size_t i = 0; i < f.fk->columns.size(); ++i) {
+            auto columnName = [&](const Table& t, const std::string& n) {
+                int c = t.findColumn(n, db.collation);
+                return name(c >= 0 ? t.columns[size_t(c)].name : n, coll);
+            };
+            // sqlsim's foreign keys neither cascade nor set anything: NO ACTION (1).
+            rel.rows.push_back({name(db.name, coll), name(f.pkTable->schema, coll), name(f.pkTable->name, coll),
+                                columnName(*f.pkTable, f.fk->refColumns[i]), name(db.name, coll),
+                                name(f.fkTable->schema, coll), name(f.fkTable->name, coll),
+                                columnName(*f.fkTable, f.fk->columns[i]),
+                                Value::integer(int64_t(i + 1), TypeKind::SmallInt),
+                                Value::integer(1, TypeKind::SmallInt), Value::integer(1, TypeKind::SmallInt),
+                                name(f.fk->name, coll),
+                                pkName.empty() ? Value::null(sysname) : name(pkName, coll),
+                                Value::integer(7, TypeKind::SmallInt)});
+        }
+    }
+    // In the documented order: the referencing table, then KEY_SEQ.
+    std::stable_sort(rel.rows.begin(), rel.rows.end(), [&](const Row& x, const Row& y) {
+        for (size_t c : {size_t(5), size_t(6)})
+            if (int d = compareStrings(x[c].asString(), y[c].asString(), db.collation); d != 0) return d < 0;
+        return x[8].asInt64() < y[8].asInt64();
+    });
+    ex.sendResult(rel);
+    ex.sendDone(0xC1, int64_t(rel.rows.size()));
+}
+
 } // namespace sqlsim

@@ -18,5 +18,9 @@ class Executor;
 void tablesProcedure(Executor& ex, std::vector<Value>& args, const std::vector<RpcParam>& given);
 // sp_pkeys @table_name, @table_owner, @table_qualifier: the primary key's columns in key order.
 void primaryKeysProcedure(Executor& ex, std::vector<Value>& args, const std::vector<RpcParam>& given);
+// sp_fkeys @pktable_name, @pktable_owner, @pktable_qualifier, @fktable_name,
+// @fktable_owner, @fktable_qualifier: the columns of each foreign key that
+// points at the first table or is held by the second (one of them given).
+void foreignKeysProcedure(Executor& ex, std::vector<Value>& args, const std::vector<RpcParam>& given);
 
 } // namespace sqlsim

@@ -103,6 +103,7 @@ bool Executor::runBatch(const std::string& text)
         m_session.lastError = e.number();
         return false;
     }
+    if (!compileBatch(statements)) return false;
     m_firstStatement = true;
     for (const auto& st : statements) {
         if (m_sink.cancelRequested()) return false;

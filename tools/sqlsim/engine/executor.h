@@ -70,6 +70,8 @@ struct LockConflict {
 
 // Thrown where a statement notices its client's attention.
 struct Cancelled {};
+// Thrown while a batch is compiled by a statement left to be compiled when it runs.
+struct CompileDeferred {};
 
 // Thrown by BREAK and CONTINUE to the WHILE they are in.
 struct LoopSignal {
@@ -281,6 +283,8 @@ private:
     // Resolves every column an expression names, subqueries included, so
     // that a name the statement misspells is refused even when no row is
     // tested.
+    bool compileBatch(const std::vector<ast::StatementPtr>& statements);
+    void compileStatement(const ast::Statement& st);
     void bindColumns(const ast::Expr& e, const Scope& scope);
     void bindSelect(const ast::SelectStmt& sel, const Relation& src, const Scope* outer);
 
@@ -345,6 +349,7 @@ public:
     };
 private:
     bool m_firstStatement = true;
+    bool m_compiling = false;  // binding a batch's names before it runs
     unsigned m_cancelProbe = 0;
     int32_t m_returnStatus = 0;
     ast::StmtKind m_leafKind = ast::StmtKind::Select;  // the statement that ran last

@@ -345,6 +345,8 @@ const std::map<std::string, Procedure>& procedures()
         {"sp_configure", {{"@configname", "@configvalue"}, 0, configure}},
         {"sp_tables", {{"@table_name", "@table_owner", "@table_qualifier", "@table_type", "@fUsePattern"}, 0, tablesProcedure}},
         {"sp_pkeys", {{"@table_name", "@table_owner", "@table_qualifier"}, 1, primaryKeysProcedure}},
+        {"sp_fkeys", {{"@pktable_name", "@pktable_owner", "@pktable_qualifier", "@fktable_name", "@fktable_owner",
+                       "@fktable_qualifier"}, 0, foreignKeysProcedure}},
         // Run by runProcedure itself.
         {"sp_executesql", {{"@stmt", "@params"}, 1, nullptr}},
         {"sp_prepare", {{"@handle", "@params", "@stmt", "@options"}, 3, nullptr}},
@@ -467,7 +469,7 @@ void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>
                 return;
             }
             // Procedures every release has that sqlsim does not run.
-            for (const char* known : {"sp_columns", "sp_fkeys", "sp_server_info", "sp_datatype_info", "sp_special_columns",
+            for (const char* known : {"sp_columns", "sp_server_info", "sp_datatype_info", "sp_special_columns",
                                       "sp_statistics", "sp_stored_procedures", "sp_sproc_columns", "sp_help",
                                       "sp_helptext", "sp_who", "sp_cursoropen", "sp_cursorprepare",
                                       "sp_cursorprepexec", "sp_cursorexecute"})

@@ -134,7 +134,10 @@ Relation Executor::tableRelation(Database& db, const Table& table, const std::st
 
 Relation Executor::readNamed(const ast::ObjectName& name, const std::string& alias)
 {
-    if (name.server) return remoteSource(name, alias);
+    if (name.server) {
+        if (m_compiling) throw CompileDeferred{};
+        return remoteSource(name, alias);
+    }
     Database& db = databaseFor(name, false);
     std::string schema = schemaOf(name);
     std::optional<CatalogFilter> filter;
@@ -145,8 +148,8 @@ Relation Executor::readNamed(const ast::ObjectName& name, const std::string& ali
     }
     Table* t = db.find(schema, storedName(name));
     if (!t) throw errors::invalidObject(writtenName(name));
-    touch(db, *t, false);
-    if (!t->isView) return tableRelation(db, *t, alias);
+    if (!m_compiling) touch(db, *t, false);
+    if (!t->isView) return tableRelation(db, *t, alias, !m_compiling);
 
     // Names inside a view resolve in the view's database.
     std::string saved = m_session.currentDatabase();
