@@ -81,9 +81,10 @@ QList<clsDBVexaMODA::TablaListada> clsDBVexaMODA::TablasBase(platform::db::Conne
 }
 
 // The schemas the tables need in the target, made where missing. On 2000 a
-// table's schema is its owner, a user the target database must already have;
-// a table whose owner is missing fails its copy, and the comparison after it
-// keeps the source.
+// table's schema is its owner, a database user: the source's user is made in
+// the target for the same login, or as a role when it has none (a role, or a
+// user whose login is gone). A schema or owner that cannot be made fails its
+// tables' copies, and the comparison after them keeps the source.
 void clsDBVexaMODA::CrearEsquemas(const QList<TablaListada>& tablas)
 {
     QStringList esquemas;
@@ -92,11 +93,16 @@ void clsDBVexaMODA::CrearEsquemas(const QList<TablaListada>& tablas)
     if (esquemas.isEmpty()) return;
     try {
         auto conexion = ConexionDestino();
-        if (ObtenerVersionServidor(*conexion) == QStringLiteral("2000")) return;
+        const bool es2000 = ObtenerVersionServidor(*conexion) == QStringLiteral("2000");
         for (const QString& esquema : esquemas) {
             // CREATE SCHEMA must stand alone in its batch.
-            const QString sql = QStringLiteral("IF SCHEMA_ID(N'%1') IS NULL EXEC (N'CREATE SCHEMA %2')")
-                                    .arg(comillas(esquema), comillas(QLatin1Char('[') + corchetes(esquema) + QLatin1Char(']')));
+            const QString sql =
+                es2000 ? QStringLiteral("IF USER_ID(N'%1') IS NULL\r\nBEGIN\r\nDECLARE @login sysname\r\n"
+                                        "SELECT @login = SUSER_SNAME(sid) FROM [%2].dbo.sysusers WHERE name = N'%1' AND issqlrole = 0\r\n"
+                                        "IF @login IS NULL EXEC sp_addrole N'%1' ELSE EXEC sp_grantdbaccess @login, N'%1'\r\nEND")
+                             .arg(comillas(esquema), corchetes(ruta().dbOrigen))
+                       : QStringLiteral("IF SCHEMA_ID(N'%1') IS NULL EXEC (N'CREATE SCHEMA %2')")
+                             .arg(comillas(esquema), comillas(QLatin1Char('[') + corchetes(esquema) + QLatin1Char(']')));
             try {
                 conexion->Execute(sql, nullptr, platform::db::adOptionUnspecified);
             } catch (const platform::Error& e) {

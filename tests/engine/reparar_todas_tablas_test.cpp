@@ -44,11 +44,31 @@ using Filas = std::map<std::string, std::string>;  // schema.table -> rows
 const Filas kTodas{{"dbo.Articulos", "1"}, {"dbo._Notas", "2"}, {"dbo.SysParametros", "1"}, {"dbo.TPV_Init", "1"},
                    {"hist.Ventas", "3"}, {"hist.Articulos", "1"}};
 
-class RepararTodas : public Reparar, public ::testing::WithParamInterface<std::string> {
+// Counts the rows of every table a repair test names.
+class RepararContando : public Reparar {
+protected:
+    // The rows of every table that `tablas` names, as the database holds them; a missing table is left out.
+    Filas contar(const std::string& server, const std::string& db, const Filas& tablas, bool sospechosa)
+    {
+        auto& s = f.sim->server(server);
+        if (sospechosa) s.markSuspect(db, false);
+        Filas out;
+        auto c = f.connect(server, "master");
+        for (const auto& [tabla, _] : tablas) {
+            const auto punto = tabla.find('.');
+            auto r = c.exec("SELECT COUNT(*) FROM [" + db + "].[" + tabla.substr(0, punto) + "].[" + tabla.substr(punto + 1) + "]");
+            if (r.ok && !r.rows.empty() && r.rows[0][0]) out[tabla] = *r.rows[0][0];
+        }
+        if (sospechosa) s.markSuspect(db, true);
+        return out;
+    }
+};
+
+class RepararTodas : public RepararContando, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override
     {
-        Reparar::SetUp();
+        RepararContando::SetUp();
         f.add(serverSetup("TPV09", testsupport::kVersion2005, {kConNombresExcluidos}));
         f.add(serverSetup("TPV19", testsupport::kVersion2019, {kConNombresExcluidos}));
         f.sim->server(GetParam()).markSuspect("Tienda");
@@ -61,21 +81,7 @@ protected:
         return e;
     }
 
-    // The rows of every table that kTodas names, as the database holds them; a missing table is left out.
-    Filas filas(const std::string& db, bool sospechosa = false)
-    {
-        auto& s = f.sim->server(GetParam());
-        if (sospechosa) s.markSuspect(db, false);
-        Filas out;
-        auto c = f.connect(GetParam(), "master");
-        for (const auto& [tabla, _] : kTodas) {
-            const auto punto = tabla.find('.');
-            auto r = c.exec("SELECT COUNT(*) FROM [" + db + "].[" + tabla.substr(0, punto) + "].[" + tabla.substr(punto + 1) + "]");
-            if (r.ok && !r.rows.empty() && r.rows[0][0]) out[tabla] = *r.rows[0][0];
-        }
-        if (sospechosa) s.markSuspect(db, true);
-        return out;
-    }
+    Filas filas(const std::string& db, bool sospechosa = false) { return contar(GetParam(), db, kTodas, sospechosa); }
     bool recibida(const std::string& sentencia)
     {
         auto j = f.journal(GetParam());
@@ -153,3 +159,86 @@ TEST_P(RepararTodas, aSchemaThatCannotBeMadeInTheCopyBlocksTheDrop)
 
 INSTANTIATE_TEST_SUITE_P(Releases, RepararTodas, ::testing::Values("TPV09", "TPV19"),
                          [](const auto& info) { return info.param == "TPV09" ? "Sql2005" : "Sql2019"; });
+
+namespace {
+
+// On 2000 a table's owner is a user of the database: one mapped to a login,
+// and a role.
+const std::string kConDuenos2000 = R"(
+CREATE DATABASE Tienda
+GO
+USE Tienda
+EXEC sp_grantdbaccess 'vexa', 'cajero'
+EXEC sp_addrole 'hist'
+GO
+CREATE TABLE Articulos (Codigo int IDENTITY(1,1) PRIMARY KEY, Descripcion varchar(50))
+INSERT INTO Articulos (Descripcion) VALUES ('Camisa')
+CREATE TABLE cajero.Turnos (Numero int IDENTITY(1,1) PRIMARY KEY, Caja smallint)
+INSERT INTO cajero.Turnos (Caja) VALUES (1)
+INSERT INTO cajero.Turnos (Caja) VALUES (2)
+CREATE TABLE hist.Ventas (Numero int, Importe money)
+INSERT INTO hist.Ventas VALUES (1, 10)
+INSERT INTO hist.Ventas VALUES (2, 20)
+INSERT INTO hist.Ventas VALUES (3, 30)
+)";
+
+const Filas kTodas2000{{"dbo.Articulos", "1"}, {"cajero.Turnos", "2"}, {"hist.Ventas", "3"}};
+
+class RepararDuenos2000 : public RepararContando {
+protected:
+    void SetUp() override
+    {
+        RepararContando::SetUp();
+        f.add(serverSetup("TPV02", testsupport::kVersion2000, {kConDuenos2000}));
+        f.sim->server("TPV02").markSuspect("Tienda");
+    }
+    std::unique_ptr<clsDBVexaMODA> reparadorTienda()
+    {
+        auto e = engine("TPV02", "TPV02", QStringLiteral("Tienda"), QStringLiteral("Tienda_Temp"));
+        e->setCrearBDDestino(true);
+        return e;
+    }
+    // Each owner of the database, with the login it is mapped to ("" for a role).
+    std::vector<Row> duenos(const std::string& db)
+    {
+        return query("TPV02", db, "SELECT name, ISNULL(SUSER_SNAME(sid), '') FROM sysusers WHERE name IN ('cajero', 'hist') ORDER BY name");
+    }
+};
+
+} // namespace
+
+// Before, the owners were not made in the copy: their tables failed to copy and
+// the comparison kept the suspect database, with the rescue unfinished.
+TEST_F(RepararDuenos2000, theOwnersAreMadeInTheCopyAndBackAndEveryRowComesBack)
+{
+    ASSERT_EQ(contar("TPV02", "Tienda", kTodas2000, true), kTodas2000);
+    ui.answers = {vbYes, vbYes};
+    auto e = reparadorTienda();
+    e->RepararBD();
+
+    EXPECT_TRUE(e->CopiaDeVuelta());
+    for (const auto& [tabla, error] : events.errors) EXPECT_EQ(tabla, "ActualizarBaseDatos") << error;
+    EXPECT_EQ(contar("TPV02", "Tienda", kTodas2000, false), kTodas2000);
+    EXPECT_EQ(duenos("Tienda"), (std::vector<Row>{{"cajero", "vexa"}, {"hist", ""}}));
+    const auto j = f.journal("TPV02");
+    EXPECT_NE(std::find(j.begin(), j.end(), "DROP DATABASE Tienda_Temp"), j.end());
+    EXPECT_EQ(std::count_if(j.begin(), j.end(), [](const std::string& s) { return s.rfind("IF USER_ID(N'cajero') IS NULL", 0) == 0; }), 2);
+}
+
+TEST_F(RepararDuenos2000, anOwnerThatCannotBeMadeBlocksTheDrop)
+{
+    f.sim->server("TPV02").failNext("IF USER_ID\\(N'cajero'\\)", 15247, "User does not have permission to perform this action.");
+    ui.answers = {vbYes, vbYes};
+    auto e = reparadorTienda();
+    e->RepararBD();
+
+    EXPECT_TRUE(ui.asked.empty());
+    EXPECT_FALSE(e->CopiaDeVuelta());
+    ASSERT_FALSE(events.errors.empty());
+    EXPECT_EQ(events.errors[0], (std::pair<std::string, std::string>{"Esquema cajero", "User does not have permission to perform this action."}));
+    for (const auto& st : f.journal("TPV02")) EXPECT_EQ(st.find("DROP DATABASE"), std::string::npos) << st;
+    EXPECT_EQ(contar("TPV02", "Tienda", kTodas2000, true), kTodas2000);
+    Filas copia = kTodas2000;
+    copia.erase("cajero.Turnos");
+    EXPECT_EQ(contar("TPV02", "Tienda_Temp", kTodas2000, false), copia);
+}

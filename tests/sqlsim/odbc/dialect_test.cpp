@@ -61,6 +61,11 @@ Outcome syntax2000(const std::string& token, int line = 1, std::string after = "
 {
     return refused(170, "Line " + std::to_string(line) + ": Incorrect syntax near '" + token + "'.", std::move(after));
 }
+// A 2000 object whose owner is no user of the database; nothing is made.
+Outcome missingOwner2000(const std::string& owner)
+{
+    return refused(2760, "Specified owner name '" + owner + "' either does not exist or you do not have permission to use it.", "0");
+}
 Outcome syntax(const std::string& token, std::string after = "")
 {
     return refused(102, "Incorrect syntax near '" + token + "'.", std::move(after));
@@ -176,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
               refused(111, "'CREATE SCHEMA' must be the first statement in a query batch."),
               refused(111, "'CREATE SCHEMA' must be the first statement in a query batch.")}},
         Case{"TableInMissingSchema", "CREATE TABLE Almacen.Pedidos (Id int)", tableExists("Pedidos"),
-             {notSimulated(),
+             {missingOwner2000("Almacen"),
               refused(2760, "The specified schema name \"Almacen\" either does not exist or you do not have "
                             "permission to use it.", "0"),
               refused(2760, "The specified schema name \"Almacen\" either does not exist or you do not have "
@@ -184,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
               refused(2760, "The specified schema name \"Almacen\" either does not exist or you do not have "
                             "permission to use it.", "0")}},
         Case{"SelectIntoMissingSchema", "SELECT Codigo INTO Almacen.Copia FROM Filas", tableExists("Copia"),
-             {notSimulated(),
+             {missingOwner2000("Almacen"),
               refused(2760, "The specified schema name \"Almacen\" either does not exist or you do not have "
                             "permission to use it.", "0"),
               refused(2760, "The specified schema name \"Almacen\" either does not exist or you do not have "
@@ -194,7 +199,22 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SchemaThatExists", "CREATE SCHEMA dbo", "",
              {syntax2000("dbo"), refused(2714, "There is already an object named 'dbo' in the database."),
               refused(2714, "There is already an object named 'dbo' in the database."),
-              refused(2714, "There is already an object named 'dbo' in the database.")}}),
+              refused(2714, "There is already an object named 'dbo' in the database.")}},
+        // On 2000 a table's owner is a database user or role; later, a user owns no schema by being made.
+        Case{"TableOwnedByAUserOfTheDatabase", "EXEC sp_grantdbaccess 'vexa', 'cajero'",
+             "CREATE TABLE cajero.Turnos (Id int) SELECT COUNT(*) FROM cajero.Turnos", {ok("0"), ok(), ok(), ok()}},
+        Case{"TableOwnedByARole", "EXEC sp_addrole 'hist'",
+             "CREATE TABLE hist.Ventas (Id int) SELECT COUNT(*) FROM hist.Ventas", {ok("0"), ok(), ok(), ok()}},
+        Case{"UserForAMissingLogin", "EXEC sp_grantdbaccess 'nadie'", "",
+             {refused(15007, "The login 'nadie' does not exist."),
+              refused(15007, "'nadie' is not a valid login or you do not have permission."),
+              refused(15007, "'nadie' is not a valid login or you do not have permission."),
+              refused(15007, "'nadie' is not a valid login or you do not have permission.")}},
+        Case{"RoleThatExists", "EXEC sp_addrole 'dbo'", "",
+             {refused(15023, "User or role 'dbo' already exists in the current database."),
+              refused(15023, "User or role 'dbo' already exists in the current database."),
+              refused(15023, "User or role 'dbo' already exists in the current database."),
+              refused(15023, "User or role 'dbo' already exists in the current database.")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // sqlsim runs neither TRY/CATCH nor OUTPUT: every release refuses them as

@@ -149,6 +149,15 @@ struct Database {
     int64_t created = 0;      // datetime ticks
     std::vector<std::unique_ptr<Table>> objects;
     std::vector<std::string> schemas;  // made by CREATE SCHEMA; the fixed ones are not listed
+    // Users and roles made by sp_grantdbaccess and sp_addrole; the fixed ones are not listed.
+    struct User {
+        std::string name;
+        std::string login;  // empty for a role
+        bool role = false;
+    };
+    std::vector<User> users;
+    // A fixed principal or a listed user or role: on 2000 the owners a table may have.
+    bool hasUser(std::string_view name) const;
     std::vector<std::unique_ptr<StoredProcedure>> procedures;
     StoredProcedure* findProcedure(std::string_view schema, std::string_view name) const;
 

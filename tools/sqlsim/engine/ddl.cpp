@@ -23,7 +23,7 @@ void Executor::runCreateTable(const ast::CreateTableStatement& st)
 {
     Database& db = databaseFor(st.table, true);
     std::string schema = schemaOf(st.table);
-    if (server().majorVersion() >= 9 && !db.hasSchema(schema)) throw missingSchema(schema);
+    checkOwner(db, schema);
     if (db.find(schema, storedName(st.table)))
         throw SqlError(2714, "There is already an object named '" + st.table.object.text + "' in the database.", 16, 6);
     auto t = std::make_unique<Table>();
@@ -168,7 +168,7 @@ void Executor::runCreateView(const ast::CreateViewStatement& st)
     if (!m_firstStatement) throw SqlError(111, "'CREATE VIEW' must be the first statement in a query batch.", 15, 1);
     Database& db = databaseFor(st.view, true);
     std::string schema = schemaOf(st.view);
-    if (server().majorVersion() >= 9 && !db.hasSchema(schema)) throw missingSchema(schema);
+    checkOwner(db, schema);
     if (db.find(schema, st.view.object.text))
         throw SqlError(2714, "There is already an object named '" + st.view.object.text + "' in the database.", 16, 3);
     runSelect(*st.select, nullptr, true);  // every name must bind now

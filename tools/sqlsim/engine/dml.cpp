@@ -289,7 +289,7 @@ void Executor::runSelectInto(const ast::SelectStmt& sel)
     }
     checkWritable(*target);
     std::string schema = schemaOf(into);
-    if (server().majorVersion() >= 9 && !target->hasSchema(schema)) throw missingSchema(schema);
+    checkOwner(*target, schema);
     if (target->find(schema, storedName(into)))
         throw SqlError(2714, "There is already an object named '" + into.object.text + "' in the database.", 16, 6);
 

@@ -19,6 +19,12 @@ class Session;
 class VirtualServer;
 
 // A column of an intermediate result: where it came from and what it holds.
+// A login's security id, as sysusers and SUSER_SNAME show it.
+std::string loginSid(const std::string& login);
+std::optional<std::string> loginOfSid(const VirtualServer& s, const std::string& sid);
+// USER_ID: the uid sysusers gives that name; none when no user or role has it.
+std::optional<int16_t> userId(const Database& db, const std::string& name);
+
 struct RelColumn {
     std::string name;
     std::string alias;               // the table alias (or table name) that qualifies it
@@ -135,6 +141,11 @@ public:
     void runCreateDatabase(const ast::CreateDatabaseStatement& st);
     void runCreateSchema(const ast::CreateSchemaStatement& st);
     static SqlError missingSchema(const std::string& schema);  // 2760, 2005 and later
+    // The schema (2005 and later) or owner (2000) a new object names must exist.
+    void checkOwner(const Database& db, const std::string& schema);
+    int32_t grantDbAccess(const std::vector<Value>& a);
+    int32_t addRole(const std::vector<Value>& a);
+    std::optional<Relation> userView(Database& db, const std::string& schema, const std::string& name);
     void runDrop(const ast::DropStatement& st);
     void runAlterDatabase(const ast::AlterDatabaseStatement& st);
     void runAlterTable(const ast::AlterTableStatement& st);

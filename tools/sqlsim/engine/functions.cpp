@@ -591,6 +591,17 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         if (p == "collation") return Value::string(collationById(db->collation).name, TypeKind::NVarChar, currentCollation());
         return Value::null(SqlType::nvarchar(128, currentCollation()));
     }
+    if (n == "SUSER_SNAME" && !e.args.empty()) {
+        Value v = arg(0);
+        auto login = v.isNull() ? std::nullopt : loginOfSid(server(), v.asString());
+        return login ? Value::string(*login, TypeKind::NVarChar, currentCollation()) : Value::null(SqlType::nvarchar(128, currentCollation()));
+    }
+    if (n == "USER_ID") {
+        if (e.args.empty()) return Value::integer(1, TypeKind::SmallInt);
+        Value v = arg(0);
+        auto id = v.isNull() ? std::nullopt : userId(currentDatabase(), text(v));
+        return id ? Value::integer(*id, TypeKind::SmallInt) : Value::null(SqlType::of(TypeKind::SmallInt));
+    }
     if (n == "SUSER_SNAME" || n == "SUSER_NAME" || n == "USER_NAME" || n == "CURRENT_USER" || n == "SYSTEM_USER")
         return Value::string(n == "USER_NAME" ? "dbo" : m_session.user(), TypeKind::NVarChar, currentCollation());
     if (n == "HOST_NAME" || n == "APP_NAME") return Value::string("", TypeKind::NVarChar, currentCollation());
@@ -690,7 +701,7 @@ ExprType Executor::functionType(const ast::Expr& e, const Scope& scope)
     if (n == "DB_NAME" || n == "OBJECT_NAME" || n == "SERVERPROPERTY" || n == "DATABASEPROPERTYEX" || n == "SUSER_SNAME" || n == "SUSER_NAME" ||
         n == "USER_NAME" || n == "HOST_NAME" || n == "APP_NAME" || n == "CURRENT_USER" || n == "SYSTEM_USER")
         return {SqlType::nvarchar(128, coll), true};
-    if (n == "DB_ID") return {SqlType::of(TypeKind::SmallInt), true};
+    if (n == "DB_ID" || n == "USER_ID") return {SqlType::of(TypeKind::SmallInt), true};
     if (n == "SCHEMA_ID" || n == "APPLOCK_MODE") {
         if (server().is2000()) throw SqlError(195, "'" + n + "' is not a recognized built-in function name.", 15, 10);
         if (n == "APPLOCK_MODE") return {SqlType::nvarchar(32, coll), false};

@@ -357,6 +357,12 @@ const std::map<std::string, Procedure>& procedures()
                            [](Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>& p) {
                                ex.setReturnStatus(ex.getAppLock(a, p));
                            }}},
+        {"sp_grantdbaccess", {{"@loginame", "@name_in_db"}, 1,
+                              [](Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>&) {
+                                  ex.setReturnStatus(ex.grantDbAccess(a));
+                              }}},
+        {"sp_addrole", {{"@rolename", "@ownername"}, 1,
+                        [](Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>&) { ex.setReturnStatus(ex.addRole(a)); }}},
         {"sp_releaseapplock", {{"@Resource", "@LockOwner", "@DbPrincipal"}, 1,
                                [](Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>& p) {
                                    ex.setReturnStatus(ex.releaseAppLock(a, p));

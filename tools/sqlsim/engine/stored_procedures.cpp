@@ -41,7 +41,7 @@ void Executor::runCreateProcedure(const ast::CreateProcedureStatement& st)
     Database& db = currentDatabase();
     checkWritable(db);
     std::string schema = schemaOf(st.procedure);
-    if (server().majorVersion() >= 9 && !db.hasSchema(schema)) throw missingSchema(schema);
+    checkOwner(db, schema);
     const std::string& name = st.procedure.object.text;
     StoredProcedure* existing = db.findProcedure(schema, name);
     if (st.alter && !existing) throw errors::invalidObject(name);

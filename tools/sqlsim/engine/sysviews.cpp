@@ -14,6 +14,7 @@ std::optional<Relation> Executor::systemView(Database& db, const std::string& sc
 {
     if (auto keys = keyView(db, schema, name, filter)) return keys;
     if (auto definitions = definitionView(db, schema, name)) return definitions;
+    if (auto users = userView(db, schema, name)) return users;
     CollationId c = db.collation;
     bool is2000 = server().is2000();
     auto named = [&](const char* s, const char* n) { return equalStrings(schema, s, c) && equalStrings(name, n, c); };
