@@ -284,6 +284,7 @@ private:
     // that a name the statement misspells is refused even when no row is
     // tested.
     bool compileBatch(const std::vector<ast::StatementPtr>& statements);
+    void compileBody(const std::vector<ast::StatementPtr>& body);
     void compileStatement(const ast::Statement& st);
     void bindColumns(const ast::Expr& e, const Scope& scope);
     void bindSelect(const ast::SelectStmt& sel, const Relation& src, const Scope* outer);
