@@ -89,6 +89,9 @@ public:
 
     // Parses and runs a batch. Errors are sent to the sink; returns false when one occurred.
     bool runBatch(const std::string& text);
+    // Binds the names of a procedure's body or a dynamic batch before it runs
+    // (compile.cpp); throws the refusal when one does not bind.
+    void compileBody(const std::vector<ast::StatementPtr>& body);
     // The rows of a bulk load message go into the table the session's last
     // INSERT BULK named, as one statement.
     void runBulkLoad(const BulkLoadData& data);
@@ -284,7 +287,6 @@ private:
     // that a name the statement misspells is refused even when no row is
     // tested.
     bool compileBatch(const std::vector<ast::StatementPtr>& statements);
-    void compileBody(const std::vector<ast::StatementPtr>& body);
     void compileStatement(const ast::Statement& st);
     void bindColumns(const ast::Expr& e, const Scope& scope);
     void bindSelect(const ast::SelectStmt& sel, const Relation& src, const Scope* outer);
