@@ -75,6 +75,29 @@ TEST_P(ExecuteSql, AnErrorInsideKeepsItsNumberAndLine)
     EXPECT_TRUE(run.step(2)["ok"]);
 }
 
+// The statement text is compiled whole before it runs, as a batch is: a
+// column missing from a table that exists stops it before its first
+// statement; so does EXEC of a string.
+TEST_P(ExecuteSql, AnUnboundColumnStopsTheTextBeforeItRuns)
+{
+    auto script = tedious();
+    script.batch("CREATE TABLE Cuentas (Codigo int NOT NULL)")
+        .exec("INSERT INTO Cuentas (Codigo) VALUES (@n)\nSELECT Sobra FROM Cuentas", {{"n", "Int", 1}})
+        .batch("EXEC ('INSERT INTO Cuentas (Codigo) VALUES (2) DELETE FROM Cuentas WHERE Sobra = 1')")
+        .batch("SELECT COUNT(*) FROM Cuentas");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 5u) << run.diagnostic();
+    for (size_t i : {2, 3}) {
+        const auto& step = run.step(i);
+        EXPECT_FALSE(step["ok"]);
+        ASSERT_EQ(step["errors"].size(), 1u) << step.dump();
+        EXPECT_EQ(step["errors"][0]["number"], 207);
+        EXPECT_EQ(step["errors"][0]["message"], "Invalid column name 'Sobra'.");
+    }
+    EXPECT_EQ(run.step(2)["errors"][0]["lineNumber"], 2);
+    EXPECT_EQ(run.step(4)["results"][0]["rows"], nlohmann::json::parse("[[0]]"));
+}
+
 TEST_P(ExecuteSql, FreeTdsPositionalCallIsBound)
 {
     auto c = odbc();

@@ -108,6 +108,37 @@ TEST_P(Procedures, AnErrorInsideNamesTheProcedureAndItsLine)
     EXPECT_TRUE(run.step(3)["ok"]);
 }
 
+// The body is compiled when the procedure is made and again when it is
+// called: a column missing from a table that exists refuses the CREATE, and a
+// column dropped since stops the call before its first statement ran.
+TEST_P(Procedures, AColumnTheBodyCannotBindRefusesTheCreateAndTheCall)
+{
+    auto script = tedious();
+    script.batch("CREATE TABLE Cuentas (Codigo int NOT NULL, Saldo int NULL)")
+        .batch("CREATE PROCEDURE Mala AS\nINSERT INTO Cuentas (Codigo) VALUES (1)\nUPDATE Cuentas SET Sobra = 1")
+        .batch("CREATE PROCEDURE Buena AS\nINSERT INTO Cuentas (Codigo) VALUES (2)\nUPDATE Cuentas SET Saldo = 5")
+        .batch("CREATE PROCEDURE Diferida AS\nUPDATE Futura SET Nada = 1")
+        .batch("ALTER TABLE Cuentas DROP COLUMN Saldo")
+        .proc("Buena")
+        .batch("SELECT COUNT(*) FROM Cuentas")
+        .batch("EXEC Mala");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 9u) << run.diagnostic();
+    const auto& create = run.step(2);
+    ASSERT_FALSE(create["errors"].empty()) << create.dump();
+    EXPECT_EQ(create["errors"][0]["number"], 207);
+    EXPECT_EQ(create["errors"][0]["message"], "Invalid column name 'Sobra'.");
+    for (size_t i : {3, 4, 5}) EXPECT_TRUE(run.step(i)["ok"]) << run.step(i).dump();
+    const auto& call = run.step(6);
+    ASSERT_FALSE(call["errors"].empty()) << call.dump();
+    EXPECT_EQ(call["errors"][0]["number"], 207);
+    EXPECT_EQ(call["errors"][0]["message"], "Invalid column name 'Saldo'.");
+    EXPECT_EQ(call["errors"][0]["procName"], "Buena");
+    EXPECT_EQ(call["errors"][0]["lineNumber"], 3);
+    EXPECT_EQ(run.step(7)["results"][0]["rows"], nlohmann::json::parse("[[0]]"));
+    EXPECT_EQ(run.step(8)["errors"][0]["number"], 2812);
+}
+
 TEST_P(Procedures, WrongCallsAreRefusedInEachReleasesWords)
 {
     auto script = withProcedure();

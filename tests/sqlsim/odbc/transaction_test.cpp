@@ -230,6 +230,20 @@ TEST_F(Transactions, AStatementCancelledByTheClientTimeOutIsRolledBack)
     EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM Copia"), "1");
 }
 
+// Compiling a batch takes no lock on the rows: a column missing from a
+// table another session is writing is refused at once, without waiting.
+TEST_F(Transactions, AnUnboundColumnOfALockedTableIsRefusedWithoutWaiting)
+{
+    auto writer = till();
+    auto reader = till();
+    ASSERT_TRUE(writer.exec("BEGIN TRAN INSERT INTO Copia VALUES (1, 'sin confirmar')").ok);
+    auto refused = reader.exec("SET LOCK_TIMEOUT 100 SELECT NoExiste FROM Copia");
+    EXPECT_EQ(errorText(refused, 207), "Invalid column name 'NoExiste'.");
+    EXPECT_EQ(errorText(reader.exec("SET LOCK_TIMEOUT 100 SELECT COUNT(*) FROM Copia"), 1222),
+              "Lock request time out period exceeded.");
+    ASSERT_TRUE(writer.exec("ROLLBACK").ok);
+}
+
 TEST_F(Transactions, ASecondSessionWaitsForTheTablesAnOpenTransactionWrote)
 {
     auto writer = till();

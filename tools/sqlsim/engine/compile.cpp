@@ -53,6 +53,36 @@ bool Executor::compileBatch(const std::vector<ast::StatementPtr>& statements)
     return true;
 }
 
+// A procedure's body is compiled when it is created and again when it is
+// run, under the same rules: CREATE or ALTER PROCEDURE fails when a statement
+// of the body names a column missing from a table that exists, and so does
+// the call, before any of the body ran, when a table changed since.
+void Executor::compileBody(const std::vector<ast::StatementPtr>& body)
+{
+    const int line = m_statementLine;
+    for (const auto& st : body) {
+        try {
+            CompilingFlag flag(m_compiling);
+            compileStatement(*st);
+        } catch (const SqlError& e) {
+            if (isBindingError(e.number())) {
+                SqlError refusal = e;
+                refusal.msg.line = m_statementLine;
+                m_statementLine = line;
+                m_columnCache.clear();
+                m_subqueryCache.clear();
+                m_catalogFilter.reset();
+                throw refusal;
+            }
+        } catch (const CompileDeferred&) {
+        }
+    }
+    m_statementLine = line;
+    m_columnCache.clear();
+    m_subqueryCache.clear();
+    m_catalogFilter.reset();
+}
+
 void Executor::compileStatement(const ast::Statement& st)
 {
     using K = ast::StmtKind;

@@ -95,6 +95,9 @@ public:
 
     // Parses and runs a batch. Errors are sent to the sink; returns false when one occurred.
     bool runBatch(const std::string& text);
+    // Binds the names of a procedure's body or a dynamic batch before it runs
+    // (compile.cpp); throws the refusal when one does not bind.
+    void compileBody(const std::vector<ast::StatementPtr>& body);
     // The rows of a bulk load message go into the table the session's last
     // INSERT BULK named, as one statement.
     void runBulkLoad(const BulkLoadData& data);

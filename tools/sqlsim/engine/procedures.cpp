@@ -243,6 +243,7 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
         }
         call.statementFailed = true;
         auto statements = ast::parseBatch(textOf(a[0]), ex.currentCollation(), ex.dialect());
+        ex.compileBody(statements);
         Executor::IdentityScope identityScope(ex);
         Executor::TempTableScope tempTables(ex);
         int tranCount = s.tranCount;
@@ -379,6 +380,7 @@ void Executor::runExec(const ast::ExecStatement& st)
         Scope empty;
         Value v = eval(*st.dynamicSql, empty);
         auto inner = ast::parseBatch(v.isNull() ? "" : textOf(v), currentCollation(), dialect());
+        compileBody(inner);
         IdentityScope identityScope(*this);
         TempTableScope tempTables(*this);
         try {

@@ -148,7 +148,7 @@ Relation Executor::readNamed(const ast::ObjectName& name, const std::string& ali
     }
     Table* t = db.find(schema, storedName(name));
     if (!t) throw errors::invalidObject(writtenName(name));
-    if (!m_compiling) touch(db, *t, false);
+    touch(db, *t, false);
     if (!t->isView) return tableRelation(db, *t, alias, !m_compiling);
 
     // Names inside a view resolve in the view's database.

@@ -47,6 +47,7 @@ void Executor::runCreateProcedure(const ast::CreateProcedureStatement& st)
     if (st.alter && !existing) throw errors::invalidObject(name);
     if (!st.alter && (existing || db.find(schema, name)))
         throw SqlError(2714, "There is already an object named '" + name + "' in the database.", 16, 3);
+    compileBody(st.body);
     undo().proceduresChanged(db);
     auto definition = std::make_shared<ast::CreateProcedureStatement>(st);
     if (existing) {
@@ -180,6 +181,12 @@ Executor::ProcedureOutcome Executor::runStoredProcedure(const StoredProcedure& p
     IdentityScope identityScope(*this);
     TempTableScope tempTables(*this);
     try {
+        try {
+            compileBody(def->body);
+        } catch (SqlError& e) {
+            e.msg.procName = name;
+            throw;
+        }
         for (const auto& st : def->body) {
             m_statementLine = st->line;
             try {

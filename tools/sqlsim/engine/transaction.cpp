@@ -84,6 +84,7 @@ void Executor::checkCancel()
 
 void Executor::touch(Database& db, const Table& table, bool write)
 {
+    if (m_compiling) return;  // binding names reads no row
     VirtualServer* srv = &server();
     const Session* holder = srv->lockHolder(&table);
     if (holder && holder != &m_session)
