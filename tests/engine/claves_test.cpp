@@ -235,28 +235,14 @@ TEST_P(Claves, AStopDuringTheKeyStepsLosesNoRowAndLeavesTheKeyOn)
         ASSERT_EQ(padre(), kPadreDestino);
         ASSERT_EQ(hijo(), hijoDestino);
         events = {};
-        auto cancelacion = std::make_shared<platform::db::Cancelacion>();
-        platform::db::Cancelacion::instalarEnHilo(cancelacion);
         const size_t antes = f.journal("TPV02").size();
         f.sim->server("TPV02").addDelay(std::string("^") + caso.paso + "$", std::chrono::milliseconds(400));
-        // Stopped once the statement has reached the server, while its answer waits.
-        std::thread parar([&] {
-            for (int i = 0; i < 500; ++i) {
-                const auto j = f.journal("TPV02");
-                if (std::find(j.begin() + std::ptrdiff_t(std::min(antes, j.size())), j.end(), caso.paso) != j.end()) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            cancelacion->cancelar();
-        });
         auto e = engine("TPV01", "TPV02");
-        e->setCancelacion(cancelacion);
-        try {
-            e->Importar();
-        } catch (const platform::Error&) {
-        }
-        parar.join();
-        platform::db::Cancelacion::instalarEnHilo(nullptr);
-        f.sim->server("TPV02").clearDelays();
+        // Stopped once the statement has reached the server, while its answer waits.
+        importarCancelando(*e, "TPV02", [&] {
+            const auto j = f.journal("TPV02");
+            return std::find(j.begin() + std::ptrdiff_t(std::min(antes, j.size())), j.end(), caso.paso) != j.end();
+        });
         const auto journal = f.journal("TPV02");
         const std::vector<std::string> deLaPasada(journal.begin() + std::ptrdiff_t(antes), journal.end());
         EXPECT_EQ(std::count(deLaPasada.begin(), deLaPasada.end(), std::string(caso.paso)), 1);
