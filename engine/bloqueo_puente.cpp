@@ -76,7 +76,8 @@ std::unique_ptr<BloqueoPuente> clsDBVexaMODA::BloquearPuente(const QString& serv
             cerrar.c.reset();
             return std::make_unique<BloqueoPuente>(conexion, puente);
         }
-        if (codigo != -1)
+        // A deadlock victim (-3) was not granted, as a time-out: asked again until the limit.
+        if (codigo != -1 && codigo != -3)
             throw platform::Error(platform::errors::kTimeout,
                                   QStringLiteral("No se pudo reservar la base de datos puente ") + servidor + QStringLiteral(".") +
                                       puente + QStringLiteral(" (sp_getapplock devolvió ") + QString::number(codigo) +

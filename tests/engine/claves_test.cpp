@@ -200,6 +200,61 @@ TEST_P(Claves, AStopBeforeTheCommitKeepsTheRowsAndTheKey)
     for (const auto& lote : f.journal("TPV02")) EXPECT_EQ(lote.find("COMMIT TRAN"), std::string::npos) << lote;
 }
 
+namespace {
+
+// What a run leaves when Cancelar is pressed while one of its foreign-key
+// statements is on its way: the statement matching `paso` answers late.
+struct CancelEnClaves {
+    const char* paso;  // the statement, as the journal holds it
+    std::vector<Row> padre, hijo;
+    size_t vaciadas;   // the engine's DELETEs of Padre
+};
+
+} // namespace
+
+// A stop asked while the keys are being switched off, or on again: no table
+// loses a row, the key ends on and checked, and no transaction stays open.
+TEST_P(Claves, AStopDuringTheKeyStepsLosesNoRowAndLeavesTheKeyOn)
+{
+    const std::vector<Row> hijoDestino{{"7", "10"}}, hijoOrigen{{"1", "1"}, {"2", "3"}};
+    const CancelEnClaves casos[] = {
+        // Stopped before any table: both keep their rows.
+        {"ALTER TABLE VexaDis_TPV.dbo.Hijo NOCHECK CONSTRAINT FK_Hijo_Padre", kPadreDestino, hijoDestino, 0},
+        // Stopped after the last table: both hold the source's rows.
+        {"ALTER TABLE VexaDis_TPV.dbo.Hijo WITH CHECK CHECK CONSTRAINT FK_Hijo_Padre", kPadreOrigen, hijoOrigen, 1}};
+    for (const CancelEnClaves& caso : casos) {
+        SCOPED_TRACE(caso.paso);
+        // Each case starts from the target's own rows.
+        query("TPV02", "VexaDis_TPV",
+              "ALTER TABLE Hijo NOCHECK CONSTRAINT FK_Hijo_Padre DELETE FROM Hijo DELETE FROM Padre "
+              "SET IDENTITY_INSERT Padre ON "
+              "INSERT INTO Padre (Id, Nombre) VALUES (1, 'a') INSERT INTO Padre (Id, Nombre) VALUES (2, 'b') "
+              "INSERT INTO Padre (Id, Nombre) VALUES (4, 'd') INSERT INTO Padre (Id, Nombre) VALUES (10, 'j') "
+              "SET IDENTITY_INSERT Padre OFF INSERT INTO Hijo VALUES (7, 10) "
+              "ALTER TABLE Hijo WITH CHECK CHECK CONSTRAINT FK_Hijo_Padre");
+        ASSERT_EQ(padre(), kPadreDestino);
+        ASSERT_EQ(hijo(), hijoDestino);
+        events = {};
+        const size_t antes = f.journal("TPV02").size();
+        f.sim->server("TPV02").addDelay(std::string("^") + caso.paso + "$", std::chrono::milliseconds(400));
+        auto e = engine("TPV01", "TPV02");
+        // Stopped once the statement has reached the server, while its answer waits.
+        importarCancelando(*e, "TPV02", [&] {
+            const auto j = f.journal("TPV02");
+            return std::find(j.begin() + std::ptrdiff_t(std::min(antes, j.size())), j.end(), caso.paso) != j.end();
+        });
+        const auto journal = f.journal("TPV02");
+        const std::vector<std::string> deLaPasada(journal.begin() + std::ptrdiff_t(antes), journal.end());
+        EXPECT_EQ(std::count(deLaPasada.begin(), deLaPasada.end(), std::string(caso.paso)), 1);
+        EXPECT_EQ(enviadas(deLaPasada, "DELETE FROM VexaDis_TPV.dbo.Padre"), caso.vaciadas);
+        EXPECT_EQ(padre(), caso.padre);
+        EXPECT_EQ(hijo(), caso.hijo);
+        EXPECT_EQ(clave(), (std::vector<Row>{{"0", "0"}}));
+        EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT @@TRANCOUNT"), (std::vector<Row>{{"0"}}));
+        for (const auto& [tabla, error] : events.errors) ADD_FAILURE() << tabla << ": " << error;
+    }
+}
+
 TEST_P(Claves, AnEmptySourceTableLeavesTheNextIdentityAtTheSeed)
 {
     query("TPV01", "VexaDis_TPV", "DELETE FROM Hijo DELETE FROM Padre");

@@ -4,6 +4,7 @@
 // message boxes in places the test owns.
 
 #include "engine/clsdbvexamoda.h"
+#include "platform/db/cancelacion.h"
 #include "platform/empresa/settings.h"
 #include "platform/sistema/sistema.h"
 #include "platform/ui/ui.h"
@@ -11,14 +12,18 @@
 #include "support/relojes.h"
 #include "support/sim_fixture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -98,6 +103,31 @@ protected:
         // The test's own connection is not the engine's business.
         m_seen[server] = f.journal(server).size();
         return r.rows;
+    }
+
+    // Runs the import and presses Cancelar once `llegada` says the statement
+    // the test waits for reached the server (20 s at most), `despues` later.
+    // The delays of `server` are cleared afterwards.
+    void importarCancelando(clsDBVexaMODA& e, const std::string& server, const std::function<bool()>& llegada,
+                            std::chrono::milliseconds despues = std::chrono::milliseconds(0))
+    {
+        auto cancelacion = std::make_shared<platform::db::Cancelacion>();
+        platform::db::Cancelacion::instalarEnHilo(cancelacion);
+        e.setCancelacion(cancelacion);
+        std::thread parar([&] {
+            QDeadlineTimer plazo(20000);
+            while (!llegada() && !plazo.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(despues);
+            cancelacion->cancelar();
+        });
+        try {
+            e.Importar();
+        } catch (const platform::Error&) {
+            // The run ends as stopped.
+        }
+        parar.join();
+        platform::db::Cancelacion::instalarEnHilo(nullptr);
+        f.sim->server(server).clearDelays();
     }
 
     testsupport::SimFixture f;

@@ -140,25 +140,9 @@ TEST_P(ParadaEnRefresco, whatIsSaidOfTheTableIsWhatItHolds)
     const Parada& p = GetParam();
     EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT COUNT(*) FROM Familias"), (std::vector<Row>{{"1"}}));
     f.sim->server("TPV02").addDelay(p.retenida, std::chrono::milliseconds(1500));
-    auto cancelacion = std::make_shared<platform::db::Cancelacion>();
-    platform::db::Cancelacion::instalarEnHilo(cancelacion);
     auto e = engine("TPV01", "TPV02");
-    e->setCancelacion(cancelacion);
-    std::thread parar([&] {
-        QDeadlineTimer plazo(20000);
-        const std::string parte = std::string(p.retenida).substr(p.retenida[0] == '^' ? 1 : 0, 12);
-        while (!recibida(parte) && !plazo.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        cancelacion->cancelar();
-    });
-    try {
-        e->Importar();
-    } catch (const platform::Error&) {
-        // The run ends as stopped.
-    }
-    parar.join();
-    platform::db::Cancelacion::instalarEnHilo(nullptr);
-    f.sim->server("TPV02").clearDelays();
+    const std::string parte = std::string(p.retenida).substr(p.retenida[0] == '^' ? 1 : 0, 12);
+    importarCancelando(*e, "TPV02", [&] { return recibida(parte); }, std::chrono::milliseconds(150));
 
     if (p.refrescada) {
         EXPECT_TRUE(events.errors.empty()) << events.errors[0].second;

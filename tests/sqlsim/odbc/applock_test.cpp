@@ -101,6 +101,29 @@ TEST_P(AppLocks, AWaitingRequestIsGrantedWhenTheHolderLetsGo)
     EXPECT_EQ(espera.get(), "1");
 }
 
+// Each session holds one lock and asks for the other's: the request that
+// closes the circle answers -3 (a deadlock victim), not a time-out (-1); the victim keeps what it held, and the other
+// request is granted once the victim lets go.
+TEST_P(AppLocks, TwoRequestsThatWaitOnEachOtherMakeOneADeadlockVictim)
+{
+    const std::string otra = "@Resource = N'Otra', @LockMode = 'Exclusive', @LockOwner = 'Session'";
+    auto a = sesion(), b = sesion();
+    ASSERT_EQ(codigo(a, pedir(kExclusiva)), "0");
+    ASSERT_EQ(codigo(b, pedir(otra)), "0");
+    auto espera = std::async(std::launch::async, [&] { return codigo(b, pedir(kExclusiva + ", @LockTimeout = 20000")); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(espera.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    EXPECT_EQ(codigo(a, pedir(otra + ", @LockTimeout = 20000")), "-3");
+    EXPECT_EQ(espera.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    EXPECT_EQ(codigo(a, soltar("@Resource = N'TPV_Brige', @LockOwner = 'Session'")), "0");
+    EXPECT_EQ(espera.get(), "1");
+    // The victim was not granted what it asked for: it holds nothing now.
+    auto c = sesion();
+    EXPECT_EQ(codigo(c, pedir(otra + ", @LockTimeout = 0")), "-1");
+    EXPECT_EQ(codigo(b, soltar("@Resource = N'Otra', @LockOwner = 'Session'")), "0");
+    EXPECT_EQ(codigo(c, pedir(otra + ", @LockTimeout = 0")), "0");
+}
+
 TEST_P(AppLocks, TheSessionsLockTimeOutIsTheDefault)
 {
     auto a = sesion(), b = sesion();

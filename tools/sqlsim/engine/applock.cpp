@@ -10,6 +10,7 @@
 #include "session.h"
 #include "../core/text.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -75,6 +76,32 @@ std::string resourceOf(const Value& v)
     return utf8Length(resource) > 255 ? utf8Substr(resource, 0, 255) : resource;
 }
 
+// The sessions that hold a lock on what `wait` asks for, in a mode it cannot share.
+std::vector<const Session*> blockersOf(const VirtualServer& srv, const Session* waiter, const Session::AppLockWait& wait)
+{
+    std::vector<const Session*> out;
+    for (const auto& l : const_cast<VirtualServer&>(srv).appLocks())
+        if (l.dbid == wait.dbid && l.resource == wait.resource && iequalsAscii(l.principal, wait.principal) &&
+            l.session != waiter && (l.modes & ~compatibleWith(Mode(wait.mode))) != 0)
+            out.push_back(l.session);
+    return out;
+}
+
+// Whether the sessions that block `me` wait, one through another, for a lock `me` holds.
+bool waitsOnItself(const VirtualServer& srv, const Session* me)
+{
+    std::vector<const Session*> seen, next = blockersOf(srv, me, *me->appLockWait);
+    while (!next.empty()) {
+        const Session* s = next.back();
+        next.pop_back();
+        if (s == me) return true;
+        if (std::find(seen.begin(), seen.end(), s) != seen.end() || !s->appLockWait) continue;
+        seen.push_back(s);
+        for (const Session* b : blockersOf(srv, s, *s->appLockWait)) next.push_back(b);
+    }
+    return false;
+}
+
 } // namespace
 
 int32_t Executor::getAppLock(const std::vector<Value>& a, const std::vector<RpcParam>& params)
@@ -128,7 +155,15 @@ int32_t Executor::getAppLock(const std::vector<Value>& a, const std::vector<RpcP
         if (timeout == 0 || EngineGuard::depth() != 1) return -1;
         std::recursive_mutex& engine = srv.directory()->engineLock();
         const auto start = std::chrono::steady_clock::now();
+        m_session.appLockWait = Session::AppLockWait{dbid, principal, resource, unsigned(*mode)};
+        struct StopWaiting {
+            Session& s;
+            ~StopWaiting() { s.appLockWait.reset(); }
+        } stopWaiting{m_session};
         while (blocked()) {
+            // Two requests that wait on each other: the one that finds the
+            // cycle is the victim, and is not granted; what it holds stays.
+            if (waitsOnItself(srv, &m_session)) return -3;
             if (timeout > 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeout)) return -1;
             if (m_sink.cancelRequested()) throw Cancelled{};
             engine.unlock();

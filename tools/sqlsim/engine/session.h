@@ -67,6 +67,13 @@ public:
     std::atomic<bool> leaving{false};
     bool madeTempTables = false;
     bool tookAppLocks = false;  // a lock owned by the session, released when it goes
+    // The application lock the session waits for, if any (guarded by the engine lock).
+    struct AppLockWait {
+        int16_t dbid;
+        std::string principal, resource;
+        unsigned mode;
+    };
+    std::optional<AppLockWait> appLockWait;
     // The name a local temporary table "#x" of this session has in tempdb.
     std::string tempName(const std::string& name) const;
     bool isOwnTempName(const std::string& stored) const;
