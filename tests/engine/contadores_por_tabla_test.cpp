@@ -1,7 +1,7 @@
 // Each counter table is recovered on its own: a missing one is created with
 // the source's definition before its own rows, one that fails leaves the
-// others to go on, and the lines say how each was left. The clock is fixed
-// and every date of the central server is written out.
+// others to go on, and the lines say how each was left. Both clocks are
+// fixed and every date of the central server is written out.
 
 #include "engine_fixture.h"
 
@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        platform::sistema::setClock(QDateTime(QDate(2026, 7, 1), QTime(10, 0)));
+        relojes.poner(QDateTime(QDate(2026, 7, 1), QTime(10, 0)));
         auto& central = f.add(testsupport::serverSetup("CENTRAL", testsupport::kVersion2019, {"CREATE DATABASE VexaDis"}));
         central.runScript(testsupport::demoFile("contadores_central.sql"), "sa", "VexaDis");
         central.runScript(kCentral, "sa", "VexaDis");
@@ -37,11 +37,6 @@ protected:
         e = engine("TPV01", "TPV02");
         e->setEsVexaMODA(false);
         e->setBaseDatosCentral(QStringLiteral("VexaDis"));
-    }
-    void TearDown() override
-    {
-        platform::sistema::setClock(std::nullopt);
-        EngineFixture::TearDown();
     }
     std::vector<Row> till(const std::string& sql) { return query("TPV02", "VexaDis_TPV", sql); }
 
@@ -92,7 +87,7 @@ TEST_F(ContadoresPorTabla, ARefusedCounterTableLeavesTheOthersRecoveredAndIsName
 
 TEST_F(ContadoresPorTabla, NoTicketOfTheYearIsNoFailure)
 {
-    platform::sistema::setClock(QDateTime(QDate(2027, 2, 1), QTime(10, 0)));
+    relojes.poner(QDateTime(QDate(2027, 2, 1), QTime(10, 0)));
     EXPECT_TRUE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
     EXPECT_TRUE(events.errors.empty());
     EXPECT_EQ(e->LineasContadores(), (QStringList{QStringLiteral("Contadores sin datos en el servidor: TPV_Contador_Ticket_Caja"),

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using testsupport::demoPassword;
@@ -48,7 +50,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         // The demo's rows are dated from its servers' clock: both clocks are held at one moment.
         sim = sqlsim::Simulator::fromConfigFile(testsupport::demoConfig(), testsupport::relojServidor(testsupport::momentoPrueba()));
-        platform::sistema::setClock(testsupport::momentoPrueba());
+        relojes.emplace(*sim);
         QFile conf(dir.filePath(QStringLiteral("freetds.conf")));
         ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
         for (const auto& name : sim->names())
@@ -74,7 +76,7 @@ protected:
         platform::ui::install(nullptr);
         platform::empresa::settings::useFolder(std::nullopt);
         ventanas::setCarpetaEjecuciones(std::nullopt);
-        platform::sistema::setClock(std::nullopt);
+        relojes.reset();
         modPrincipal::bEsVexaMODA = false;
     }
 
@@ -107,6 +109,7 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<sqlsim::Simulator> sim;
+    std::optional<testsupport::RelojesFijos> relojes;  // made once sim is
     platform::ui::ScriptedUserInterface ui;
     std::shared_ptr<platform::db::Connection> central;
     std::unique_ptr<frmActualizarCaja> ventana;
