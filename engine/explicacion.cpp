@@ -1,5 +1,7 @@
 #include "explicacion.h"
 
+#include "platform/db/cancelacion.h"
+
 #include <QRegularExpression>
 
 namespace motor {
@@ -11,7 +13,7 @@ QString conExplicacion(const platform::Error& e, const QString& servidor)
     static const QRegularExpression etiqueta(QStringLiteral("^\\[[A-Za-z]+\\] "));
     if (etiqueta.match(texto).hasMatch()) return texto;
     // A statement the run stopped: the layer's own words say so.
-    if (texto.startsWith(QStringLiteral("Operación cancelada"))) return texto;
+    if (texto == platform::db::textoSentenciaCancelada()) return texto;
     const QString con = servidor.isEmpty() ? QStringLiteral("el servidor") : servidor;
     // SQL Server's 18456 and the drivers' texts around it.
     if (texto.contains(QStringLiteral("Login failed"), Qt::CaseInsensitive))

@@ -3,10 +3,16 @@
 // Stopping a worker thread's statements from another thread. A run creates
 // one token, installs it on its worker and hands it to whoever may stop it.
 
+#include <QString>
+
 #include <memory>
 #include <mutex>
 
 namespace platform::db {
+
+// The description of a statement the run stopped: the layer's own words, as
+// the driver's are English.
+inline QString textoSentenciaCancelada() { return QStringLiteral("Operación cancelada."); }
 
 class Cancelacion {
 public:

@@ -1,5 +1,6 @@
 #include "odbc_diagnostics.h"
 
+#include "cancelacion.h"
 #include "odbc_text.h"
 
 #include <algorithm>
@@ -107,10 +108,10 @@ Error statementError(const std::vector<DiagRecord>& diags)
     for (const DiagRecord& d : diags)
         if (isTimeout(d))
             return Error(errors::kTimeout, QStringLiteral("Timeout expired"));
-    // A statement the run stopped (SQLCancel): the driver's own words are English.
+    // A statement the run stopped (SQLCancel).
     for (const DiagRecord& d : diags)
         if (d.sqlState == QLatin1String("HY008"))
-            return Error(errors::kCommandFailed, QStringLiteral("Operación cancelada."));
+            return Error(errors::kCommandFailed, textoSentenciaCancelada());
     for (const DiagRecord& d : diags)
         if (!isInformational(d) && isServerMessage(d))
             return Error(errors::kCommandFailed, d.message, d.nativeError);
