@@ -174,8 +174,10 @@ private:
 
     // A table the run creates on the target: from the source's definition, or,
     // when that cannot be read or its CREATE fails, by `copiaEstructura` (none
-    // when empty). True when it was created from the definition.
-    bool CrearComoOrigen(const QString& tabla, const QString& copiaEstructura, QString& ultimoSQL);
+    // when empty). True when it was created from the definition. The source's
+    // definitions are those of its dbo tables: one of another schema (deDbo
+    // false) gets the structure copy.
+    bool CrearComoOrigen(const QString& tabla, const QString& copiaEstructura, QString& ultimoSQL, bool deDbo = true);
     const DefinicionOrigen* Definiciones();  // read once per source, at the first table created
     bool ExisteEnDestino(const QString& tabla);
     // The source's foreign keys from each table the loop created to a table of the loop.

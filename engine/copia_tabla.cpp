@@ -86,14 +86,8 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
             const QString copiaEstructura = QStringLiteral("SELECT * INTO [%1].%5.[%2] FROM [%3].%4.%5.[%2] WHERE 1=2")
                                                 .arg(corchetes(ruta().dbDestino), corchetes(strTabla), corchetes(ruta().srvOrigen),
                                                      suelto(ruta().dbOrigen), dueno);
-            // The source's definitions are those of its dbo tables; one of another schema gets the structure copy.
-            if (esquema.isEmpty() || esquema.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0) {
-                CrearComoOrigen(strTabla, copiaEstructura, ultimoSQL);
-            } else {
-                ultimoSQL = copiaEstructura;
-                Ejecutar(copiaEstructura);
-                mSinDefinicion << strTabla;
-            }
+            CrearComoOrigen(strTabla, copiaEstructura, ultimoSQL,
+                            esquema.isEmpty() || esquema.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0);
             // The new table's columns, unless they must be matched with the central server's.
             if (catalogo && !bDesdeCentral) {
                 QList<CatalogoDestino::Columna> nuevas;

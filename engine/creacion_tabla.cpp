@@ -41,9 +41,9 @@ bool clsDBVexaMODA::ExisteEnDestino(const QString& tabla)
     return existe;
 }
 
-bool clsDBVexaMODA::CrearComoOrigen(const QString& tabla, const QString& copiaEstructura, QString& ultimoSQL)
+bool clsDBVexaMODA::CrearComoOrigen(const QString& tabla, const QString& copiaEstructura, QString& ultimoSQL, bool deDbo)
 {
-    const DefinicionOrigen* definiciones = Definiciones();
+    const DefinicionOrigen* definiciones = deDbo ? Definiciones() : nullptr;
     const DefinicionOrigen::Tabla* definicion = definiciones ? definiciones->tabla(tabla) : nullptr;
     if (definicion) {
         const QString destino = tablaDestino(tabla);
