@@ -250,7 +250,7 @@ private:
     void LeerContadoresPresentes();
     bool ContadorPresente(const QString& tabla) const { return mContadoresPresentes.contains(tabla, Qt::CaseInsensitive); }
     // identidad names the target when the insertion fills an identity column.
-    int32_t ReemplazarContador(const QString& lectura, const QString& vaciado, const QString& insercion,
+    int32_t ReemplazarFilas(const QString& lectura, const QString& vaciado, const QString& insercion,
                                const QString& identidad = QString());
     struct ResultadoContador {
         QString tabla;

@@ -129,7 +129,7 @@ bool clsDBVexaMODA::VerificarContadoresTicket(const QString& ServerName, int16_t
 // and `insercion` puts the new ones in. XACT_ABORT ends the batch at the first
 // error and rolls the transaction back, so the till keeps its rows. The
 // count the batch answers is its last, the insertion's: the rows the server had.
-int32_t clsDBVexaMODA::ReemplazarContador(const QString& lectura, const QString& vaciado, const QString& insercion,
+int32_t clsDBVexaMODA::ReemplazarFilas(const QString& lectura, const QString& vaciado, const QString& insercion,
                                           const QString& identidad)
 {
     // A stop is honoured between counter tables, never inside one's batch.
@@ -169,7 +169,7 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
     // before, so that running it again adds nothing.
     RecuperarContador(QStringLiteral("TPV_Contador_Ticket_Caja"), etiqueta, [&] {
         if (!ContadorPresente(QStringLiteral("TPV_Contador_Ticket_Caja"))) CopiarEstructura(QStringLiteral("TPV_Contador_Ticket_Caja"));
-        return ReemplazarContador(QStringLiteral("SELECT '01/01/") + ejercicio + QStringLiteral("' AS Fecha, MAX(Codigo) AS Codigo") +
+        return ReemplazarFilas(QStringLiteral("SELECT '01/01/") + ejercicio + QStringLiteral("' AS Fecha, MAX(Codigo) AS Codigo") +
                                       QStringLiteral(" INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) +
                                       QStringLiteral("TPV_Tickets") + QStringLiteral(" WHERE YEAR(fecha) = ") + ejercicio +
                                       QStringLiteral(" AND Caja = ") + num(NoCaja) + QStringLiteral(" HAVING ISNULL(MAX(Codigo),0)>0"),
@@ -180,7 +180,7 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
     });
     RecuperarContador(QStringLiteral("TPV_Control"), etiqueta, [&] {
         if (!ContadorPresente(QStringLiteral("TPV_Control"))) CopiarEstructura(QStringLiteral("TPV_Control"));
-        return ReemplazarContador(QStringLiteral("SELECT Cajero, Control INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) +
+        return ReemplazarFilas(QStringLiteral("SELECT Cajero, Control INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) +
                                       QStringLiteral("TPV_control") + QStringLiteral(" WHERE Cod_ejercicio = ") + ejercicio +
                                       QStringLiteral(" AND Caja = ") + num(NoCaja),
                                   QStringLiteral("DELETE FROM ") + destino +
@@ -192,7 +192,7 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
         if (!ContadorPresente(QStringLiteral("Contador_Vales"))) CopiarEstructura(QStringLiteral("Contador_Vales"));
         // The company code is needed to read the vouchers: without it the till's voucher counter is not touched.
         if (!mcEmpresa) throw platform::objectNotSet();
-        return ReemplazarContador(QStringLiteral("SELECT ") + ejercicio + QStringLiteral(" AS Cod_Ejercicio,") +
+        return ReemplazarFilas(QStringLiteral("SELECT ") + ejercicio + QStringLiteral(" AS Cod_Ejercicio,") +
                                       QStringLiteral(" SUBSTRING(CONVERT(VARCHAR,MAX(Num_Vale)),1,12) AS Codigo INTO #CopiaTabla") +
                                       QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("TPV_Tickets_Vales") +
                                       QStringLiteral(" WHERE Cod_Empresa = ") + num(mcEmpresa->Cod_Empresa) +
@@ -227,7 +227,7 @@ bool clsDBVexaMODA::RecuperarContadoresPOS(const QString& ServerName, int16_t, i
     // as long as the table keeps the source's definition.
     RecuperarContador(QStringLiteral("TPV_Contador_Ticket_Caja"), etiqueta, [&] {
         if (!ContadorPresente(QStringLiteral("TPV_Contador_Ticket_Caja"))) CopiarEstructura(QStringLiteral("TPV_Contador_Ticket_Caja"));
-        return ReemplazarContador(QStringLiteral("SELECT '01/01/'+CONVERT(VARCHAR,") + ejercicio + QStringLiteral(") AS Fecha, MAX(Codigo) AS Codigo") +
+        return ReemplazarFilas(QStringLiteral("SELECT '01/01/'+CONVERT(VARCHAR,") + ejercicio + QStringLiteral(") AS Fecha, MAX(Codigo) AS Codigo") +
                                       QStringLiteral(" INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) +
                                       QStringLiteral("TPV_Tickets ") + QStringLiteral(" WHERE YEAR(fecha) = ") + ejercicio +
                                       QStringLiteral(" and caja = ") + caja + QStringLiteral(" HAVING ISNULL(MAX(Codigo),0)>0"),
@@ -237,7 +237,7 @@ bool clsDBVexaMODA::RecuperarContadoresPOS(const QString& ServerName, int16_t, i
     });
     RecuperarContador(QStringLiteral("TPV_Control"), etiqueta, [&] {
         if (!ContadorPresente(QStringLiteral("TPV_control"))) CopiarEstructura(QStringLiteral("TPV_Control"));
-        return ReemplazarContador(QStringLiteral("SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control INTO #CopiaTabla") +
+        return ReemplazarFilas(QStringLiteral("SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control INTO #CopiaTabla") +
                                       QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("tpv_control ") +
                                       QStringLiteral(" WHERE Cod_ejercicio = ") + ejercicio + QStringLiteral(" and Caja = ") + caja,
                                   QStringLiteral("DELETE FROM TPV_Control") +
@@ -247,7 +247,7 @@ bool clsDBVexaMODA::RecuperarContadoresPOS(const QString& ServerName, int16_t, i
     });
     RecuperarContador(QStringLiteral("TPV_ControlCaja"), etiqueta, [&] {
         if (!ContadorPresente(QStringLiteral("TPV_ControlCaja"))) CopiarEstructura(QStringLiteral("TPV_ControlCaja"));
-        return ReemplazarContador(QStringLiteral("SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, control INTO #CopiaTabla") +
+        return ReemplazarFilas(QStringLiteral("SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, control INTO #CopiaTabla") +
                                       QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("TPV_Controlcaja ") +
                                       QStringLiteral(" WHERE cod_ejercicio = ") + ejercicio + QStringLiteral(" and Caja = ") + caja,
                                   QStringLiteral("DELETE FROM TPV_ControlCaja") +

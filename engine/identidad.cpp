@@ -30,7 +30,7 @@ int32_t clsDBVexaMODA::SetTPVData(int16_t Almacen, int16_t NoCaja, bool Importar
                 const QString columnas = GetSELECT(QStringLiteral("TPV_Init"), bIdentidad, bDesdeCentral);
                 // The source's rows are read first; the table is emptied and refilled in one transaction, so a
                 // refill that fails leaves the till's identity rows as they were.
-                ReemplazarContador(QStringLiteral("SELECT %1 INTO #CopiaTabla FROM %2").arg(columnas, origen),
+                ReemplazarFilas(QStringLiteral("SELECT %1 INTO #CopiaTabla FROM %2").arg(columnas, origen),
                                    QStringLiteral("TRUNCATE TABLE ") + destino,
                                    QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM #CopiaTabla").arg(destino, columnas),
                                    bIdentidad ? destino : QString());
