@@ -188,23 +188,25 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     // refused again.
     std::vector<DiagRecord> diags;
     const bool pedirCifrado = settings.cifrado.modo != ModoCifrado::No;
-    QString driver;
-    std::unique_ptr<OdbcHandles> handles = connect(settings, pedirCifrado, diags, driver);
+    // The driver each try went through is kept at once, so that a refusal can name it.
+    std::unique_ptr<OdbcHandles> handles = connect(settings, pedirCifrado, diags, m_driver);
     bool cifrada = handles && pedirCifrado;
     if (!handles && pedirCifrado && refusedWithoutReason(diags)) {
-        if (settings.cifrado.modo == ModoCifrado::Requerido)
+        if (settings.cifrado.modo == ModoCifrado::Requerido) {
+            wipe(settings.password);
             throw Error(errors::kProvider,
                         QStringLiteral("No se puede conectar con SQL Server '%1': la conexión debe ir cifrada, y el "
                                        "servidor no ofrece cifrado o su certificado no es de confianza.")
                             .arg(settings.dataSource));
-        settings.cifrar = false;
-        handles = connect(settings, false, diags, driver);
-        if (!handles && refusedWithoutReason(diags))
+        }
+        handles = connect(settings, false, diags, m_driver);
+        if (!handles && refusedWithoutReason(diags)) {
+            wipe(settings.password);
             throw Error(errors::kProvider, QStringLiteral("No se puede conectar con SQL Server '%1': su certificado no "
                                                           "es de confianza.")
                                                .arg(settings.dataSource));
+        }
     }
-    m_driver = driver;
     if (!handles) {
         const Error e = connectionError(diags, settings.dataSource, settings.password);
         wipe(settings.password);
