@@ -413,6 +413,35 @@ Result OdbcConnection::callProcedure(const std::string& name, const std::vector<
     return result;
 }
 
+Result OdbcConnection::columns(const std::string& table) {
+    return catalogCall([&](SQLHSTMT stmt) {
+        std::string name = table;
+        return SQLColumns(stmt, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(name.data()),
+                          static_cast<SQLSMALLINT>(name.size()), nullptr, 0);
+    });
+}
+
+Result OdbcConnection::typeInfo(SQLSMALLINT sqlType) {
+    return catalogCall([&](SQLHSTMT stmt) { return SQLGetTypeInfo(stmt, sqlType); });
+}
+
+Result OdbcConnection::catalogCall(const std::function<SQLRETURN(SQLHSTMT)>& call) {
+    Result result;
+    if (!connected()) {
+        result.diags.push_back({"08003", 0, "not connected"});
+        return result;
+    }
+    Statement stmt(dbc_);
+    if (!stmt.allocated()) {
+        collectDiags(SQL_HANDLE_DBC, dbc_, result.diags);
+        return result;
+    }
+    result.ok = true;
+    applyQueryTimeout(stmt.get(), queryTimeout_, result);
+    drainResults(stmt.get(), call(stmt.get()), result);
+    return result;
+}
+
 std::string OdbcConnection::serverName() {
     if (!connected())
         return {};

@@ -8,6 +8,7 @@
 #include <sqlext.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,6 +86,9 @@ public:
 
     Result exec(const std::string& sql);
     Result callProcedure(const std::string& name, const std::vector<ProcParam>& params);
+    // The driver's catalog calls: SQLColumns of one table (every column) and SQLGetTypeInfo.
+    Result columns(const std::string& table);
+    Result typeInfo(SQLSMALLINT sqlType);
 
     // Applied to every later statement; 0 means no limit.
     void setQueryTimeout(int seconds) { queryTimeout_ = seconds; }
@@ -101,6 +105,7 @@ public:
 
 private:
     OdbcConnection() = default;
+    Result catalogCall(const std::function<SQLRETURN(SQLHSTMT)>& call);
 
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;

@@ -348,6 +348,12 @@ const std::map<std::string, Procedure>& procedures()
         {"sp_pkeys", {{"@table_name", "@table_owner", "@table_qualifier"}, 1, primaryKeysProcedure}},
         {"sp_fkeys", {{"@pktable_name", "@pktable_owner", "@pktable_qualifier", "@fktable_name", "@fktable_owner",
                        "@fktable_qualifier"}, 0, foreignKeysProcedure}},
+        {"sp_columns", {{"@table_name", "@table_owner", "@table_qualifier", "@column_name", "@ODBCVer", "@fUsePattern"},
+                        1, columnsProcedure}},
+        {"sp_datatype_info", {{"@data_type", "@ODBCVer"}, 0, datatypeInfoProcedure}},
+        {"sp_datatype_info_90", {{"@data_type", "@ODBCVer"}, 0, datatypeInfo90Procedure}},
+        {"sp_datatype_info_100", {{"@data_type", "@ODBCVer"}, 0, datatypeInfo100Procedure}},
+        {"sp_server_info", {{"@attribute_id"}, 0, serverInfoProcedure}},
         // Run by runProcedure itself.
         {"sp_executesql", {{"@stmt", "@params"}, 1, nullptr}},
         {"sp_prepare", {{"@handle", "@params", "@stmt", "@options"}, 3, nullptr}},
@@ -476,12 +482,15 @@ void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>
                 finish(true);
                 return;
             }
-            // Procedures every release has that sqlsim does not run.
-            for (const char* known : {"sp_columns", "sp_server_info", "sp_datatype_info", "sp_special_columns",
-                                      "sp_statistics", "sp_stored_procedures", "sp_sproc_columns", "sp_help",
-                                      "sp_helptext", "sp_who", "sp_cursoropen", "sp_cursorprepare",
-                                      "sp_cursorprepexec", "sp_cursorexecute"})
+            // Procedures every release has that sqlsim does not run, and the
+            // ones later releases added for their own clients.
+            for (const char* known : {"sp_special_columns", "sp_statistics", "sp_stored_procedures",
+                                      "sp_sproc_columns", "sp_help", "sp_helptext", "sp_who", "sp_cursoropen",
+                                      "sp_cursorprepare", "sp_cursorprepexec", "sp_cursorexecute"})
                 if (equalStrings(known, name, server().config().collation))
+                    throw errors::notSupported("the procedure " + std::string(known));
+            for (const auto& [known, major] : {std::pair{"sp_columns_90", 9}, {"sp_columns_100", 10}})
+                if (server().majorVersion() >= major && equalStrings(known, name, server().config().collation))
                     throw errors::notSupported("the procedure " + std::string(known));
             throw SqlError(2812, "Could not find stored procedure '" + name + "'.", 16, 62);
         }
