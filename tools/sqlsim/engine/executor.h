@@ -361,6 +361,20 @@ public:
         Executor& m_ex;
         std::optional<int64_t> m_saved;
     };
+
+    // Text run by EXEC ('...') is one level deeper for @@NESTLEVEL, by
+    // sp_executesql two (the procedure and its text); past 32 gives 217.
+    class NestLevel {
+    public:
+        NestLevel(Executor& ex, int levels);
+        ~NestLevel() { m_ex.m_nestLevel -= m_levels; }
+        NestLevel(const NestLevel&) = delete;
+        NestLevel& operator=(const NestLevel&) = delete;
+
+    private:
+        Executor& m_ex;
+        int m_levels;
+    };
 private:
     bool m_firstStatement = true;
     bool m_compiling = false;  // binding a batch's names before it runs

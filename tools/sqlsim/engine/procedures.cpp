@@ -244,6 +244,7 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
         call.statementFailed = true;
         auto statements = ast::parseBatch(textOf(a[0]), ex.currentCollation(), ex.dialect());
         ex.compileBody(statements);
+        Executor::NestLevel nest(ex, 2);
         Executor::IdentityScope identityScope(ex);
         Executor::TempTableScope tempTables(ex);
         int tranCount = s.tranCount;
@@ -387,6 +388,7 @@ void Executor::runExec(const ast::ExecStatement& st)
         Value v = eval(*st.dynamicSql, empty);
         auto inner = ast::parseBatch(v.isNull() ? "" : textOf(v), currentCollation(), dialect());
         compileBody(inner);
+        NestLevel nest(*this, 1);
         IdentityScope identityScope(*this);
         TempTableScope tempTables(*this);
         try {

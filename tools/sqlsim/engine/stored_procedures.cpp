@@ -111,10 +111,24 @@ void Executor::runReturn(const ast::ReturnStatement& st)
     throw r;
 }
 
+namespace {
+
+SqlError nestingExceeded()
+{
+    return SqlError(217, "Maximum stored procedure, function, trigger, or view nesting level exceeded (limit 32).", 16, 1);
+}
+
+} // namespace
+
+Executor::NestLevel::NestLevel(Executor& ex, int levels) : m_ex(ex), m_levels(levels)
+{
+    if (ex.m_nestLevel + levels > 32) throw nestingExceeded();
+    ex.m_nestLevel += levels;
+}
+
 Executor::ProcedureOutcome Executor::runStoredProcedure(const StoredProcedure& proc, const std::vector<RpcParam>& args)
 {
-    if (m_nestLevel >= 32)
-        throw SqlError(217, "Maximum stored procedure, function, trigger, or view nesting level exceeded (limit 32).", 16, 1);
+    if (m_nestLevel >= 32) throw nestingExceeded();
     // The definition stays alive even if the body alters or drops the procedure.
     std::shared_ptr<const ast::CreateProcedureStatement> def = proc.definition;
     const std::string name = proc.name;
