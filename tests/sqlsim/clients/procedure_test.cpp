@@ -182,6 +182,32 @@ TEST_P(Procedures, WrongCallsAreRefusedInEachReleasesWords)
     EXPECT_EQ(run.step(11)["results"][0]["rows"], nlohmann::json::parse("[[0]]"));
 }
 
+// 8162 before the procedure runs, in a batch, over RPC and for sp_executesql's parameters.
+TEST_P(Procedures, OutputAskedOfAnInputParameterIsRefused)
+{
+    auto script = tedious();
+    script.batch("CREATE TABLE Cuentas (Codigo int NOT NULL)")
+        .batch("CREATE PROCEDURE Apunta @codigo int AS INSERT Cuentas VALUES (@codigo)")
+        .batch("DECLARE @c int SET @c = 1 EXEC Apunta @c OUTPUT")
+        .proc("Apunta", {{"codigo", "Int", 2, true}})
+        .batch("DECLARE @c int EXEC sp_executesql N'SET @v = 3', N'@v int', @v = @c OUTPUT")
+        .batch("SELECT COUNT(*) FROM Cuentas");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 7u) << run.diagnostic();
+    auto message = [&](const std::string& name) {
+        return on2000() ? "Formal parameter '" + name + "' was defined as OUTPUT but the actual parameter not declared OUTPUT."
+                        : "The formal parameter \"" + name +
+                              "\" was not declared as an OUTPUT parameter, but the actual parameter passed in requested output.";
+    };
+    for (size_t i : {3, 4, 5}) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(run.step(i)["errors"].empty()) << run.step(i).dump();
+        EXPECT_EQ(run.step(i)["errors"][0]["number"], 8162);
+        EXPECT_EQ(run.step(i)["errors"][0]["message"], message(i == 5 ? "@v" : "@codigo"));
+    }
+    EXPECT_EQ(rowsOf(run.step(6)), nlohmann::json::parse("[[0]]"));
+}
+
 TEST_P(Procedures, ARolledBackCreateLeavesNoProcedure)
 {
     auto script = tedious();

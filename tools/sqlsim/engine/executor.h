@@ -179,6 +179,8 @@ public:
     ProcedureOutcome runStoredProcedure(const StoredProcedure& proc, const std::vector<RpcParam>& args);
     // 266: a procedure or sp_executesql ended with another @@TRANCOUNT than it began with.
     SqlError transactionCountChanged(int before) const;
+    // 8162: an argument asks for output from a parameter not declared OUTPUT.
+    SqlError outputNotDeclared(const std::string& parameter);
     // Statements inside a procedure or an RPC end with DONEINPROC.
     ResultSink::DoneKind doneKind() const
     {

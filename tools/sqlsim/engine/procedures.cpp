@@ -9,6 +9,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace sqlsim {
 
@@ -172,7 +173,7 @@ bool isStatementName(const std::string& n) { return iequalsAscii(n, "@stmt") || 
 bool isParamsName(const std::string& n) { return iequalsAscii(n, "@params"); }
 
 // @params as DECLARE takes it: each declaration without its OUTPUT (or OUT) mark.
-std::string declarationsOf(const std::string& params)
+std::string declarationsOf(const std::string& params, std::vector<bool>& outputs)
 {
     std::vector<std::string> parts;
     std::string part;
@@ -192,17 +193,32 @@ std::string declarationsOf(const std::string& params)
     for (std::string& d : parts) {
         size_t end = d.find_last_not_of(" \t\r\n");
         d = end == std::string::npos ? "" : d.substr(0, end + 1);
+        outputs.push_back(false);
         for (const char* mark : {"OUTPUT", "OUT"}) {
             size_t n = std::string(mark).size();
             if (d.size() > n && iequalsAscii(d.substr(d.size() - n), mark) &&
                 std::isspace(static_cast<unsigned char>(d[d.size() - n - 1]))) {
                 d.resize(d.size() - n);
+                outputs.back() = true;
                 break;
             }
         }
         out += (out.empty() ? "" : ",") + d;
     }
     return out;
+}
+
+// A parameter of an @params list as it was written there.
+std::string declaredName(const std::string& params, const std::string& key)
+{
+    for (size_t at = params.find('@'); at != std::string::npos; at = params.find('@', at + 1)) {
+        size_t end = at + 1;
+        while (end < params.size() && (std::isalnum(static_cast<unsigned char>(params[end])) || params[end] == '_' ||
+                                        params[end] == '@' || params[end] == '#' || params[end] == '$'))
+            ++end;
+        if (iequalsAscii(params.substr(at, end - at), key)) return params.substr(at, end - at);
+    }
+    return key;
 }
 
 // The statement and the parameter list come first, by position or by name
@@ -217,11 +233,16 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
     s.variables.clear();
     try {
         std::vector<std::string> names;
+        std::vector<bool> declaredOutput;
+        std::set<std::string> outputNames;  // the keys of those declared OUTPUT
         if (!a[1].isNull() && !textOf(a[1]).empty()) {
-            auto decl = ast::parseBatch("DECLARE " + declarationsOf(textOf(a[1])), ex.currentCollation(), ex.dialect());
+            auto decl = ast::parseBatch("DECLARE " + declarationsOf(textOf(a[1]), declaredOutput), ex.currentCollation(),
+                                        ex.dialect());
             for (const auto& st : decl)
                 if (st->kind == ast::StmtKind::Declare)
                     for (const auto& v : static_cast<const ast::DeclareStatement&>(*st).variables) {
+                        if (names.size() < declaredOutput.size() && declaredOutput[names.size()])
+                            outputNames.insert(asciiUpper(v.name));
                         names.push_back(asciiUpper(v.name));
                         s.variables[asciiUpper(v.name)] = Value::null(v.type);
                     }
@@ -237,6 +258,7 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
             auto it = s.variables.find(key);
             if (it == s.variables.end())
                 throw SqlError(8145, n + " is not a parameter for procedure sp_executesql.", 16, 1);
+            if (given[i].output && !outputNames.count(key)) throw ex.outputNotDeclared(declaredName(textOf(a[1]), key));
             it->second = coerce(given[i].value, it->second.type, s.dateFormat);
             if (given[i].output)
                 outputs.emplace_back(i, key);

@@ -152,8 +152,9 @@ Executor::ProcedureOutcome Executor::runStoredProcedure(const StoredProcedure& p
             if (k == decl.size())
                 throw SqlError(8145, given + " is not a parameter for procedure " + name + ".", 16, 2);
         }
+        if (a.output && !decl[k].output) throw outputNotDeclared(decl[k].name);
         if (!a.useDefault) bound[k] = a.value;
-        if (a.output && decl[k].output) outputArgument[k] = int(i);
+        if (a.output) outputArgument[k] = int(i);
     }
 
     std::map<std::string, Value> locals;
@@ -234,6 +235,16 @@ Executor::ProcedureOutcome Executor::runStoredProcedure(const StoredProcedure& p
         throw e;
     }
     return out;
+}
+
+SqlError Executor::outputNotDeclared(const std::string& parameter)
+{
+    // 2000's words put it the other way round.
+    if (server().is2000())
+        return SqlError(8162, "Formal parameter '" + parameter + "' was defined as OUTPUT but the actual parameter not "
+                              "declared OUTPUT.", 16, 2);
+    return SqlError(8162, "The formal parameter \"" + parameter + "\" was not declared as an OUTPUT parameter, but the "
+                          "actual parameter passed in requested output.", 16, 2);
 }
 
 SqlError Executor::transactionCountChanged(int before) const
