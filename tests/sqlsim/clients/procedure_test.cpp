@@ -167,7 +167,8 @@ TEST_P(Procedures, WrongCallsAreRefusedInEachReleasesWords)
         {2714, "There is already an object named 'AltaCuenta' in the database."},
         {3701, old ? "Cannot drop the procedure 'NoHay', because it does not exist in the system catalog."
                    : "Cannot drop the procedure 'NoHay', because it does not exist or you do not have permission."},
-        {111, "'CREATE PROCEDURE' must be the first statement in a query batch."},
+        {111, std::string(release().server) == "CENTRAL" ? "'CREATE/ALTER PROCEDURE' must be the first statement in a query batch."
+                                                       : "'CREATE PROCEDURE' must be the first statement in a query batch."},
         {208, "Invalid object name 'NoHay'."},
         {179, "Cannot use the OUTPUT option when passing a constant to a stored procedure."},
     };

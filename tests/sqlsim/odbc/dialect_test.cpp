@@ -38,6 +38,8 @@ INSERT INTO Filas (Codigo, Nombre) VALUES (2, 'dos')
 CREATE TABLE Lineas (Codigo int NOT NULL, Nombre varchar(20) NULL)
 CREATE TABLE Lineas2 (Codigo int NOT NULL, Nombre varchar(20) NULL)
 CREATE TABLE Sobrante (Codigo int NULL)
+GO
+CREATE PROCEDURE Existente AS SELECT 1
 )";
 
 struct Outcome {
@@ -266,6 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"Emergency", "ALTER DATABASE Averiada SET EMERGENCY", "SELECT DATABASEPROPERTYEX('Averiada', 'Status')",
              {syntax2000("EMERGENCY", 1, "ONLINE"), ok("EMERGENCY"), ok("EMERGENCY"), ok("EMERGENCY")}},
+        // 2016 SP1 on; an existing procedure is altered, a missing one made.
+        Case{"CreateOrAlter", "CREATE OR ALTER PROCEDURE Existente AS SELECT 2", "EXEC Existente",
+             {nearKeyword("OR", "1"), nearKeyword("OR", "1"), nearKeyword("OR", "1"), ok("2")}},
         Case{"Persisted", "CREATE TABLE Calculos (a int, b AS a * 2 PERSISTED)", tableExists("Calculos"),
              {syntax2000("PERSISTED", 1, "0"), ok("1"), ok("1"), ok("1")}},
         Case{"IndexOptionList", "CREATE INDEX IX_Filas ON Filas (Codigo) WITH (FILLFACTOR = 80)", "",

@@ -45,7 +45,7 @@ void Executor::runCreateProcedure(const ast::CreateProcedureStatement& st)
     const std::string& name = st.procedure.object.text;
     StoredProcedure* existing = db.findProcedure(schema, name);
     if (st.alter && !existing) throw errors::invalidObject(name);
-    if (!st.alter && (existing || db.find(schema, name)))
+    if (!st.alter && ((existing && !st.orAlter) || db.find(schema, name)))
         throw SqlError(2714, "There is already an object named '" + name + "' in the database.", 16, 3);
     compileBody(st.body);
     undo().proceduresChanged(db);
