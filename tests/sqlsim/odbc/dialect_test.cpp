@@ -219,16 +219,24 @@ INSTANTIATE_TEST_SUITE_P(
               refused(15023, "User or role 'dbo' already exists in the current database.")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// sqlsim runs neither TRY/CATCH nor OUTPUT: every release refuses them as
-// unknown syntax, so no statement that relies on them passes here.
+// sqlsim runs neither TRY/CATCH nor OUTPUT: 2000 refuses them as it does,
+// later releases as not supported, so no statement that relies on them passes
+// here and none is told a syntax error a real server would not give.
 INSTANTIATE_TEST_SUITE_P(
     NotSimulated, Dialect,
     ::testing::Values(
         Case{"TryCatch", "BEGIN TRY SELECT 1 END TRY BEGIN CATCH SELECT 2 END CATCH", "",
-             {syntax2000("TRY"), syntax("TRY"), syntax("TRY"), syntax("TRY")}},
+             {syntax2000("TRY"), refused(50000, "sqlsim does not support TRY...CATCH."),
+              refused(50000, "sqlsim does not support TRY...CATCH."), refused(50000, "sqlsim does not support TRY...CATCH.")}},
         Case{"OutputClause", "INSERT INTO Filas (Codigo) OUTPUT inserted.Codigo VALUES (9)",
              "SELECT COUNT(*) FROM Filas",
-             {syntax2000("OUTPUT", 1, "2"), syntax("OUTPUT", "2"), syntax("OUTPUT", "2"), syntax("OUTPUT", "2")}}),
+             {syntax2000("OUTPUT", 1, "2"), refused(50000, "sqlsim does not support the OUTPUT clause.", "2"),
+              refused(50000, "sqlsim does not support the OUTPUT clause.", "2"),
+              refused(50000, "sqlsim does not support the OUTPUT clause.", "2")}},
+        Case{"OutputOfADelete", "DELETE FROM Filas OUTPUT deleted.Codigo WHERE Codigo = 1", "SELECT COUNT(*) FROM Filas",
+             {syntax2000("OUTPUT", 1, "2"), refused(50000, "sqlsim does not support the OUTPUT clause.", "2"),
+              refused(50000, "sqlsim does not support the OUTPUT clause.", "2"),
+              refused(50000, "sqlsim does not support the OUTPUT clause.", "2")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
