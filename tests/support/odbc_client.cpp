@@ -315,22 +315,10 @@ bool OdbcConnection::endTransaction(bool commit) {
 }
 
 Result OdbcConnection::exec(const std::string& sql) {
-    Result result;
-    if (!connected()) {
-        result.diags.push_back({"08003", 0, "not connected"});
-        return result;
-    }
-    Statement stmt(dbc_);
-    if (!stmt.allocated()) {
-        collectDiags(SQL_HANDLE_DBC, dbc_, result.diags);
-        return result;
-    }
-    result.ok = true;
-    applyQueryTimeout(stmt.get(), queryTimeout_, result);
-    std::string text = sql;
-    SQLRETURN rc = SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
-    drainResults(stmt.get(), rc, result);
-    return result;
+    return statementCall([&](SQLHSTMT stmt) {
+        std::string text = sql;
+        return SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
+    });
 }
 
 Result OdbcConnection::callProcedure(const std::string& name, const std::vector<ProcParam>& params) {
@@ -414,7 +402,7 @@ Result OdbcConnection::callProcedure(const std::string& name, const std::vector<
 }
 
 Result OdbcConnection::columns(const std::string& table) {
-    return catalogCall([&](SQLHSTMT stmt) {
+    return statementCall([&](SQLHSTMT stmt) {
         std::string name = table;
         return SQLColumns(stmt, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(name.data()),
                           static_cast<SQLSMALLINT>(name.size()), nullptr, 0);
@@ -422,10 +410,10 @@ Result OdbcConnection::columns(const std::string& table) {
 }
 
 Result OdbcConnection::typeInfo(SQLSMALLINT sqlType) {
-    return catalogCall([&](SQLHSTMT stmt) { return SQLGetTypeInfo(stmt, sqlType); });
+    return statementCall([&](SQLHSTMT stmt) { return SQLGetTypeInfo(stmt, sqlType); });
 }
 
-Result OdbcConnection::catalogCall(const std::function<SQLRETURN(SQLHSTMT)>& call) {
+Result OdbcConnection::statementCall(const std::function<SQLRETURN(SQLHSTMT)>& call) {
     Result result;
     if (!connected()) {
         result.diags.push_back({"08003", 0, "not connected"});

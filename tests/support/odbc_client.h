@@ -105,7 +105,8 @@ public:
 
 private:
     OdbcConnection() = default;
-    Result catalogCall(const std::function<SQLRETURN(SQLHSTMT)>& call);
+    // Runs one call on a new statement and drains its results.
+    Result statementCall(const std::function<SQLRETURN(SQLHSTMT)>& call);
 
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;

@@ -15,12 +15,6 @@ const char* kArticulos =
 
 class CatalogDescription : public EachRelease {
 protected:
-    static std::vector<std::string> columnNames(const nlohmann::json& result)
-    {
-        std::vector<std::string> out;
-        for (const auto& c : result["columns"]) out.push_back(c["name"]);
-        return out;
-    }
     static std::vector<std::string> firstColumn(const nlohmann::json& rows)
     {
         std::vector<std::string> out;

@@ -10,15 +10,7 @@ using namespace testsupport;
 
 namespace {
 
-class CatalogProcedures : public EachRelease {
-protected:
-    static std::vector<std::string> columnNames(const nlohmann::json& result)
-    {
-        std::vector<std::string> out;
-        for (const auto& c : result["columns"]) out.push_back(c["name"]);
-        return out;
-    }
-};
+class CatalogProcedures : public EachRelease {};
 
 TEST_P(CatalogProcedures, TablesAndPrimaryKeysAreListed)
 {
