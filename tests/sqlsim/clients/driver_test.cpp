@@ -64,9 +64,11 @@ TEST_P(Drivers, JtdsRunsQueriesProceduresPreparedStatementsAndSavepoints)
     EXPECT_EQ(rows("SELECT Id, Nombre FROM Cajas WHERE Id >= 10"), (std::vector<Row>{{"10", "guardada"}}));
 }
 
-TEST_P(Drivers, TheGoDriverQueriesAndSendsParametersOverRpc)
+// The Go driver speaks TDS 7.2 and later only: SQL Server 2005 on.
+class GoDriver : public Drivers {};
+
+TEST_P(GoDriver, QueriesAndSendsParametersOverRpc)
 {
-    if (on2000()) GTEST_SKIP() << "the Go driver needs SQL Server 2005 or later";
     if (auto missing = missingPackage(Driver::GoMssql); !missing.empty()) GTEST_SKIP() << missing << " is not installed";
     DriverRun run = runDriver(Driver::GoMssql, port(), "Tienda");
     ASSERT_EQ(run.exitCode, 0) << run.diagnostic();
@@ -85,5 +87,6 @@ TEST_P(Drivers, TheGoDriverQueriesAndSendsParametersOverRpc)
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, Drivers, testing::ValuesIn(kAllReleases), releaseName);
+INSTANTIATE_TEST_SUITE_P(Clients, GoDriver, testing::ValuesIn(kAllReleases + 1, std::end(kAllReleases)), releaseName);
 
 } // namespace
