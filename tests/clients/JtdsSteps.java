@@ -71,6 +71,13 @@ public class JtdsSteps {
                 return first + " / " + rows(ps.executeQuery());
             }
         });
+        step("metadata", () -> {
+            try (PreparedStatement ps = conn.prepareStatement("SELECT Id, Nombre FROM Cajas WHERE Id = ?")) {
+                java.sql.ResultSetMetaData md = ps.getMetaData();
+                return md.getColumnCount() + " " + md.getColumnName(1) + ":" + md.getColumnTypeName(1) + " "
+                    + md.getColumnName(2) + ":" + md.getColumnTypeName(2);
+            }
+        });
         step("savepoint", () -> {
             conn.setAutoCommit(false);
             try (Statement s = conn.createStatement()) {

@@ -54,10 +54,12 @@ TEST_P(Drivers, JtdsRunsQueriesProceduresPreparedStatementsAndSavepoints)
     EXPECT_EQ(run.line("query"), "1,uno|2,dos|3,tres") << run.diagnostic();
     EXPECT_EQ(run.line("call"), "status=7 total=3") << run.diagnostic();
     EXPECT_EQ(run.line("prepared"), "2,dos|3,tres / 3,tres") << run.diagnostic();
+    EXPECT_EQ(run.line("metadata"), "2 Id:int Nombre:varchar") << run.diagnostic();
     EXPECT_EQ(run.line("savepoint"), "10,guardada") << run.diagnostic();
     EXPECT_EQ(run.line("missing"), "error missing 207 Invalid column name 'Nada'.") << run.diagnostic();
 
     // What the driver asked for, and what the server ends with.
+    EXPECT_TRUE(sentContaining("EXEC sp_prepare NULL OUTPUT, N'@P0 int'"));  // and reads the columns it describes
     EXPECT_TRUE(sentContaining("SET IMPLICIT_TRANSACTIONS ON"));
     EXPECT_TRUE(sentContaining("SAVE TRAN"));
     EXPECT_TRUE(sentContaining("ROLLBACK TRAN"));

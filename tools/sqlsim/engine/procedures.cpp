@@ -305,6 +305,14 @@ SqlError unknownHandle(int64_t handle)
     return SqlError(8179, "Could not find prepared statement with handle " + std::to_string(handle) + ".", 16, 4);
 }
 
+// A statement text that is one query whose rows go to the client.
+bool returnsRows(const std::vector<ast::StatementPtr>& statements)
+{
+    if (statements.size() != 1 || statements[0]->kind != ast::StmtKind::Select) return false;
+    const ast::SelectStmt& sel = *static_cast<const ast::SelectStatement&>(*statements[0]).select;
+    return !sel.into && !(sel.items.size() > 0 && sel.items.front().assignVariable.has_value());
+}
+
 // sp_prepare, sp_prepexec, sp_execute and sp_unprepare over the session's
 // prepared statements. The statement runs as sp_executesql runs it, its
 // parameters after the prepared call's own.
@@ -335,11 +343,25 @@ void runPrepared(Executor& ex, const std::string& proc, std::vector<Value>& a, c
         prepared.statement = a[2];
         prepared.params = a[1].isNull() ? Value::string("", TypeKind::NVarChar, ex.currentCollation()) : a[1];
         // Its syntax is checked as it is prepared.
-        ast::parseBatch(textOf(prepared.statement), ex.currentCollation(), ex.dialect());
+        auto statements = ast::parseBatch(textOf(prepared.statement), ex.currentCollation(), ex.dialect());
         handle = s.nextPreparedHandle++;
         s.prepared[handle] = prepared;
         if (!given.empty() && given[0].output) call.outputs.push_back({0, given[0].name, Value::integer(handle)});
-        if (proc == "sp_prepare") return;
+        if (proc == "sp_prepare") {
+            // A query's columns come back as it is prepared, as SET FMTONLY ON describes them.
+            if (returnsRows(statements)) {
+                std::vector<Value> describeArgs = {prepared.statement, prepared.params};
+                ExecuteSqlCall described;
+                struct FormatOnly {
+                    bool& flag;
+                    bool saved;
+                    ~FormatOnly() { flag = saved; }
+                } formatOnly{s.fmtOnly, s.fmtOnly};
+                s.fmtOnly = true;
+                executeSql(ex, describeArgs, std::vector<RpcParam>(2), described);
+            }
+            return;
+        }
         first = 3;
     }
     std::vector<Value> statementArgs = {prepared.statement, prepared.params};
