@@ -4,6 +4,10 @@
 
 #include "clients_fixture.h"
 
+#include "core/collation.h"
+
+#include <map>
+
 using namespace clienttest;
 using namespace testsupport;
 
@@ -161,6 +165,33 @@ TEST_P(CatalogDescription, ServerInfoTellsTheRelease)
     // The collation sequence of a Windows collation is not simulated: the whole list is refused, not half told.
     ASSERT_FALSE(run.step(4)["errors"].empty()) << run.step(4).dump();
     EXPECT_EQ(run.step(4)["errors"][0]["number"], 50000);
+}
+
+// Under a SQL collation the whole list is told, its case and sort order the server's.
+TEST(ServerInfo, ASqlCollationsServerTellsEveryAttribute)
+{
+    SimFixture f;
+    sqlsim::ServerSetup setup = serverSetup("CENTRAL", kVersion2019, {"CREATE DATABASE Tienda"});
+    setup.config.collation = *sqlsim::findCollation("SQL_Latin1_General_CP1_CS_AS");
+    f.add(setup);
+    ClientScript script(f.sim->port("CENTRAL"));
+    script.connect("sa", kSaPassword, "Tienda").batch("EXEC sp_server_info");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 2u) << run.diagnostic();
+    ASSERT_TRUE(run.step(1)["ok"]) << run.step(1).dump();
+    std::map<std::string, std::string> values;
+    std::vector<int> ids;
+    for (const auto& r : rowsOf(run.step(1))) {
+        ids.push_back(r[0]);
+        values[r[1]] = r[2];
+    }
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 100, 101, 102, 103, 104, 105,
+                                     106, 107, 108, 109, 110, 111, 112, 113, 500}));
+    EXPECT_EQ(values["DBMS_NAME"], "Microsoft SQL Server");
+    EXPECT_EQ(values["IDENTIFIER_CASE"], "SENSITIVE");
+    EXPECT_EQ(values["COLLATION_SEQ"], "charset=iso_1 sort_order=dictionary_iso charset_num=1 sort_order_num=51");
+    EXPECT_EQ(values["TX_ISOLATION"], "2");
+    EXPECT_EQ(values["MAX_INDEX_COLS"], "16");
 }
 
 // FreeTDS's SQLColumns and SQLGetTypeInfo call the procedures themselves.

@@ -246,8 +246,11 @@ void serverInfoProcedure(Executor& ex, std::vector<Value>& a, const std::vector<
     }
     const Collation& serverCollation = collationById(config.collation);
     std::optional<std::string> collationSeq;
-    if (serverCollation.sortId == 52 && serverCollation.codePage == 1252)
-        collationSeq = "charset=iso_1 sort_order=nocase_iso charset_num=1 sort_order_num=52";
+    // The SQL collations' sort orders of code page 1252 that sqlsim knows by name.
+    if (serverCollation.codePage == 1252 && (serverCollation.sortId == 51 || serverCollation.sortId == 52))
+        collationSeq = std::string("charset=iso_1 sort_order=") +
+                       (serverCollation.sortId == 51 ? "dictionary_iso" : "nocase_iso") +
+                       " charset_num=1 sort_order_num=" + std::to_string(serverCollation.sortId);
     const std::vector<std::pair<int, std::string>> attributes = {
         {1, "DBMS_NAME"}, {2, "DBMS_VER"}, {10, "OWNER_TERM"}, {11, "TABLE_TERM"}, {12, "MAX_OWNER_NAME_LENGTH"},
         {13, "TABLE_LENGTH"}, {14, "MAX_QUAL_LENGTH"}, {15, "COLUMN_LENGTH"}, {16, "IDENTIFIER_CASE"},
@@ -263,7 +266,7 @@ void serverInfoProcedure(Executor& ex, std::vector<Value>& a, const std::vector<
         case 10: return "owner";
         case 11: return "table";
         case 12: case 13: case 14: case 15: case 100: return "128";
-        case 16: return "MIXED";
+        case 16: return serverCollation.caseSensitive ? "SENSITIVE" : "MIXED";
         case 17: return "2";
         case 18: return *collationSeq;
         case 101: return "database";
