@@ -105,8 +105,9 @@ public:
 
 private:
     OdbcConnection() = default;
-    // Runs one call on a new statement and drains its results.
-    Result statementCall(const std::function<SQLRETURN(SQLHSTMT)>& call);
+    // Runs one call on a new statement and drains its results; a call that
+    // answers nothing failed before the statement ran.
+    Result statementCall(const std::function<std::optional<SQLRETURN>(SQLHSTMT, Result&)>& call);
 
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
