@@ -259,10 +259,17 @@ void Executor::runInsert(const ast::InsertStatement& st)
             defaults.push_back(std::move(d));
         }
     } else if (st.source == S::Select) {
-        Relation rel = runSelect(*st.select, nullptr);
+        // Rows read in place are taken one at a time, so the source is never held twice.
+        const int64_t limit = rowLimit(nullptr);
+        RowStream taken{[](const std::vector<RelColumn>&) {},
+                        [&](Row&& r) {
+                            values.push_back(std::move(r));
+                            return int64_t(values.size()) < limit;
+                        }};
+        Relation rel = runSelect(*st.select, nullptr, false, &taken);
         checkCount(rel.columns.size(), false);
-        values = std::move(rel.rows);
-        if (int64_t(values.size()) > rowLimit(nullptr)) values.resize(size_t(rowLimit(nullptr)));
+        if (values.empty()) values = std::move(rel.rows);
+        if (int64_t(values.size()) > limit) values.resize(size_t(limit));
     } else if (st.source == S::DefaultValues) {
         values.emplace_back();
     } else {

@@ -74,6 +74,13 @@ struct LockConflict {
     std::function<const Session*()> holderNow;  // who holds it now (under the engine lock)
 };
 
+// Takes a SELECT's rows one at a time instead of as a whole: columns() comes
+// once before the first row; row() answers false when no more are wanted.
+struct RowStream {
+    std::function<void(const std::vector<RelColumn>&)> columns;
+    std::function<bool(Row&&)> row;
+};
+
 // Thrown where a statement notices its client's attention.
 struct Cancelled {};
 // Thrown while a batch is compiled by a statement left to be compiled when it runs.
@@ -114,6 +121,7 @@ public:
 
     // Statement execution.
     void run(const ast::Statement& st);
+    void runContained(const ast::Statement& st);
     void runSelectStatement(const ast::SelectStatement& st);
     // INSERT BULK names the table and columns the session's next bulk load fills.
     void runInsertBulk(const ast::InsertStatement& st);
@@ -213,7 +221,11 @@ public:
     static bool isTempName(const ast::ObjectName& name);
 
     // Queries.
-    Relation runSelect(const ast::SelectStmt& select, const Scope* outer, bool typesOnly = false);
+    // Given a stream, a plain SELECT of one table (see streams) hands its rows
+    // over one at a time as it reads them, and returns its columns alone.
+    Relation runSelect(const ast::SelectStmt& select, const Scope* outer, bool typesOnly = false,
+                       RowStream* stream = nullptr);
+    bool streams(const ast::SelectStmt& select) const;
     // Result of a subquery: computed once when it does not depend on the outer row.
     const Relation& subqueryResult(const ast::SelectStmt& select, const Scope& scope, Relation& scratch);
     Relation readSource(const ast::TableSource& source, const Scope* outer);
@@ -278,6 +290,7 @@ public:
 
     void sendDone(uint16_t curCmd, std::optional<int64_t> count);
     void info(int32_t number, const std::string& text, uint8_t state = 1);
+    void sendColumns(const std::vector<RelColumn>& columns);
     void sendResult(const Relation& rel);
 
     Value now() const;
@@ -382,6 +395,10 @@ private:
     std::unordered_map<ColumnKey, std::pair<int, int>, ColumnKeyHash> m_columnCache;
     std::unordered_map<const ast::SelectStmt*, std::optional<Relation>> m_subqueryCache;  // nullopt: correlated
     std::optional<CatalogFilter> m_catalogFilter;
+    // The next local table readNamed reads is read in place: its rows are
+    // left in the table and m_borrowedRows points at them.
+    bool m_borrowRows = false;
+    const std::vector<Row>* m_borrowedRows = nullptr;
     bool m_foreignKeysUnchecked = false;  // a bulk load without CHECK_CONSTRAINTS  // for the catalog view the next readNamed reads
 
 public:

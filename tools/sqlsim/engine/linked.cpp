@@ -1,4 +1,5 @@
 #include "collecting_sink.h"
+#include "engine_lock.h"
 #include "executor.h"
 #include "server.h"
 #include "session.h"
@@ -20,26 +21,30 @@ Relation Executor::remoteSource(const ast::ObjectName& name, const std::string& 
     }
     if (!ls->dataAccess) throw SqlError(7411, "Server '" + ls->name + "' is not configured for DATA ACCESS.", 16, 1);
     beforeDistributedRead(*ls);
+    // Kept as it is now: this server's catalog may change while the other one is awaited.
+    const LinkedServer link = *ls;
 
     std::string provider = local.providerName();
-    VirtualServer* remote = local.directory()->resolve(ls->dataSource);
+    VirtualServer* remote = local.directory()->resolve(link.dataSource);
     if (!remote) {
         SqlMessage m;
         m.number = 7412;
         m.severity = 0;
         m.state = 1;
-        m.text = "OLE DB provider \"" + provider + "\" for linked server \"" + ls->name +
+        m.text = "OLE DB provider \"" + provider + "\" for linked server \"" + link.name +
                  "\" returned message \"Login timeout expired\".";
         m.line = statementLine();
         info(m.number, m.text);
         throw SqlError(53, "Named Pipes Provider: Could not open a connection to SQL Server [53]. ", 16, 1);
     }
+    // The other server's statements stop while its table is read.
+    EngineGuard remoteLock(remote->engineLock(), EngineGuard::Alongside{});
 
     // The login mapping for this login, else the one for every login; by
     // default a login connects as itself.
     const LinkedLogin* mapping = nullptr;
     for (const auto& l : local.linkedLogins()) {
-        if (!equalStrings(l.server, ls->name, local.config().collation)) continue;
+        if (!equalStrings(l.server, link.name, local.config().collation)) continue;
         if (l.localLogin && equalStrings(*l.localLogin, m_session.user(), local.config().collation)) {
             mapping = &l;
             break;
@@ -69,7 +74,7 @@ Relation Executor::remoteSource(const ast::ObjectName& name, const std::string& 
     if (dbName.empty()) dbName = login->defaultDatabase;
     Database* db = remote->findDatabase(dbName);
     auto missing = [&] {
-        return SqlError(7314, "The OLE DB provider \"" + provider + "\" for linked server \"" + ls->name +
+        return SqlError(7314, "The OLE DB provider \"" + provider + "\" for linked server \"" + link.name +
                                   "\" does not contain the table \"\"" + dbName + "\".\"" +
                                   (name.schema && !name.schema->text.empty() ? name.schema->text : "dbo") + "\".\"" +
                                   name.object.text + "\"\". The table either does not exist or the current user does not "

@@ -107,7 +107,7 @@ void Session::leave()
     // temporary tables; most sessions have neither and need no lock.
     leaving = true;
     if (tranCount == 0 && !madeTempTables && !tookAppLocks) return;
-    EngineGuard lock(m_server.directory()->engineLock());
+    EngineGuard lock(m_server.engineLock());
     rollbackTransaction();
     m_server.releaseAppLocks(this, false);
     if (Database* tempdb = m_server.findDatabase("tempdb")) {
@@ -210,7 +210,7 @@ void Session::runRequest(int kind, const std::string& text, ResultSink& client, 
         // Nothing reaches the socket while the engine is locked; the output
         // goes out once the lock is let go (HeldOutput ends after the guard).
         HeldOutput held(sink);
-        EngineGuard lock(m_server.directory()->engineLock());
+        EngineGuard lock(m_server.engineLock());
         Executor ex(*this, sink);
         if (rpc) ex.runProcedure(rpc->procName, rpc->params, false);
         else if (bulk) ex.runBulkLoad(*bulk);

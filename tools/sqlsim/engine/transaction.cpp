@@ -151,7 +151,6 @@ void Executor::waitForLock(const LockConflict& c)
     auto& held = waits();
     auto stopWaiting = [&] { held.erase(&m_session); };
     auto start = std::chrono::steady_clock::now();
-    std::recursive_mutex& engine = server().directory()->engineLock();
     const Session* holder = c.holder;
     for (;;) {
         held[&m_session] = holder;
@@ -171,9 +170,9 @@ void Executor::waitForLock(const LockConflict& c)
             stopWaiting();
             throw Cancelled{};
         }
-        engine.unlock();
+        EngineGuard::unlockAll();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        engine.lock();
+        EngineGuard::relockAll();
         holder = c.holderNow();
         if (!holder || holder == &m_session) {
             stopWaiting();
