@@ -88,7 +88,9 @@ TEST_P(BlockErrors, AStatementErrorEndsOnlyItsStatementThroughTheDriver)
             Result r = c.exec(blockWith(e.failing));
             ASSERT_TRUE(r.hasDiag(numberOf(e))) << describe(r.diags);
             for (const Diag& d : r.diags) {
-                if (d.nativeError == numberOf(e)) EXPECT_EQ(serverMessage(d).rfind(e.messageStart, 0), 0u) << serverMessage(d);
+                if (d.nativeError == numberOf(e)) {
+                    EXPECT_EQ(serverMessage(d).rfind(e.messageStart, 0), 0u) << serverMessage(d);
+                }
             }
         }
         EXPECT_EQ(ventas(), (std::vector<Row>{row({"1"}), row({"2"}), row({"9"})}));

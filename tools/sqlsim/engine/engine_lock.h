@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -79,7 +80,7 @@ public:
             for (taken = 1; taken < h.size() && h[taken].first->try_lock(); ++taken) {}
             if (taken == h.size()) return;
             while (taken-- > 0) h[taken].first->unlock();
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 

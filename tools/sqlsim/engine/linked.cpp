@@ -37,8 +37,6 @@ Relation Executor::remoteSource(const ast::ObjectName& name, const std::string& 
         info(m.number, m.text);
         throw SqlError(53, "Named Pipes Provider: Could not open a connection to SQL Server [53]. ", 16, 1);
     }
-    // The other server's statements stop while its table is read.
-    EngineGuard remoteLock(remote->engineLock(), EngineGuard::Alongside{});
 
     // The login mapping for this login, else the one for every login; by
     // default a login connects as itself.
@@ -65,6 +63,8 @@ Relation Executor::remoteSource(const ast::ObjectName& name, const std::string& 
     entry.text = "[" + dbName + "].[" + (name.schema && !name.schema->text.empty() ? name.schema->text : "dbo") + "].[" +
                  name.object.text + "]";
     uint64_t seq = remote->journal().add(entry);
+    // The other server's statements stop while its table is read.
+    EngineGuard remoteLock(remote->engineLock(), EngineGuard::Alongside{});
     auto fail = [&](const SqlError& e) {
         remote->journal().complete(seq, false, std::nullopt, e.number(), e.text());
         throw e;
