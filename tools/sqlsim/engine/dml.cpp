@@ -107,7 +107,7 @@ void Executor::checkPrimaryKey(const Database& db, const Table& table, const std
     }
 }
 
-int64_t Executor::insertRows(Database& db, Table& table, const std::vector<int>& columns, const std::vector<Row>& values,
+int64_t Executor::insertRows(Database& db, Table& table, const std::vector<int>& columns, std::vector<Row>& values,
                              bool explicitIdentity, const std::vector<std::vector<bool>>* defaults)
 {
     checkWritable(db);
@@ -159,6 +159,8 @@ int64_t Executor::insertRows(Database& db, Table& table, const std::vector<int>&
                 row[c] = Value::null(col.type);
             }
         }
+        // Each given row goes once it is taken, so a large insert holds its rows once.
+        Row().swap(values[r]);
         computeColumns(table, row);
         for (size_t c = 0; c < table.columns.size(); ++c)
             if (row[c].isNull() && !table.columns[c].nullable)

@@ -3,9 +3,11 @@
 #include "../sql/ast.h"
 #include "../tds/endpoint.h"
 #include "catalog.h"
+#include "engine_lock.h"
 #include "undo_log.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -247,10 +249,10 @@ public:
 
     // Writes rows into a table, applying identity, defaults, computed
     // columns, rowversions and constraints. columns[i] is the table column
-    // that values[i] goes to. Returns the rows added.
-    // defaults, when given, marks values written as DEFAULT.
+    // that values[i] goes to; each row of values is emptied once taken.
+    // Returns the rows added. defaults, when given, marks values written as DEFAULT.
     int64_t insertRows(Database& db, Table& table, const std::vector<int>& columns,
-                       const std::vector<Row>& values, bool explicitIdentity,
+                       std::vector<Row>& values, bool explicitIdentity,
                        const std::vector<std::vector<bool>>* defaults = nullptr);
     // Rows about to be appended: their primary key against the table's key
     // index and each other, their foreign keys against their parents.
@@ -322,7 +324,8 @@ private:
     void sendError(const SqlError& e);  // an error that does not end the statement by itself
     // OBJECTPROPERTY of a key's object id; NULL when no key has that id.
     Value constraintProperty(const Database& db, int64_t objectId, const std::string& property);
-    Relation remoteSource(const ast::ObjectName& name, const std::string& alias);
+    // borrow: the rows are read in place (see m_borrowRows), the other server kept meanwhile.
+    Relation remoteSource(const ast::ObjectName& name, const std::string& alias, bool borrow = false);
     Relation tableRelation(Database& db, const Table& table, const std::string& alias, bool copyRows = true);
     Value evalFunction(const ast::Expr& e, const Scope& scope);
     Value evalAggregate(const ast::Expr& e, const Scope& scope);
@@ -399,6 +402,8 @@ private:
     // left in the table and m_borrowedRows points at them.
     bool m_borrowRows = false;
     const std::vector<Row>* m_borrowedRows = nullptr;
+    // The other servers whose rows are read in place, held until the read ends.
+    std::vector<std::unique_ptr<EngineGuard>> m_borrowedServers;
     bool m_foreignKeysUnchecked = false;  // a bulk load without CHECK_CONSTRAINTS  // for the catalog view the next readNamed reads
 
 public:

@@ -6,7 +6,7 @@
 
 namespace sqlsim {
 
-Relation Executor::remoteSource(const ast::ObjectName& name, const std::string& alias)
+Relation Executor::remoteSource(const ast::ObjectName& name, const std::string& alias, bool borrow)
 {
     VirtualServer& local = server();
     const std::string& srvName = name.server->text;
@@ -64,7 +64,7 @@ Relation Executor::remoteSource(const ast::ObjectName& name, const std::string& 
                  name.object.text + "]";
     uint64_t seq = remote->journal().add(entry);
     // The other server's statements stop while its table is read.
-    EngineGuard remoteLock(remote->engineLock(), EngineGuard::Alongside{});
+    auto remoteLock = std::make_unique<EngineGuard>(remote->engineLock(), EngineGuard::Alongside{});
     auto fail = [&](const SqlError& e) {
         remote->journal().complete(seq, false, std::nullopt, e.number(), e.text());
         throw e;
@@ -92,13 +92,19 @@ Relation Executor::remoteSource(const ast::ObjectName& name, const std::string& 
     localName.server.reset();
     localName.database = ast::Ident{db->name, true};
     Relation rel;
+    ex.m_borrowRows = borrow;
     try {
         rel = ex.readNamed(localName, alias.empty() ? name.object.text : alias);
     } catch (const SqlError& e) {
         if (e.number() == 208) fail(missing());
         fail(e);
     }
-    remote->journal().complete(seq, true, int64_t(rel.rows.size()), 0, "");
+    const std::vector<Row>* inPlace = ex.m_borrowedRows;
+    remote->journal().complete(seq, true, int64_t(inPlace ? inPlace->size() : rel.rows.size()), 0, "");
+    if (inPlace) {
+        m_borrowedRows = inPlace;
+        m_borrowedServers.push_back(std::move(remoteLock));
+    }
     // Rows read through a provider carry no IDENTITY property.
     rel.baseTable = nullptr;
     for (auto& c : rel.columns) c.identity = false;

@@ -158,7 +158,7 @@ Relation Executor::readNamed(const ast::ObjectName& name, const std::string& ali
     const bool borrow = std::exchange(m_borrowRows, false);
     if (name.server) {
         if (m_compiling) throw CompileDeferred{};
-        return remoteSource(name, alias);
+        return remoteSource(name, alias, borrow);
     }
     Database& db = databaseFor(name, false);
     std::string schema = schemaOf(name);
@@ -290,6 +290,7 @@ Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, boo
     // FROM: the sources, crossed when separated by commas.
     Relation src;
     const std::vector<Row>* borrowed = nullptr;
+    std::vector<std::unique_ptr<EngineGuard>> borrowedServers;  // let go as the statement ends
     if (sel.from.empty()) {
         src.nameCollation = currentCollation();
         src.rows.emplace_back();
@@ -300,6 +301,8 @@ Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, boo
         src = readSource(*sel.from[0], outer);
         m_borrowRows = false;
         borrowed = std::exchange(m_borrowedRows, nullptr);
+        borrowedServers = std::move(m_borrowedServers);
+        m_borrowedServers.clear();
         m_catalogFilter.reset();
         for (size_t i = 1; i < sel.from.size(); ++i) {
             Relation next = readSource(*sel.from[i], outer);

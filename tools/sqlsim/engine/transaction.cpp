@@ -88,7 +88,12 @@ void Executor::touch(Database& db, const Table& table, bool write)
     VirtualServer* srv = &server();
     const Session* holder = srv->lockHolder(&table);
     if (holder && holder != &m_session)
-        throw LockConflict{holder, [srv, t = &table] { return srv->lockHolder(t); }};
+        throw LockConflict{holder, [srv, t = &table, holder] {
+            // The table may be another server's, read through a linked server:
+            // while that server is busy the holder is taken to hold it still.
+            std::unique_lock other(srv->engineLock(), std::try_to_lock);
+            return other ? srv->lockHolder(t) : holder;
+        }};
     if (write && m_session.tranCount > 0) {
         if (!holder) srv->lockTable(&table, &m_session);
         m_session.touchedDatabases.insert(&db);
