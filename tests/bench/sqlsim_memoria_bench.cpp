@@ -169,6 +169,19 @@ public:
         return rows;
     }
 
+    // The first value of the first row, as a number; -1 when there is none.
+    long long value(const std::string& sql)
+    {
+        SQLHSTMT st;
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st);
+        SQLBIGINT v = -1;
+        SQLLEN ind = 0;
+        if (SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)sql.c_str(), SQL_NTS)) && SQL_SUCCEEDED(SQLFetch(st)))
+            SQLGetData(st, 1, SQL_C_SBIGINT, &v, 0, &ind);
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        return v;
+    }
+
 private:
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
@@ -235,11 +248,13 @@ int main(int argc, char** argv)
             print(argv[i], "SELECT of the whole table:", select, true);
             Figures refresh = measure(p.pid, p.ports["DESTINO"], [&] {
                 destino.run("INSERT INTO Articulos SELECT Id, Codigo, Nombre, Precio, Alta FROM ORIGEN.Tienda.dbo.Articulos");
-                return destino.run("SELECT 1 FROM Articulos HAVING COUNT(*) = " + std::to_string(kRows)) == 1 ? kRows : 0;
+                return 0;
             });
+            const long afterKb = statusKb(p.pid, "VmRSS");
+            refresh.rows = destino.value("SELECT COUNT(*) FROM Articulos");
             print(argv[i], "refresh through a linked server:", refresh, false);
             std::printf("  %-8s %-34s          %7.1f MB of it still held after (the new rows)\n", argv[i], "",
-                        double(statusKb(p.pid, "VmRSS") - refresh.baseKb) / 1024);
+                        double(afterKb - refresh.baseKb) / 1024);
         }
         kill(p.pid, SIGTERM);
         waitpid(p.pid, nullptr, 0);
