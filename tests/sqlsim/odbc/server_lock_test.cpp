@@ -86,6 +86,31 @@ TEST_F(ServerLocks, ABusyServerHoldsUpOnlyItsOwnStatements)
     EXPECT_EQ(own.get(), "2");
 }
 
+// A WAITFOR waits as SQL Server's does, holding up no other session of its
+// server; the client's time-out then ends it.
+TEST_F(ServerLocks, AWaitForHoldsUpNoOtherSession)
+{
+    auto waiting = std::async(std::launch::async, [&] {
+        auto c = f.connect("TPV01", "Tienda");
+        c.setQueryTimeout(5);
+        return c.exec("WAITFOR DELAY '00:00:30' SELECT 1");
+    });
+    auto until = std::chrono::steady_clock::now() + kSafety;
+    auto arrived = [&] {
+        for (const auto& e : f.sim->server("TPV01").journal().entries())
+            if (e.text.rfind("WAITFOR", 0) == 0) return true;
+        return false;
+    };
+    while (!arrived() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(arrived());
+    auto other = queryAside(f, "TPV01", "SELECT COUNT(*) FROM Ventas");
+    ASSERT_EQ(other.wait_for(kSafety), std::future_status::ready);
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    EXPECT_EQ(other.get(), "2");
+    EXPECT_FALSE(waiting.get().ok);
+}
+
 // TPV01 reads TPV02 while TPV02 is busy: the statement waits for TPV02, and
 // TPV01's other statements go on meanwhile, so two servers that read each
 // other never wait on each other for good.

@@ -131,19 +131,23 @@ bool Executor::runBatch(const std::string& text)
 // statement back without holding the other sessions, and the failure is
 // raised as the statement's own error, so the rest of the batch and an open
 // transaction fare as they would under that error.
+// Waits without holding the other sessions of the server (unless a statement
+// further in relies on the engine), until then or the client's cancel.
+void Executor::waitUntil(std::chrono::steady_clock::time_point until)
+{
+    const bool release = EngineGuard::depth() == 1;
+    while (std::chrono::steady_clock::now() < until) {
+        if (m_sink.cancelRequested()) throw Cancelled{};
+        if (release) EngineGuard::unlockAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (release) EngineGuard::relockAll();
+    }
+}
+
 void Executor::injectFaults(std::string_view statementText)
 {
     auto delay = server().delayFor(statementText);
-    if (delay.count() > 0) {
-        const bool release = EngineGuard::depth() == 1;
-        auto until = std::chrono::steady_clock::now() + delay;
-        while (std::chrono::steady_clock::now() < until) {
-            if (m_sink.cancelRequested()) throw Cancelled{};
-            if (release) EngineGuard::unlockAll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (release) EngineGuard::relockAll();
-        }
-    }
+    if (delay.count() > 0) waitUntil(std::chrono::steady_clock::now() + delay);
     if (auto failure = server().takeFailure(statementText)) {
         failure->msg.line = m_statementLine;
         throw *failure;
@@ -292,12 +296,7 @@ void Executor::dispatch(const ast::Statement& st)
         Value v = eval(*static_cast<const ast::WaitforStatement&>(st).delay, empty);
         Value t = convertValue(v, SqlType::of(TypeKind::DateTime), 0, m_session.dateFormat);
         auto ms = t.asInt64() % kTicksPerDay * 1000 / kTicksPerSecond;
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
-            if (m_sink.cancelRequested()) throw Cancelled{};
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return;
+        return waitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
     }
     case K::Dbcc: return runDbcc(static_cast<const ast::DbccStatement&>(st));
     case K::Print: {

@@ -6,6 +6,7 @@
 #include "engine_lock.h"
 #include "undo_log.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -278,6 +279,7 @@ public:
     void runDbcc(const ast::DbccStatement& st);
     void runCheckIdent(const ast::DbccStatement& st);
     void injectFaults(std::string_view statementText);
+    void waitUntil(std::chrono::steady_clock::time_point until);
     Value columnValue(const Database& db, const Table& table, const Column& col, const Value& v);
     void computeColumns(const Table& table, Row& row);
     Value nextRowversion();
