@@ -7,9 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -22,23 +21,13 @@ constexpr const char* kTienda = "CREATE DATABASE Tienda\nGO\nUSE Tienda\nCREATE 
                                 "INSERT INTO Ventas VALUES (1)\nINSERT INTO Ventas VALUES (2)\n"
                                 "CREATE TABLE Copia (Id int NOT NULL)";
 
-// Holds a server's engine lock, as a long statement does, until told to let
-// go (or a safety bound passes, so that a fault shows as a failure and not a hang).
+// Holds a server's engine lock, as a long statement does, for a scope.
 class BusyServer {
 public:
     explicit BusyServer(sqlsim::VirtualServer& s) : m_lock(s.engineLock()) {}
-    ~BusyServer() { letGo(); }
-    void letGo()
-    {
-        if (!m_lock.owns_lock()) return;
-        m_held = false;
-        m_lock.unlock();
-    }
-    bool held() const { return m_held; }
 
 private:
-    std::unique_lock<std::recursive_mutex> m_lock;
-    std::atomic<bool> m_held{true};
+    std::lock_guard<std::recursive_mutex> m_lock;
 };
 
 // Runs a query on its own connection and thread; the answer is the first
@@ -53,7 +42,28 @@ std::future<std::string> queryAside(SimFixture& f, const std::string& server, co
     });
 }
 
+// A bound on every wait, so that a fault shows as a failure and not a hang.
 constexpr auto kSafety = std::chrono::seconds(30);
+
+// Waits until the server's journal holds a request that matches.
+bool journalReaches(SimFixture& f, const std::string& server, const std::function<bool(const sqlsim::JournalEntry&)>& match)
+{
+    auto until = std::chrono::steady_clock::now() + kSafety;
+    for (;;) {
+        for (const auto& e : f.sim->server(server).journal().entries())
+            if (match(e)) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// The first finishes while the second still waits.
+template <typename A, typename B>
+void expectFinishesFirst(std::future<A>& first, std::future<B>& second)
+{
+    ASSERT_EQ(first.wait_for(kSafety), std::future_status::ready);
+    EXPECT_EQ(second.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+}
 
 class ServerLocks : public testing::Test {
 protected:
@@ -78,9 +88,7 @@ TEST_F(ServerLocks, ABusyServerHoldsUpOnlyItsOwnStatements)
         BusyServer busy(f.sim->server("TPV01"));
         own = queryAside(f, "TPV01", "SELECT COUNT(*) FROM Ventas");
         other = queryAside(f, "TPV02", "SELECT COUNT(*) FROM Ventas");
-        ASSERT_EQ(other.wait_for(kSafety), std::future_status::ready);
-        EXPECT_TRUE(busy.held()) << "the other server's statement waited for this one";
-        EXPECT_EQ(own.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+        expectFinishesFirst(other, own);
     }
     EXPECT_EQ(other.get(), "2");
     EXPECT_EQ(own.get(), "2");
@@ -95,18 +103,9 @@ TEST_F(ServerLocks, AWaitForHoldsUpNoOtherSession)
         c.setQueryTimeout(5);
         return c.exec("WAITFOR DELAY '00:00:30' SELECT 1");
     });
-    auto until = std::chrono::steady_clock::now() + kSafety;
-    auto arrived = [&] {
-        for (const auto& e : f.sim->server("TPV01").journal().entries())
-            if (e.text.rfind("WAITFOR", 0) == 0) return true;
-        return false;
-    };
-    while (!arrived() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(arrived());
+    ASSERT_TRUE(journalReaches(f, "TPV01", [](const auto& e) { return e.text.rfind("WAITFOR", 0) == 0; }));
     auto other = queryAside(f, "TPV01", "SELECT COUNT(*) FROM Ventas");
-    ASSERT_EQ(other.wait_for(kSafety), std::future_status::ready);
-    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    expectFinishesFirst(other, waiting);
     EXPECT_EQ(other.get(), "2");
     EXPECT_FALSE(waiting.get().ok);
 }
@@ -120,20 +119,10 @@ TEST_F(ServerLocks, AStatementWaitingForALinkedServerLeavesItsOwnServerFree)
     {
         BusyServer busy(f.sim->server("TPV02"));
         linked = queryAside(f, "TPV01", "SELECT COUNT(*) FROM TPV02.Tienda.dbo.Ventas");
-        auto reached = [&] {
-            for (const auto& e : f.sim->server("TPV02").journal().entries())
-                if (e.kind == sqlsim::JournalEntry::Kind::Linked) return true;
-            return false;
-        };
-        auto until = std::chrono::steady_clock::now() + kSafety;
-        while (!reached() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(reached());
+        ASSERT_TRUE(journalReaches(f, "TPV02", [](const auto& e) { return e.kind == sqlsim::JournalEntry::Kind::Linked; }));
 
         local = queryAside(f, "TPV01", "SELECT COUNT(*) FROM Ventas");
-        ASSERT_EQ(local.wait_for(kSafety), std::future_status::ready);
-        EXPECT_TRUE(busy.held()) << "the statement on TPV01 waited for TPV02";
-        EXPECT_EQ(linked.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+        expectFinishesFirst(local, linked);
     }
     EXPECT_EQ(local.get(), "2");
     EXPECT_EQ(linked.get(), "2");
