@@ -94,6 +94,24 @@ TEST_F(ServerLocks, ABusyServerHoldsUpOnlyItsOwnStatements)
     EXPECT_EQ(own.get(), "2");
 }
 
+// A table held by an open transaction on TPV01 holds up its readers there and
+// through a linked server, as SQL Server's locks do, and nothing else on TPV02.
+TEST_F(ServerLocks, AHeldTableHoldsUpOnlyItsReaders)
+{
+    auto holder = f.connect("TPV01", "Tienda");
+    ASSERT_TRUE(holder.exec("BEGIN TRAN UPDATE Ventas SET Id = Id + 10").ok);
+    auto local = queryAside(f, "TPV01", "SELECT COUNT(*) FROM Ventas WHERE Id > 10");
+    auto linked = queryAside(f, "TPV02", "SELECT COUNT(*) FROM TPV01.Tienda.dbo.Ventas WHERE Id > 10");
+    ASSERT_TRUE(journalReaches(f, "TPV01", [](const auto& e) { return e.kind == sqlsim::JournalEntry::Kind::Linked; }));
+    auto other = queryAside(f, "TPV02", "SELECT COUNT(*) FROM Ventas");
+    expectFinishesFirst(other, local);
+    EXPECT_EQ(linked.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    ASSERT_TRUE(holder.exec("COMMIT").ok);
+    EXPECT_EQ(other.get(), "2");
+    EXPECT_EQ(local.get(), "2");
+    EXPECT_EQ(linked.get(), "2");
+}
+
 // A WAITFOR waits as SQL Server's does, holding up no other session of its
 // server; the client's time-out then ends it.
 TEST_F(ServerLocks, AWaitForHoldsUpNoOtherSession)
