@@ -13,7 +13,8 @@
 # tables) against the version before, requests and time a run at 0 and 10 ms;
 # then sqlsim's own peak memory and time for a SELECT of a 1,000,000-row table and for
 # its refresh through a linked server, against the sqlsim before it streamed results
-# (built from that commit into a temporary directory, when the history has it);
+# (built from that commit into a temporary directory, when the history has it; the
+# build and these figures add about a minute);
 # then 10,000 result lines appended to a window's result box against the same
 # lines written by setting its whole text each time (about five minutes: 4 min 35 s
 # on a 15-core machine shared with other builds).
