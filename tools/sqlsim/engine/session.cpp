@@ -207,8 +207,9 @@ void Session::runRequest(int kind, const std::string& text, ResultSink& client, 
         sink.done(kind != 1 ? ResultSink::DoneKind::Done : ResultSink::DoneKind::DoneProc, ResultSink::kDoneError, 0,
                   std::nullopt);
     } else {
-        // Nothing reaches the socket while the engine is locked; the output
-        // goes out once the lock is let go (HeldOutput ends after the guard).
+        // Nothing waits for the client while the engine is locked: what its
+        // socket does not take at once goes out once the lock is let go
+        // (HeldOutput ends after the guard).
         HeldOutput held(sink);
         EngineGuard lock(m_server.engineLock());
         Executor ex(*this, sink);
