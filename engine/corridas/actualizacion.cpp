@@ -22,7 +22,7 @@ void ComprobarOrigenDestino(const QString& srvOrigen, const QString& dbOrigen, c
 Fin Actualizar(const OpcionesActualizacion& opciones, const ContextoCorrida& contexto, Informe& informe)
 {
     const CancelacionEnHilo enHilo(contexto);
-    PasosActualizacion pasos{opciones, contexto, informe, {}, {}};
+    PasosActualizacion pasos{opciones, contexto, informe};
     try {
         if (opciones.modo == Modo::Directa) pasos.Directa();
         else pasos.Puente();
