@@ -28,10 +28,10 @@ class Recordset;
 class Lote;
 
 // The database transfer engine: copies a till's tables between SQL Server
-// instances, prepares target databases and links servers. A tool window
-// creates one per run, sets its properties and calls its operations, on a
-// thread of the run's own; the events reach their handler before the
-// operation goes on.
+// instances, prepares target databases and links servers. A run procedure
+// (corridas/) creates one per pass, gives it the run's context, sets its
+// properties and calls its operations, on the run's thread; the events reach
+// their handler before the operation goes on.
 class clsDBVexaMODA : public QObject {
     Q_OBJECT
 

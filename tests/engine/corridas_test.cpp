@@ -3,6 +3,8 @@
 
 #include "reparar_fixture.h"
 
+#include "support/caja_prueba.h"
+
 #include "engine/corridas/actualizacion.h"
 #include "engine/corridas/formato.h"
 #include "engine/corridas/reparacion.h"
@@ -89,20 +91,7 @@ private:
 
 const std::string kCentral = "CREATE DATABASE VexaDis";
 
-const std::string kOrigen = R"(
-CREATE DATABASE VexaDis_TPV
-GO
-USE VexaDis_TPV
-CREATE TABLE Articulos (Codigo int NOT NULL, Descripcion varchar(50) NULL)
-INSERT INTO Articulos VALUES (1, 'Camisa')
-INSERT INTO Articulos VALUES (2, 'Pantalon')
-INSERT INTO Articulos VALUES (3, 'Calcetines')
-CREATE TABLE Familias (Cod_Familia smallint NOT NULL, Nombre varchar(40) NULL)
-INSERT INTO Familias VALUES (1, 'Ropa')
-INSERT INTO Familias VALUES (2, 'Calzado')
-CREATE TABLE TPV_Init (Almacen smallint, NroCaja smallint)
-INSERT INTO TPV_Init VALUES (9, 9)
-)";
+const std::string kOrigen = "CREATE DATABASE VexaDis_TPV\nGO\n" + testsupport::tablasDeCaja("VexaDis_TPV");
 
 const std::string kDestino = R"(
 CREATE DATABASE VexaDis_TPV
@@ -157,6 +146,15 @@ protected:
         return corridas::textoLinea(QString::fromStdString(nombre), QString::fromStdString(detalle)).chopped(2);
     }
 
+    // How a copy of both tables into TPV02 ends, once its header is written.
+    QStringList lineasFinales()
+    {
+        return {linea("Articulos", "3  Registros importados"), linea("Familias", "2  Registros importados"),
+                linea("Estableciendo configuración de la caja " + ds("TPV02").toStdString(), "Configurado"), QString(),
+                QStringLiteral("Importacion terminada"), QStringLiteral("Tablas Importadas: 2"),
+                QStringLiteral("Errores:           0")};
+    }
+
     corridas::OpcionesActualizacion opciones;
     corridas::ContextoCorrida contexto;
     std::shared_ptr<Respuestas> respuestas = std::make_shared<Respuestas>(vbYes);
@@ -184,13 +182,8 @@ TEST_F(Actualizacion, ADirectRunCopiesEachTableAndReportsItsOutcomeAndTheSummary
     // Less the warning of a linked-server login that crossed in clear (these servers do not encrypt).
     EXPECT_EQ(registro.lineasSin(QStringLiteral("ADVERTENCIA")),
               (QStringList{QStringLiteral("Importando datos ") + origen + QStringLiteral(".VexaDis_TPV --> ") + destino +
-                               QStringLiteral(".VexaDis_TPV"),
-                           linea("Articulos", "3  Registros importados"), linea("Familias", "2  Registros importados"),
-                           corridas::textoLinea(QStringLiteral("Estableciendo configuración de la caja ") + destino,
-                                                QStringLiteral("Configurado"))
-                               .chopped(2),
-                           QString(), QStringLiteral("Importacion terminada"), QStringLiteral("Tablas Importadas: 2"),
-                           QStringLiteral("Errores:           0")})
+                               QStringLiteral(".VexaDis_TPV")}
+                           + lineasFinales())
                   .join(QLatin1Char('\n'))
                   .toStdString());
 
@@ -224,13 +217,8 @@ TEST_F(Actualizacion, ABridgeRunReadsIntoTheBridgeThenExportsAndCountsTheExportA
     EXPECT_EQ(registro.lineasSin(QStringLiteral("ADVERTENCIA")),
               (QStringList{QStringLiteral("Leyendo datos de ") + ds("TPV01") + QStringLiteral(".VexaDis_TPV"),
                            linea("Articulos", "3  Registros leidos"), linea("Familias", "2  Registros leidos"), QString(),
-                           QStringLiteral("Exportar datos a ") + destino + QStringLiteral(".VexaDis_TPV"),
-                           linea("Articulos", "3  Registros importados"), linea("Familias", "2  Registros importados"),
-                           corridas::textoLinea(QStringLiteral("Estableciendo configuración de la caja ") + destino,
-                                                QStringLiteral("Configurado"))
-                               .chopped(2),
-                           QString(), QStringLiteral("Importacion terminada"), QStringLiteral("Tablas Importadas: 2"),
-                           QStringLiteral("Errores:           0")})
+                           QStringLiteral("Exportar datos a ") + destino + QStringLiteral(".VexaDis_TPV")}
+                           + lineasFinales())
                   .join(QLatin1Char('\n'))
                   .toStdString());
 }
