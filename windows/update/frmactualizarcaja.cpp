@@ -2,7 +2,7 @@
 
 #include "ui_frmactualizarcaja.h"
 
-#include "engine/clsdbvexamoda.h"
+#include "engine/corridas/formato.h"
 #include "platform/db/connection.h"
 #include "platform/empresa/cempresa.h"
 #include "platform/error.h"
@@ -64,6 +64,8 @@ frmActualizarCaja::frmActualizarCaja(QWidget* parent)
     cmdCancelar = controles.cancelar;
     connect(cmdCancelar, &QPushButton::clicked, this, &frmActualizarCaja::cmdCancelar_Click);
     mRezagados = std::make_unique<ventanas::Rezagados>(*this);
+    mFormato = std::make_unique<corridas::FormatoResultado>(
+        [this](const QString& nombre, const QString& detalle) { EscribirResultado(nombre, detalle); });
 }
 
 frmActualizarCaja::~frmActualizarCaja()
@@ -134,13 +136,6 @@ QCheckBox* frmActualizarCaja::chkOpciones(int Index) const
 bool frmActualizarCaja::Opcion(int Index) const
 {
     return chkOpciones(Index)->isChecked();
-}
-
-clsTPV frmActualizarCaja::TPVOrigen() const
-{
-    const int indice = m_ui->cboCajaOrigen->currentIndex();
-    if (indice < 0 || size_t(indice) >= mTPVs.size()) throw fueraDeIntervalo();
-    return mTPVs[size_t(indice)];
 }
 
 clsTPV frmActualizarCaja::TPVDestino() const
