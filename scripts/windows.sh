@@ -206,10 +206,10 @@ syntax_check() {
     ln -s /usr/include/sodium.h /usr/include/sodium "$generated/sodium-include/"
     flags+=(-isystem "$generated/sodium-include")
   fi
-  mapfile -t sources < <(git ls-files 'main.cpp' 'platform/*.cpp' 'startup/*.cpp' 'util/*.cpp' \
+  mapfile -t sources < <(git ls-files 'apps/*.cpp' 'platform/*.cpp' 'startup/*.cpp' 'util/*.cpp' \
                            'engine/*.cpp' 'menu/*.cpp' 'windows/*.cpp' 'tests/wine/*.cpp')
   # Files not yet committed count too.
-  mapfile -t -O "${#sources[@]}" sources < <(git ls-files --others --exclude-standard 'platform/*.cpp' \
+  mapfile -t -O "${#sources[@]}" sources < <(git ls-files --others --exclude-standard 'apps/*.cpp' 'platform/*.cpp' \
                            'startup/*.cpp' 'util/*.cpp' 'engine/*.cpp' 'menu/*.cpp' 'windows/*.cpp')
   say "syntax of ${#sources[@]} sources for Windows (Qt headers: $qt_include)"
   local status=0
