@@ -2,6 +2,9 @@
 
 #include "bloqueo_puente.h"
 #include "catalogo_destino.h"
+#include "corridas/contexto.h"
+#include "corridas/preguntas.h"
+#include "resultado_tabla.h"
 #include "definicion_origen.h"
 #include "ruta.h"
 #include "platform/db/connection.h"
@@ -41,6 +44,9 @@ public:
         virtual ~Oyente() = default;
         virtual void AfterImport(const QString& table_name, int32_t RecordsAffected) = 0;
         virtual void Error(const QString& table_name, const QString& ErrorDescription) = 0;
+        // A table of a table loop once its copy ended. By default its failure
+        // goes to Error, then its rows to AfterImport, as the signals do.
+        virtual void Tabla(const ResultadoTabla& r);
         virtual void ImportInfo(const QString& info) = 0;
         // Before each table of a table loop, whose whole list is known: table n of total.
         virtual void Progreso(const QString& tabla, int n, int total) = 0;
@@ -52,15 +58,20 @@ public:
     };
     void setOyente(Oyente* oyente) { mOyente = oyente; }
 
-    // The run's stop request: checked before each table and between a copy's
-    // statements, and the statement in flight cancelled at the server. A
-    // cancelled run raises motor::errores::kCanceladoPorUsuario.
-    void setCancelacion(std::shared_ptr<platform::db::Cancelacion> c) { mCancelacion = std::move(c); }
-
-    // The central management database and the application of this run. Unset,
-    // each is read from the process-wide value (modPrincipal) where it is used.
-    void setBaseDatosCentral(const QString& vData) { mRuta.dbCentral = vData; }
-    void setEsVexaMODA(bool vData) { mRuta.esVexaMODA = vData; }
+    // What the run is given by whoever started it: the central database, the
+    // application, the failure log, the questions, the stop request and the clock.
+    void setContexto(corridas::ContextoCorrida c) { mContexto = std::move(c); }
+    const corridas::ContextoCorrida& contexto() const { return mContexto; }
+    // The context's stop request: checked before each table and between a
+    // copy's statements, and the statement in flight cancelled at the server.
+    // A cancelled run raises motor::errores::kCanceladoPorUsuario.
+    void setCancelacion(std::shared_ptr<platform::db::Cancelacion> c) { mContexto.cancelacion = std::move(c); }
+    // The context's central management database and application.
+    void setBaseDatosCentral(const QString& vData) { mContexto.baseDatosCentral = vData; }
+    void setEsVexaMODA(bool vData)
+    {
+        mContexto.aplicacion = vData ? corridas::Aplicacion::VexaMODA : corridas::Aplicacion::VexaPOS;
+    }
 
     void setCEmpresa(std::shared_ptr<platform::empresa::cEmpresa> clsEmp) { mcEmpresa = std::move(clsEmp); }
 
@@ -136,6 +147,9 @@ private:
     void avisarProgreso(const QString& tabla, int n, int total);
     void avisarPaso(const QString& paso);
     bool Cancelada() const;
+    // The run's failure log, and its questions (answered No without any).
+    void RegistrarFallo(const QString& entrada) const;
+    int Preguntar(const corridas::Pregunta& pregunta) const;
     void ComprobarCancelacion() const;  // raises kCanceladoPorUsuario once the run was asked to stop
 
     // Connections and server dialect.
@@ -285,7 +299,7 @@ private:
 
     Ruta mRuta;
     Oyente* mOyente = nullptr;
-    std::shared_ptr<platform::db::Cancelacion> mCancelacion;
+    corridas::ContextoCorrida mContexto;
     std::shared_ptr<platform::empresa::cEmpresa> mcEmpresa;
     bool mbCrearBDDestino = false;
     bool mbEliminarBDDestino = false;

@@ -5,8 +5,6 @@
 #include "nombres.h"
 #include "platform/db/cancelacion.h"
 #include "platform/db/recordset.h"
-#include "platform/ui/ui.h"
-#include "startup/modprincipal.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -61,7 +59,7 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         }
         try {
             // The copy's own batches may be cancelled at the server; what undoes them may not.
-            const platform::db::Cancelacion::Armada armada(mCancelacion.get());
+            const platform::db::Cancelacion::Armada armada(mContexto.cancelacion.get());
             return ConexionDestino()->Execute(ultimoSQL, filas, platform::db::adOptionUnspecified);
         } catch (const platform::Error& e) {
             ultimoSQL = lote.sentenciaFallida(e);
@@ -161,7 +159,6 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
                 throw platform::Error(platform::errors::kTimeout,
                                       QStringLiteral("La tabla ") + strTabla + QStringLiteral(" no quedó vacía en ") +
                                           QString::number(limite) + QStringLiteral(" segundos."));
-            platform::ui::current().DoEvents();
             ComprobarCancelacion();
             QThread::msleep(50);
             rs = ejecutar(Lote().agregar(cuenta, Lote::ConResultado));
@@ -212,7 +209,7 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
     } catch (const platform::Error& e) {
         if (sinRespuesta) {
             const Comprobacion c = ComprobarTabla(destino, origenLeido, identidadActiva, xactAbort);
-            modPrincipal::EscribirLog(QStringLiteral("Ultimo SQL Lanzado: \r\n") + ultimoSQL + QStringLiteral("\r\n") + c.texto);
+            RegistrarFallo(QStringLiteral("Ultimo SQL Lanzado: \r\n") + ultimoSQL + QStringLiteral("\r\n") + c.texto);
             if (c.estado == Comprobacion::Refrescada) return c.filas;
             ++mTablasFallidas;
             avisarError(QStringLiteral("Importar Tabla  (0)") + mostrada,
@@ -240,7 +237,7 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         // A COMMIT whose answer never came may have gone through.
         const bool conservada = tablaPresente && deshecha && !confirmando;
         ++mTablasFallidas;
-        modPrincipal::EscribirLog(QStringLiteral("Ultimo SQL Lanzado: \r\n") + ultimoSQL);
+        RegistrarFallo(QStringLiteral("Ultimo SQL Lanzado: \r\n") + ultimoSQL);
         // The server's or the driver's English words after a Spanish sentence saying what failed.
         const QString descripcion = motor::conExplicacion(e, ruta().srvDestino);
         avisarError(QStringLiteral("Importar Tabla  (0)") + mostrada,

@@ -3,7 +3,6 @@
 #include "errores.h"
 
 #include "platform/db/recordset.h"
-#include "startup/modprincipal.h"
 
 platform::Variant clsDBVexaMODA::RecuperarTickets(const QString&, int16_t Almacen, int16_t NoCaja)
 {
