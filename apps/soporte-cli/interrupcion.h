@@ -1,0 +1,49 @@
+#pragma once
+
+// Ctrl-C (SIGINT; on Windows also Ctrl-Break and SIGTERM's like) stops the
+// run as the windows' "Cancelar" does: the token of the run in progress is
+// asked to stop. Made first thing in main, before any other thread starts,
+// so that the signal reaches only the thread that watches for it.
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace platform::db {
+class Cancelacion;
+}
+
+namespace cli {
+
+class Interrupcion {
+public:
+    Interrupcion();
+    ~Interrupcion();
+    Interrupcion(const Interrupcion&) = delete;
+    Interrupcion& operator=(const Interrupcion&) = delete;
+
+    // The token a Ctrl-C stops from now on (nullptr: none). A Ctrl-C that
+    // came before the token was given stops it at once.
+    void vigilar(std::shared_ptr<platform::db::Cancelacion> token);
+    bool recibida() const { return m_recibida; }
+    // Told on the watching thread when a stop was refused (the run is in a
+    // step that must not be stopped) or asked.
+    void setAviso(std::function<void(const QString&)> aviso);
+
+    // What a signal does, on the watching thread (or Windows' handler thread).
+    void interrumpir();
+
+private:
+    std::atomic<bool> m_recibida{false};
+    std::atomic<bool> m_fin{false};
+    std::mutex m_mutex;
+    std::shared_ptr<platform::db::Cancelacion> m_token;
+    std::function<void(const QString&)> m_aviso;
+    std::thread m_vigilante;
+};
+
+} // namespace cli
