@@ -125,7 +125,9 @@ public:
     bool RecuperarContadoresTickets(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
     bool VerificarContadoresTicket(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
     platform::Variant RecuperarTickets(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
-    void ActualizarBaseDatos(const QString& Path_VexaDDUPDATE);
+    // Starts the schema updater and returns at once: its process, to wait for,
+    // or none when it could not be started (reported through Error).
+    std::unique_ptr<corridas::ProcesoActualizador> ActualizarBaseDatos(const QString& Path_VexaDDUPDATE);
     QString SNP_File() const { return mstrSNP_File; }
     void setSNP_File(const QString& strSNP_File) { mstrSNP_File = strSNP_File; }
 
@@ -142,6 +144,9 @@ private:
     QString BaseDatosCentral() const;
     bool EsVexaMODA() const;
     void avisarAfterImport(const QString& tabla, int32_t filas);
+    // A table's outcome: to the listener's Tabla, else as Error (when it failed) and AfterImport.
+    // A listener's exception is reported as the table's Error and the loop goes on.
+    void avisarTabla(const ResultadoTabla& r);
     void avisarError(const QString& tabla, const QString& descripcion);
     void avisarImportInfo(const QString& info);
     void avisarProgreso(const QString& tabla, int n, int total);
@@ -162,27 +167,40 @@ private:
 
     // Table copy. A copy given a schema works on that schema's table on both
     // sides and looks it up there; without one, on dbo's, looked up by name.
-    int32_t ImportarTabla(const QString& strTabla, const QString& strServidor, const QString& strBaseDatos,
-                          const QString& strFiltro, const QString& esquema = QString());
+    // Copies one table and returns how it ended; never raises, a stop request included.
+    ResultadoTabla ImportarTabla(const QString& strTabla, const QString& strServidor, const QString& strBaseDatos,
+                                 const QString& strFiltro, const QString& esquema = QString());
+    // The columns a copy names, its identity column and those BINARY_CHECKSUM can read.
+    struct ColumnasCopia {
+        QString lista;
+        QString identidad;  // empty: none
+        QString suma;
+    };
+    struct AvanceCopia;  // how far one table's copy went (copia_tabla.cpp)
+    // What a copy that failed at `a` left: the session tidied, the table checked when the answer was lost.
+    ResultadoTabla TrasFallo(const platform::Error& e, const AvanceCopia& a, ResultadoTabla r);
+    ColumnasCopia ColumnasDe(const QString& strTabla, bool bDesdeCentral, const QString& esquema);
     QString GetSELECT(const QString& strTabla, bool& bIdentidad, bool& bDesdeCentral, const QString& esquema = QString());
     bool ExisteTabla(const QString& strTabla, const QString& esquema = QString());
     // The table's column query of a till-to-till copy, and the list of columns a copy names.
     QString ConsultaColumnas(const QString& strTabla, const QString& esquema = QString()) const;
     QString PropiedadesColumna(const QString& strTabla, const QString& esquema = QString()) const;
     static CatalogoDestino::Columna ColumnaLeida(platform::db::Recordset& rs, int primera);
-    QString ListaColumnas(const QList<CatalogoDestino::Columna>& columnas, bool& bIdentidad);
+    static ColumnasCopia ListaColumnas(const QList<CatalogoDestino::Columna>& columnas);
     // Every table's columns for a null name, unless `entre` names the tables.
     QString ConsultaCatalogo(const QString& tabla, const QStringList& entre = {}) const;
     // The target's catalog for a loop: every table's, or only those of `solo` when it is not empty.
     void CargarCatalogo(const QStringList& solo = {});
     int32_t FilasConfirmadas(const QString& destino);
-    void ReiniciarIdentidad(const QString& destino, bool copiadas, const QString& actual, QString& ultimoSQL);
+    void ReiniciarIdentidad(const QString& destino, const QString& columna, bool copiadas, const QString& actual,
+                            QString& ultimoSQL);
     struct Comprobacion {
         enum Estado { Refrescada, Conservada, Desconocida } estado = Desconocida;
         int32_t filas = 0;  // when refreshed
         QString texto;      // what was found, and what was compared
     };
-    Comprobacion ComprobarTabla(const QString& destino, const QString& origen, bool identidad, bool xactAbort);
+    Comprobacion ComprobarTabla(const QString& destino, const QString& origen, const QString& columnasSuma, bool identidad,
+                                bool xactAbort);
     // Undoes what a failed copy started; answers whether the table is known to hold its old rows.
     bool DeshacerCopia(const QString& destino, bool transaccion, bool identidad, bool xactAbort, bool temporal);
 
@@ -286,10 +304,7 @@ private:
     QList<ClaveExterna> mClaves;  // switched off by this loop
     QStringList mClavesInformadas;  // left off by this run, and already reported
     QStringList mTablasReferenciadas;
-    QString mColumnaIdentidad;  // of the table whose column list was last made
-    QString mColumnasSuma;      // of that list, those BINARY_CHECKSUM reads
     std::optional<CatalogoDestino> mCatalogo;  // the target's, while a table loop runs
-    int mTablasFallidas = 0;  // tables whose copy failed, counted by ImportarTabla
     std::optional<int32_t> mTiempoLimite;
     // By server as named, in the order first reached: the least protected of its sessions.
     std::vector<std::pair<QString, platform::db::EstadoCifrado>> mSesiones;

@@ -47,6 +47,22 @@ void clsDBVexaMODA::avisarAfterImport(const QString& tabla, int32_t filas)
     else emit AfterImport(tabla, filas);
 }
 
+void clsDBVexaMODA::avisarTabla(const ResultadoTabla& r)
+{
+    try {
+        if (mOyente) {
+            mOyente->Tabla(r);
+            return;
+        }
+        if (r.fallida()) emit Error(r.etiquetaError.isEmpty() ? r.nombre : r.etiquetaError, r.error);
+        emit AfterImport(r.nombre, r.filas);
+    } catch (const platform::Error& e) {
+        avisarError(r.nombre, e.description());
+    } catch (const std::exception& e) {
+        avisarError(r.nombre, QString::fromLocal8Bit(e.what()));
+    }
+}
+
 void clsDBVexaMODA::avisarError(const QString& tabla, const QString& descripcion)
 {
     if (!mOyente) {

@@ -41,7 +41,8 @@ platform::Variant clsDBVexaMODA::RecuperarTickets(const QString&, int16_t Almace
                 for (const auto& [tabla, filtro] : tablas) {
                     ComprobarCancelacion();
                     actual = QString::fromLatin1(tabla);
-                    ImportarTabla(actual, ruta().servidorCentral, BaseDatosCentral(), *filtro);
+                    const ResultadoTabla r = ImportarTabla(actual, ruta().servidorCentral, BaseDatosCentral(), *filtro);
+                    if (r.fallida()) avisarError(r.etiquetaError, r.error);
                 }
             },
             true);

@@ -1,11 +1,12 @@
 #include "resultado.h"
 
+#include "engine/corridas/cajas.h"
+#include "engine/corridas/formato.h"
 #include "platform/ui/ui.h"
 
 #include "fuentes.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/recordset.h"
 #include "platform/error.h"
 #include "platform/ocultar.h"
 
@@ -51,37 +52,10 @@ QString nombreServidor(const platform::db::Connection* conexion)
     }
 }
 
-QString textoCaja(const platform::db::Recordset& rs)
+QString textoCaja(const corridas::CajaCentral& c)
 {
-    auto campo = [&](const char* nombre, int ancho) {
-        return rs.Fields(QString::fromLatin1(nombre)).Value.toString().leftJustified(ancho, QLatin1Char(' '), true);
-    };
-    return campo("Almacen", 4) + campo("Codigo", 3) + QStringLiteral("  ") + campo("Host", 20) + campo("Descripcion", 30);
-}
-
-clsTPV registroCaja(const platform::db::Recordset& rs)
-{
-    clsTPV tpv;
-    tpv.setCodigo(rs.Fields(QStringLiteral("Codigo")).Value.toInteger());
-    tpv.setHost(rs.Fields(QStringLiteral("Host")).Value.toString());
-    tpv.setAlmacen(rs.Fields(QStringLiteral("Almacen")).Value.toInteger());
-    return tpv;
-}
-
-QString textoLinea(const QString& nombre, const QString& detalle)
-{
-    if (detalle.isEmpty()) return nombre + QStringLiteral("\r\n");
-    // A name too long for its column is cut with an ellipsis and a blank, so
-    // that it never runs into the detail, which still starts in column 51.
-    const QString columna = nombre.size() < 50 ? nombre.leftJustified(50, QLatin1Char(' '))
-                                                : nombre.left(48) + QChar(0x2026) + QLatin1Char(' ');
-    return columna + detalle + QStringLiteral("\r\n");
-}
-
-QString detalleRegistros(int32_t filas, const QString& sufijo, bool fallida, bool sinDefinicion)
-{
-    return QString::number(filas) + QStringLiteral("  Registros") + sufijo + (fallida ? QStringLiteral(" (ERROR)") : QString()) +
-           (sinDefinicion ? QStringLiteral(" (creada sin claves ni valores por defecto)") : QString());
+    const auto campo = [](const QString& valor, int ancho) { return valor.leftJustified(ancho, QLatin1Char(' '), true); };
+    return campo(c.almacen, 4) + campo(c.codigo, 3) + QStringLiteral("  ") + campo(c.host, 20) + campo(c.descripcion, 30);
 }
 
 void prepararCaja(QPlainTextEdit& caja)
@@ -148,7 +122,7 @@ private:
 
 QString anadirLinea(QPlainTextEdit& caja, const QString& nombre, const QString& detalle)
 {
-    const QString linea = platform::ocultar::texto(textoLinea(nombre, detalle));
+    const QString linea = platform::ocultar::texto(corridas::textoLinea(nombre, detalle));
     Pendientes::de(caja).anadir(linea);
     return linea;
 }

@@ -15,6 +15,16 @@ int PreguntasAceptadas::preguntar(const Pregunta& pregunta)
     }
 }
 
+int PreguntasDeInterfaz::preguntar(const Pregunta& pregunta)
+{
+    return m_ui.MsgBox(pregunta.texto, pregunta.botones, pregunta.titulo);
+}
+
+void PreguntasDeInterfaz::esperarActualizador(const EsperaActualizador& espera)
+{
+    m_ui.MsgBox(espera.texto, espera.botones, espera.titulo);
+}
+
 void PreguntasAceptadas::esperarActualizador(const EsperaActualizador& espera)
 {
     if (espera.proceso) espera.proceso->esperar();

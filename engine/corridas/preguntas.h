@@ -7,6 +7,10 @@
 
 #include <functional>
 
+namespace platform::ui {
+class UserInterface;
+}
+
 namespace corridas {
 
 // Which question it is, so that a caller without boxes can answer each kind.
@@ -53,6 +57,18 @@ public:
     virtual int preguntar(const Pregunta& pregunta) = 0;
     // Called on the run's thread after the updater was started; the run goes on when it returns.
     virtual void esperarActualizador(const EsperaActualizador& espera) = 0;
+};
+
+// Asks through a user interface's message boxes, the updater's wait included
+// (a box the user closes once the updater is done).
+class PreguntasDeInterfaz final : public Preguntas {
+public:
+    explicit PreguntasDeInterfaz(platform::ui::UserInterface& ui) : m_ui(ui) {}
+    int preguntar(const Pregunta& pregunta) override;
+    void esperarActualizador(const EsperaActualizador& espera) override;
+
+private:
+    platform::ui::UserInterface& m_ui;
 };
 
 // Answers every confirmation Yes and every retry Cancel, and waits for the
