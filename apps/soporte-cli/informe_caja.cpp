@@ -87,13 +87,18 @@ void InformeCaja::error(const QString& paso, const QString& descripcion)
 
 void InformeCaja::linea(const QString& nombre, const QString& detalle)
 {
-    if (nombre == QStringLiteral("Recuperando Tickets") && detalle == QStringLiteral("Terminado")) mTicketsTerminados = true;
+    // The step writes its line once the tickets are in (the bridge run without a detail).
+    if (nombre == QStringLiteral("Recuperando Tickets")) mTicketsTerminados = true;
+    // The repair writes its counters' lines as it goes; an update keeps them for the summary.
+    if (detalle.isEmpty() && nombre.startsWith(QStringLiteral("Contadores ")) && !mContadores.contains(nombre))
+        mContadores << nombre;
     FormatoResultado::linea(nombre, detalle);
 }
 
 void InformeCaja::contadores(const QStringList& lineas)
 {
-    mContadores = lineas;
+    for (const QString& l : lineas)
+        if (!mContadores.contains(l)) mContadores << l;
     FormatoResultado::contadores(lineas);
 }
 

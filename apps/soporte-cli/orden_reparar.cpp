@@ -134,6 +134,7 @@ int ordenReparar(const Linea& l, const Central& central, Interrupcion& interrupc
         {QStringLiteral("errores"), informe.erroresJson()},
         {QStringLiteral("numeroErrores"), informe.errores()},
         {QStringLiteral("tablas"), informe.tablasJson()},
+        {QStringLiteral("contadores"), informe.contadoresJson()},
         {QStringLiteral("estado"), QJsonArray::fromStringList(informe.estado())},
         {QStringLiteral("cifrado"), QJsonArray::fromStringList(informe.cifrado())},
         {QStringLiteral("registro"), registro.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(registro)},
