@@ -238,7 +238,6 @@ int ordenActualizar(const Linea& l, const Central& central, Interrupcion& interr
         seccion[QStringLiteral("codigoSalida")] = desenlace.codigo;
         seccion[QStringLiteral("tablasImportadas")] = informe.tablas();
         seccion[QStringLiteral("errores")] = errores;
-        seccion[QStringLiteral("numeroErrores")] = informe.errores() + int(erroresPropios.size());
         seccion[QStringLiteral("tablas")] = informe.tablasJson();
         seccion[QStringLiteral("contadores")] = a.contadores ? QJsonValue(informe.contadoresJson()) : QJsonValue(QJsonValue::Null);
         seccion[QStringLiteral("tickets")] = a.tickets ? QJsonValue(informe.ticketsJson()) : QJsonValue(QJsonValue::Null);

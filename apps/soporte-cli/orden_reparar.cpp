@@ -132,7 +132,6 @@ int ordenReparar(const Linea& l, const Central& central, Interrupcion& interrupc
         {QStringLiteral("codigoSalida"), desenlace.codigo},
         {QStringLiteral("tablasImportadas"), informe.tablas()},
         {QStringLiteral("errores"), informe.erroresJson()},
-        {QStringLiteral("numeroErrores"), informe.errores()},
         {QStringLiteral("tablas"), informe.tablasJson()},
         {QStringLiteral("contadores"), informe.contadoresJson()},
         {QStringLiteral("estado"), QJsonArray::fromStringList(informe.estado())},
