@@ -22,13 +22,16 @@
 
 namespace platform::db {
 class Cancelacion;
+class Recordset;
 }
 
+class Lote;
+
 // The database transfer engine: copies a till's tables between SQL Server
-// instances, prepares target databases and links servers. A tool window
-// creates one per run, sets its properties and calls its operations, on a
-// thread of the run's own; the events reach their handler before the
-// operation goes on.
+// instances, prepares target databases and links servers. A run procedure
+// (corridas/) creates one per pass, gives it the run's context, sets its
+// properties and calls its operations, on the run's thread; the events reach
+// their handler before the operation goes on.
 class clsDBVexaMODA : public QObject {
     Q_OBJECT
 
@@ -176,9 +179,18 @@ private:
         QString identidad;  // empty: none
         QString suma;
     };
-    struct AvanceCopia;  // how far one table's copy went (copia_tabla.cpp)
+    // The copy's steps, on one table's copy as it goes (copia_tabla.cpp).
+    struct AvanceCopia;
+    std::unique_ptr<platform::db::Recordset> EnviarLote(AvanceCopia& a, const Lote& lote, int32_t* filas = nullptr);
+    ColumnasCopia ColumnasConocidas(const QString& tabla, bool desdeCentral, const QString& esquema);
+    void CrearTablaDeCopia(AvanceCopia& a, bool desdeCentral);
+    void CargarTablaNueva(AvanceCopia& a);
+    void RefrescarTabla(AvanceCopia& a);
+    void LeerYVaciar(AvanceCopia& a, bool referenciada);
+    void EsperarVacia(AvanceCopia& a);
+    void Confirmar(AvanceCopia& a, bool referenciada);
     // What a copy that failed at `a` left: the session tidied, the table checked when the answer was lost.
-    ResultadoTabla TrasFallo(const platform::Error& e, const AvanceCopia& a, ResultadoTabla r);
+    ResultadoTabla TrasFallo(const platform::Error& e, const AvanceCopia& a);
     ColumnasCopia ColumnasDe(const QString& strTabla, bool bDesdeCentral, const QString& esquema);
     QString GetSELECT(const QString& strTabla, bool& bIdentidad, bool& bDesdeCentral, const QString& esquema = QString());
     bool ExisteTabla(const QString& strTabla, const QString& esquema = QString());
