@@ -2,6 +2,7 @@
 
 #include "informe_caja.h"
 #include "informe_json.h"
+#include "inicio.h"
 #include "progreso.h"
 
 #include "platform/db/cancelacion.h"
@@ -12,6 +13,14 @@
 #include "windows/registro.h"
 
 namespace cli {
+
+Comienzo::Comienzo(const QString& orden, const Central& central)
+{
+    cronometro.start();
+    documento = cabecera(orden, platform::sistema::Now());
+    documento[QStringLiteral("central")] = centralJson(central);
+    cajas = leerCajas(*central.conexion);
+}
 
 std::function<void(const QString&)> destinoLineas(const Comunes& comunes)
 {

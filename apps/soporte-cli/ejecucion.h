@@ -5,11 +5,13 @@
 // saved record.
 
 #include "argumentos.h"
+#include "cajas.h"
 #include "salida.h"
 
 #include "engine/corridas/contexto.h"
 #include "engine/corridas/preguntas.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -27,8 +29,20 @@ struct Ejecucion;
 
 namespace cli {
 
+struct Central;
 class InformeCaja;
 class Progreso;
+
+// What every order starts with: its report's head, with the central server,
+// and the tills of TPVS. Raises platform::Error when TPVS cannot be read.
+struct Comienzo {
+    Comienzo(const QString& orden, const Central& central);
+    double segundos() const { return double(cronometro.elapsed()) / 1000.0; }
+
+    QElapsedTimer cronometro;
+    QJsonObject documento;
+    std::vector<Caja> cajas;
+};
 
 // Where the result lines go: standard output, or standard error when the
 // JSON report goes there; nowhere with --silencioso.

@@ -83,18 +83,9 @@ ventanas::Ejecucion ejecucionDe(const Central& central, const corridas::Opciones
 int ordenActualizar(const Linea& l, const Central& central, Interrupcion& interrupcion)
 {
     const ArgsActualizar& a = l.actualizar;
-    QElapsedTimer cronometro;
-    cronometro.start();
-    QJsonObject documento = cabecera(QStringLiteral("actualizar"), platform::sistema::Now());
-    documento[QStringLiteral("central")] = centralJson(central);
-
-    std::vector<Caja> cajas;
-    try {
-        cajas = leerCajas(*central.conexion);
-    } catch (const platform::Error& e) {
-        aErrores(QStringLiteral("soporte-cli: ") + e.description());
-        return kFallida;
-    }
+    Comienzo comienzo(QStringLiteral("actualizar"), central);
+    QJsonObject& documento = comienzo.documento;
+    const std::vector<Caja>& cajas = comienzo.cajas;
     const Caja origen = resolverCaja(cajas, a.origen);
     std::vector<Caja> destinos;
     for (const QString& especificacion : a.destinos) {
@@ -114,13 +105,7 @@ int ordenActualizar(const Linea& l, const Central& central, Interrupcion& interr
     }
 
     const corridas::Aplicacion aplicacion = *corridas::aplicacionDeNombre(a.aplicacion);
-    std::shared_ptr<platform::empresa::cEmpresa> empresa;
-    try {
-        empresa = empresaDe(central);
-    } catch (const platform::Error& e) {
-        aErrores(QStringLiteral("soporte-cli: ") + e.description());
-        return kFallida;
-    }
+    const std::shared_ptr<platform::empresa::cEmpresa> empresa = empresaDe(central);
     std::vector<corridas::OpcionesActualizacion> opciones;
     QList<corridas::Pregunta> preguntas;
     for (const Caja& d : destinos) {
@@ -259,7 +244,7 @@ int ordenActualizar(const Linea& l, const Central& central, Interrupcion& interr
     int codigo = codigoDeVarias(codigos);
     if (interrupcion.recibida() || resultados.contains(QStringLiteral("sin_empezar"))) codigo = kCancelada;
     documento[QStringLiteral("fin")] = momento(platform::sistema::Now());
-    documento[QStringLiteral("segundos")] = double(cronometro.elapsed()) / 1000.0;
+    documento[QStringLiteral("segundos")] = comienzo.segundos();
     documento[QStringLiteral("cajas")] = secciones;
     documento[QStringLiteral("resumen")] = suma;
     documento[QStringLiteral("resultado")] = codigo == kHecho         ? QStringLiteral("hecho")

@@ -7,22 +7,15 @@
 #include "ordenes.h"
 
 #include "engine/corridas/aplicacion.h"
-#include "platform/error.h"
 #include "platform/sistema/sistema.h"
 
 namespace cli {
 
 int ordenCajas(const Linea& l, const Central& central)
 {
-    QJsonObject documento = cabecera(QStringLiteral("cajas"), platform::sistema::Now());
-    documento[QStringLiteral("central")] = centralJson(central);
-    std::vector<Caja> cajas;
-    try {
-        cajas = leerCajas(*central.conexion);
-    } catch (const platform::Error& e) {
-        aErrores(QStringLiteral("soporte-cli: ") + e.description());
-        return kFallida;
-    }
+    Comienzo comienzo(QStringLiteral("cajas"), central);
+    QJsonObject& documento = comienzo.documento;
+    const std::vector<Caja>& cajas = comienzo.cajas;
     QStringList avisos;
     const std::vector<bool> respuestas = responden(cajas, &avisos);
     for (const QString& aviso : avisos) aErrores(aviso);
@@ -49,6 +42,7 @@ int ordenCajas(const Linea& l, const Central& central)
         if (l.cajas.aplicacion) documento[QStringLiteral("opciones")] = QJsonObject{{QStringLiteral("aplicacion"), *l.cajas.aplicacion}};
         documento[QStringLiteral("cajas")] = lista;
         documento[QStringLiteral("fin")] = momento(platform::sistema::Now());
+        documento[QStringLiteral("segundos")] = comienzo.segundos();
         documento[QStringLiteral("resultado")] = QStringLiteral("hecho");
         documento[QStringLiteral("codigoSalida")] = int(kHecho);
         if (!escribirJson(*l.comunes.json, documento)) return kFallida;

@@ -18,8 +18,6 @@
 #include "startup/modprincipal.h"
 #include "windows/registro.h"
 
-#include <QElapsedTimer>
-
 #include <optional>
 
 namespace cli {
@@ -39,20 +37,10 @@ corridas::Aplicacion aplicacionDe(const ArgsReparar& a, const platform::empresa:
 int ordenReparar(const Linea& l, const Central& central, Interrupcion& interrupcion)
 {
     const ArgsReparar& a = l.reparar;
-    QElapsedTimer cronometro;
-    cronometro.start();
-    QJsonObject documento = cabecera(QStringLiteral("reparar"), platform::sistema::Now());
-    documento[QStringLiteral("central")] = centralJson(central);
-
-    std::vector<Caja> cajas;
-    std::shared_ptr<platform::empresa::cEmpresa> empresa;
-    try {
-        cajas = leerCajas(*central.conexion);
-        empresa = empresaDe(central);
-    } catch (const platform::Error& e) {
-        aErrores(QStringLiteral("soporte-cli: ") + e.description());
-        return kFallida;
-    }
+    Comienzo comienzo(QStringLiteral("reparar"), central);
+    QJsonObject& documento = comienzo.documento;
+    const std::vector<Caja>& cajas = comienzo.cajas;
+    const std::shared_ptr<platform::empresa::cEmpresa> empresa = empresaDe(central);
     // The till on that server, whose counters are checked afterwards, as the window's list gives it.
     std::optional<Caja> caja;
     for (const Caja& c : cajas)
@@ -127,7 +115,7 @@ int ordenReparar(const Linea& l, const Central& central, Interrupcion& interrupc
                                                                                    {QStringLiteral("base"), a.base + QStringLiteral("_Temp")}}}}},
         {QStringLiteral("inicio"), momento(inicio)},
         {QStringLiteral("fin"), momento(platform::sistema::Now())},
-        {QStringLiteral("segundos"), double(cronometro.elapsed()) / 1000.0},
+        {QStringLiteral("segundos"), comienzo.segundos()},
         {QStringLiteral("resultado"), desenlace.resultado},
         {QStringLiteral("codigoSalida"), desenlace.codigo},
         {QStringLiteral("tablasImportadas"), informe.tablas()},
@@ -141,7 +129,7 @@ int ordenReparar(const Linea& l, const Central& central, Interrupcion& interrupc
     };
     int codigo = desenlace.codigo;
     documento[QStringLiteral("fin")] = momento(platform::sistema::Now());
-    documento[QStringLiteral("segundos")] = double(cronometro.elapsed()) / 1000.0;
+    documento[QStringLiteral("segundos")] = comienzo.segundos();
     documento[QStringLiteral("cajas")] = QJsonArray{seccion};
     documento[QStringLiteral("resumen")] = resumen({desenlace.resultado});
     documento[QStringLiteral("resultado")] = desenlace.resultado;

@@ -231,6 +231,10 @@ int main(int argc, char* argv[])
     std::vector<std::pair<QString, QString>> errores;
     run("the direct import between two tills copies an identity table and creates a missing one", [&] {
         clsDBVexaMODA e;
+        // The programs give every run the failure log.
+        corridas::ContextoCorrida contexto;
+        contexto.registrarFallo = [](const QString& entrada) { modPrincipal::EscribirLog(entrada); };
+        e.setContexto(contexto);
         e.setSrvOrigen(origen);
         e.setSrvDestino(destino);
         e.setDBOrigen(QStringLiteral("VexaDis_TPV"));
