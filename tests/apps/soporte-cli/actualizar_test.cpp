@@ -8,6 +8,7 @@
 #include "soporte_version.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 namespace {
 
@@ -175,6 +176,29 @@ TEST_F(CliDemo, CtrlCStopsTheRunAsCancelarDoesAndTheTableInFlightKeepsItsRows)
     // No other till starts once the run was stopped.
     EXPECT_EQ(cajas[1].toObject()[QStringLiteral("resultado")].toString(), QStringLiteral("sin_empezar"));
     for (const auto& e : sim->server("TPV03").journal().entries()) EXPECT_NE(e.kind, sqlsim::JournalEntry::Kind::Batch);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CliDemo, TheSchemaUpdaterHasEndedBeforeTheRunGoesOn)
+{
+    const auto s = ejecutar(actualizar({QStringLiteral("--destino"), QStringLiteral("12"), QStringLiteral("--esquema"),
+                                        QStringLiteral("--tickets")}));
+    ASSERT_EQ(s.codigo, 0) << s.out.toStdString() << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Esperando al actualizador"))) << s.err.toStdString();
+    // The stand-in updater writes its record before it ends: the program waited for it, so the
+    // record is there as soon as the program is done.
+    QFile registro(carpeta(QStringLiteral("actualizador.txt")));
+    ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
+    const QStringList lineas = QString::fromUtf8(registro.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lineas.size(), 4);
+    EXPECT_EQ(lineas.mid(1, 3), (QStringList{QStringLiteral("TPV02"), QStringLiteral("VexaDis_TPV"), QStringLiteral("VexaPOS.snp")}));
+    const QStringList salida = s.out.split(u'\n');
+    EXPECT_LT(salida.indexOf(QStringLiteral("Actualizando D.B. Destino")),
+              salida.indexOf(QRegularExpression(QStringLiteral("Recuperando Tickets .*"))))
+        << s.out.toStdString();
 }
 
 } // namespace
