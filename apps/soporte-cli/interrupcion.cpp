@@ -1,6 +1,10 @@
 #include "interrupcion.h"
 
+#include "salida.h"
+
 #include "platform/db/cancelacion.h"
+
+#include <cstdlib>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -84,7 +88,12 @@ void Interrupcion::interrumpir()
 {
     m_recibida = true;
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_token) return;
+    // Outside a run (the start, the till list, the checks before a run) nothing
+    // has been changed: the program ends at once.
+    if (!m_token) {
+        aErrores(QStringLiteral("soporte-cli: interrumpido; no se ha cambiado nada."));
+        std::_Exit(kCancelada);
+    }
     const bool detenida = m_token->cancelar();
     if (m_aviso)
         m_aviso(detenida ? QStringLiteral("Cancelando...")

@@ -26,8 +26,9 @@ public:
     Interrupcion(const Interrupcion&) = delete;
     Interrupcion& operator=(const Interrupcion&) = delete;
 
-    // The token a Ctrl-C stops from now on (nullptr: none). A Ctrl-C that
-    // came before the token was given stops it at once.
+    // The token a Ctrl-C stops from now on. Without one (nullptr), a Ctrl-C
+    // ends the program at once with 130: nothing has been changed yet. A
+    // token stays for the rest of the program once a run has begun.
     void vigilar(std::shared_ptr<platform::db::Cancelacion> token);
     bool recibida() const { return m_recibida; }
     // Told on the watching thread when a stop was refused (the run is in a

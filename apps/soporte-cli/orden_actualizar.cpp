@@ -233,7 +233,6 @@ int ordenActualizar(const Linea& l, const Central& central, Interrupcion& interr
         resultados << desenlace.resultado;
         codigos << desenlace.codigo;
     }
-    interrupcion.vigilar(nullptr);
     interrupcion.setAviso({});
 
     const QJsonObject suma = resumen(resultados);

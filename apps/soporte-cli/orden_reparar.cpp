@@ -91,7 +91,6 @@ int ordenReparar(const Linea& l, const Central& central, Interrupcion& interrupc
         fallo = true;
     }
     progreso.limpiar();
-    interrupcion.vigilar(nullptr);
     interrupcion.setAviso({});
 
     ventanas::Ejecucion e;

@@ -6,6 +6,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -27,7 +28,13 @@ void aErrores(const QString& linea)
 bool erroresEsTerminal()
 {
 #ifdef _WIN32
-    return _isatty(_fileno(stderr));
+    // The bar is redrawn with the console's escape sequences, which a console
+    // reads once asked to.
+    const HANDLE consola = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD modo = 0;
+    if (!_isatty(_fileno(stderr)) || !GetConsoleMode(consola, &modo)) return false;
+    return (modo & ENABLE_VIRTUAL_TERMINAL_PROCESSING) ||
+           SetConsoleMode(consola, modo | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 #else
     return isatty(STDERR_FILENO);
 #endif

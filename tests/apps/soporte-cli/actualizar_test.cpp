@@ -202,3 +202,27 @@ TEST_F(CliDemo, TheSchemaUpdaterHasEndedBeforeTheRunGoesOn)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CliDemo, CtrlCBeforeTheRunBeginsEndsTheProgramWithNothingChanged)
+{
+    // The central server holds the till list back: the program is still getting ready.
+    sim->server("CENTRAL").addDelay("FROM TPVS", std::chrono::milliseconds(20000));
+    const auto inicio = std::chrono::steady_clock::now();
+    const auto s = ejecutar(actualizar({QStringLiteral("--destino"), QStringLiteral("12")}), [&](QProcess& p, const QString&) {
+        for (const auto& e : sim->server("CENTRAL").journal().entries())
+            if (e.text.find("FROM TPVS") != std::string::npos) {
+                ::kill(pid_t(p.processId()), SIGINT);
+                return true;
+            }
+        return false;
+    });
+    EXPECT_EQ(s.codigo, 130) << s.err.toStdString();
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(15));
+    EXPECT_TRUE(s.err.contains(QStringLiteral("no se ha cambiado nada"))) << s.err.toStdString();
+    EXPECT_TRUE(sim->server("TPV02").journal().entries().empty());
+    EXPECT_TRUE(registros().isEmpty());
+}
+
+} // namespace
