@@ -226,3 +226,44 @@ TEST_F(CliDemo, CtrlCBeforeTheRunBeginsEndsTheProgramWithNothingChanged)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CliDemo, AFailedTableEndsTheRunWithCode1AndGoesToTheFailureLog)
+{
+    sim->server("TPV02").failNext("INSERT INTO VexaDis_TPV\\.dbo\\.Marcas", 547,
+                                  "The INSERT statement conflicted with the CHECK constraint \"CK_Marcas\".");
+    const long antes = filas("TPV02", "VexaDis_TPV", "Marcas");
+    const QString informe = carpeta(QStringLiteral("informe.json"));
+    const auto s = ejecutar(actualizar({QStringLiteral("--destino"), QStringLiteral("12"), QStringLiteral("--json"), informe}));
+    EXPECT_EQ(s.codigo, 1) << s.out.toStdString() << s.err.toStdString();
+    EXPECT_TRUE(s.out.split(u'\n').contains(
+        QStringLiteral("Marcas").leftJustified(50, u' ') + QStringLiteral("0  Registros importados (ERROR)")))
+        << s.out.toStdString();
+
+    const QJsonObject j = jsonDe(informe);
+    EXPECT_EQ(j[QStringLiteral("resultado")].toString(), QStringLiteral("con_errores"));
+    const QJsonObject caja = j[QStringLiteral("cajas")].toArray()[0].toObject();
+    EXPECT_EQ(caja[QStringLiteral("resultado")].toString(), QStringLiteral("con_errores"));
+    bool vista = false;
+    for (const QJsonValue& v : caja[QStringLiteral("tablas")].toArray()) {
+        const QJsonObject t = v.toObject();
+        if (t[QStringLiteral("tabla")].toString() != QStringLiteral("Marcas")) continue;
+        vista = true;
+        // The till's table kept its rows, and the report says so.
+        EXPECT_EQ(t[QStringLiteral("resultado")].toString(), QStringLiteral("fallida_conservada"));
+        EXPECT_EQ(t[QStringLiteral("filas")].toInt(), 0);
+        EXPECT_TRUE(t[QStringLiteral("error")].toString().contains(QStringLiteral("CK_Marcas")));
+    }
+    EXPECT_TRUE(vista);
+    EXPECT_EQ(filas("TPV02", "VexaDis_TPV", "Marcas"), antes);
+
+    // The failure log beside the program, as the windows write it.
+    QFile log(carpeta(QStringLiteral("programa/VoruzurizuDozod.Log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray texto = log.readAll();
+    EXPECT_TRUE(texto.contains("\tUltimo SQL Lanzado: \r\n")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Marcas")) << texto.toStdString();
+}
+
+} // namespace
