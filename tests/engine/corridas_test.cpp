@@ -352,6 +352,23 @@ TEST_F(Actualizacion, AnUpdaterThatCannotStartIsAStepErrorAndNothingIsWaitedFor)
     EXPECT_EQ(registro.errores(), 1);
 }
 
+// A caller that agreed beforehand: every confirmation Yes, but a failed drop
+// is not retried forever, and an updater that cannot start is not waited for.
+TEST(PreguntasAceptadas, ConfirmationsAreYesAndRetriesCancel)
+{
+    corridas::PreguntasAceptadas si;
+    for (const auto& p : {corridas::preguntaEliminarDestino(QStringLiteral("TPV02"), QStringLiteral("VexaDis_TPV")),
+                          corridas::preguntaEliminarOrigenReparacion(QStringLiteral("VexaMODA"), QStringLiteral("VexaMODA_Temp"), {}),
+                          corridas::preguntaEliminarCopiaReparacion(QStringLiteral("VexaMODA_Temp"), {}),
+                          corridas::preguntaReparacionNoSospechosa(QStringLiteral("VexaMODA"))})
+        EXPECT_EQ(si.preguntar(p), vbYes) << p.texto.toStdString();
+    for (auto clase : {corridas::ClasePregunta::ReintentarEliminarOrigen, corridas::ClasePregunta::ReintentarCrearOrigen})
+        EXPECT_EQ(si.preguntar(corridas::preguntaReintentar(clase, QStringLiteral("No se pudo eliminar la base de datos ."),
+                                                            QStringLiteral("VexaMODA"), QStringLiteral("en uso"))),
+                  platform::ui::vbCancel);
+    si.esperarActualizador({QStringLiteral("Espera"), 0, {}, nullptr});
+}
+
 // The repair through the procedure, as a command line runs it.
 class ReparacionCorrida : public Reparar {
 protected:
