@@ -113,6 +113,49 @@ int codigoDeVarias(const QList<int>& codigos)
     return kHecho;
 }
 
+QString nombreResultado(int codigo)
+{
+    switch (codigo) {
+    case kHecho: return QStringLiteral("hecho");
+    case kConErrores: return QStringLiteral("con_errores");
+    case kCancelada: return QStringLiteral("cancelada");
+    default: return QStringLiteral("fallida");
+    }
+}
+
+void completarSeccion(QJsonObject& seccion, const InformeCaja& informe, const Desenlace& desenlace,
+                      const QDateTime& inicio, double segundos, const QString& registro, const QJsonArray& masErrores)
+{
+    QJsonArray errores = informe.erroresJson();
+    for (const QJsonValue& e : masErrores) errores.append(e);
+    seccion[QStringLiteral("inicio")] = momento(inicio);
+    seccion[QStringLiteral("fin")] = momento(platform::sistema::Now());
+    seccion[QStringLiteral("segundos")] = segundos;
+    seccion[QStringLiteral("resultado")] = desenlace.resultado;
+    seccion[QStringLiteral("codigoSalida")] = desenlace.codigo;
+    seccion[QStringLiteral("tablasImportadas")] = informe.tablas();
+    seccion[QStringLiteral("errores")] = errores;
+    seccion[QStringLiteral("tablas")] = informe.tablasJson();
+    seccion[QStringLiteral("cifrado")] = QJsonArray::fromStringList(informe.cifrado());
+    seccion[QStringLiteral("registro")] = registro.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(registro);
+    seccion[QStringLiteral("lineas")] =
+        QJsonArray::fromStringList(informe.caja().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+}
+
+int cerrarInforme(Comienzo& comienzo, const Comunes& comunes, int codigo, const QStringList& resultados,
+                  const QJsonArray& secciones)
+{
+    QJsonObject& documento = comienzo.documento;
+    documento[QStringLiteral("fin")] = momento(platform::sistema::Now());
+    documento[QStringLiteral("segundos")] = comienzo.segundos();
+    documento[QStringLiteral("cajas")] = secciones;
+    documento[QStringLiteral("resumen")] = resumen(resultados);
+    documento[QStringLiteral("resultado")] = nombreResultado(codigo);
+    documento[QStringLiteral("codigoSalida")] = codigo;
+    if (comunes.json && !escribirJson(*comunes.json, documento) && codigo == kHecho) return kFallida;
+    return codigo;
+}
+
 QJsonObject resumen(const QStringList& resultados)
 {
     return {{QStringLiteral("cajas"), int(resultados.size())},

@@ -12,6 +12,7 @@
 #include "engine/corridas/preguntas.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -85,6 +86,21 @@ QString guardar(ventanas::Ejecucion ejecucion, InformeCaja& informe);
 
 // The exit code of several runs: cancelled above all, then failed, then with errors.
 int codigoDeVarias(const QList<int>& codigos);
+// The report's name of an exit code: "hecho", "con_errores", "fallida", "cancelada".
+QString nombreResultado(int codigo);
+
+// What a run's section of the report holds of the run itself: its times,
+// outcome, tables, errors (the run's and masErrores), encryption, saved
+// record and result lines.
+void completarSeccion(QJsonObject& seccion, const InformeCaja& informe, const Desenlace& desenlace,
+                      const QDateTime& inicio, double segundos, const QString& registro,
+                      const QJsonArray& masErrores = {});
+
+// Ends the report with its end, its sections, the summary of resultados and
+// codigo, and writes it when asked. Returns codigo, or kFallida when the
+// report of a run done without error could not be written.
+int cerrarInforme(Comienzo& comienzo, const Comunes& comunes, int codigo, const QStringList& resultados,
+                  const QJsonArray& secciones);
 
 // The summary lines and the report's "resumen" of several runs.
 QJsonObject resumen(const QStringList& resultados);

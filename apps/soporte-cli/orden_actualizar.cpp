@@ -214,45 +214,22 @@ int ordenActualizar(const Linea& l, const Central& central, Interrupcion& interr
         Desenlace desenlace = desenlaceDe(fallo, informe);
         if (colaFallida && desenlace.codigo == kHecho) desenlace = {QStringLiteral("con_errores"), kConErrores};
 
-        QJsonArray errores = informe.erroresJson();
-        for (const QJsonValue& e : erroresPropios) errores.append(e);
-        seccion[QStringLiteral("inicio")] = momento(inicio);
-        seccion[QStringLiteral("fin")] = momento(platform::sistema::Now());
-        seccion[QStringLiteral("segundos")] = double(tiempo.elapsed()) / 1000.0;
-        seccion[QStringLiteral("resultado")] = desenlace.resultado;
-        seccion[QStringLiteral("codigoSalida")] = desenlace.codigo;
-        seccion[QStringLiteral("tablasImportadas")] = informe.tablas();
-        seccion[QStringLiteral("errores")] = errores;
-        seccion[QStringLiteral("tablas")] = informe.tablasJson();
+        completarSeccion(seccion, informe, desenlace, inicio, double(tiempo.elapsed()) / 1000.0, registro, erroresPropios);
         seccion[QStringLiteral("contadores")] = a.contadores ? QJsonValue(informe.contadoresJson()) : QJsonValue(QJsonValue::Null);
         seccion[QStringLiteral("tickets")] = a.tickets ? QJsonValue(informe.ticketsJson()) : QJsonValue(QJsonValue::Null);
-        seccion[QStringLiteral("cifrado")] = QJsonArray::fromStringList(informe.cifrado());
-        seccion[QStringLiteral("registro")] = registro.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(registro);
-        seccion[QStringLiteral("lineas")] = QJsonArray::fromStringList(informe.caja().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
         secciones.append(seccion);
         resultados << desenlace.resultado;
         codigos << desenlace.codigo;
     }
     interrupcion.setAviso({});
 
-    const QJsonObject suma = resumen(resultados);
     if (lineas) {
         lineas(QString());
-        lineas(lineaResumen(suma));
+        lineas(lineaResumen(resumen(resultados)));
     }
     int codigo = codigoDeVarias(codigos);
     if (interrupcion.recibida() || resultados.contains(QStringLiteral("sin_empezar"))) codigo = kCancelada;
-    documento[QStringLiteral("fin")] = momento(platform::sistema::Now());
-    documento[QStringLiteral("segundos")] = comienzo.segundos();
-    documento[QStringLiteral("cajas")] = secciones;
-    documento[QStringLiteral("resumen")] = suma;
-    documento[QStringLiteral("resultado")] = codigo == kHecho         ? QStringLiteral("hecho")
-                                             : codigo == kConErrores  ? QStringLiteral("con_errores")
-                                             : codigo == kCancelada   ? QStringLiteral("cancelada")
-                                                                      : QStringLiteral("fallida");
-    documento[QStringLiteral("codigoSalida")] = codigo;
-    if (l.comunes.json && !escribirJson(*l.comunes.json, documento) && codigo == kHecho) codigo = kFallida;
-    return codigo;
+    return cerrarInforme(comienzo, l.comunes, codigo, resultados, secciones);
 }
 
 } // namespace cli

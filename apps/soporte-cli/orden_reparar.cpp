@@ -112,29 +112,11 @@ int ordenReparar(const Linea& l, const Central& central, Interrupcion& interrupc
                                                                                     {QStringLiteral("base"), a.base}}},
                                              {QStringLiteral("copia"), QJsonObject{{QStringLiteral("servidor"), a.servidor},
                                                                                    {QStringLiteral("base"), a.base + QStringLiteral("_Temp")}}}}},
-        {QStringLiteral("inicio"), momento(inicio)},
-        {QStringLiteral("fin"), momento(platform::sistema::Now())},
-        {QStringLiteral("segundos"), comienzo.segundos()},
-        {QStringLiteral("resultado"), desenlace.resultado},
-        {QStringLiteral("codigoSalida"), desenlace.codigo},
-        {QStringLiteral("tablasImportadas"), informe.tablas()},
-        {QStringLiteral("errores"), informe.erroresJson()},
-        {QStringLiteral("tablas"), informe.tablasJson()},
-        {QStringLiteral("contadores"), informe.contadoresJson()},
-        {QStringLiteral("estado"), QJsonArray::fromStringList(informe.estado())},
-        {QStringLiteral("cifrado"), QJsonArray::fromStringList(informe.cifrado())},
-        {QStringLiteral("registro"), registro.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(registro)},
-        {QStringLiteral("lineas"), QJsonArray::fromStringList(informe.caja().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))},
     };
-    int codigo = desenlace.codigo;
-    documento[QStringLiteral("fin")] = momento(platform::sistema::Now());
-    documento[QStringLiteral("segundos")] = comienzo.segundos();
-    documento[QStringLiteral("cajas")] = QJsonArray{seccion};
-    documento[QStringLiteral("resumen")] = resumen({desenlace.resultado});
-    documento[QStringLiteral("resultado")] = desenlace.resultado;
-    documento[QStringLiteral("codigoSalida")] = codigo;
-    if (l.comunes.json && !escribirJson(*l.comunes.json, documento) && codigo == kHecho) codigo = kFallida;
-    return codigo;
+    completarSeccion(seccion, informe, desenlace, inicio, comienzo.segundos(), registro);
+    seccion[QStringLiteral("contadores")] = informe.contadoresJson();
+    seccion[QStringLiteral("estado")] = QJsonArray::fromStringList(informe.estado());
+    return cerrarInforme(comienzo, l.comunes, desenlace.codigo, {desenlace.resultado}, QJsonArray{seccion});
 }
 
 } // namespace cli

@@ -3,6 +3,8 @@
 
 #include "cli_fixture.h"
 
+#include "soporte_version.h"
+
 namespace {
 
 using clitest::CliDemo;
@@ -56,6 +58,18 @@ TEST_F(CliDemo, WithoutItsSettingsTheProgramEndsWithCode4)
     const auto s = ejecutar({QStringLiteral("cajas")});
     EXPECT_EQ(s.codigo, 4);
     EXPECT_TRUE(s.err.contains(QStringLiteral("No se encuentra la configuración de la aplicación VexaGEST."))) << s.err.toStdString();
+}
+
+TEST_F(CliDemo, VersionAndHelpNeedNoSettings)
+{
+    QDir(carpeta(QStringLiteral("ajustes"))).removeRecursively();
+    const auto version = ejecutar({QStringLiteral("--version")});
+    EXPECT_EQ(version.codigo, 0);
+    EXPECT_EQ(version.out, QStringLiteral("soporte-cli %1\n").arg(QLatin1String(kSoporteVersion)));
+    const auto ayuda = ejecutar({QStringLiteral("--ayuda")});
+    EXPECT_EQ(ayuda.codigo, 0);
+    EXPECT_TRUE(ayuda.out.startsWith(QStringLiteral("Uso: soporte-cli cajas"))) << ayuda.out.toStdString();
+    EXPECT_TRUE(ayuda.out.contains(QStringLiteral("130 cancelado"))) << ayuda.out.toStdString();
 }
 
 } // namespace
