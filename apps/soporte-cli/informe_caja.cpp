@@ -2,6 +2,8 @@
 
 #include "progreso.h"
 
+#include "platform/ocultar.h"
+
 namespace cli {
 
 namespace {
@@ -38,7 +40,8 @@ InformeCaja::InformeCaja(std::function<void(const QString&)> linea, Progreso& pr
 
 void InformeCaja::escribir(const QString& nombre, const QString& detalle)
 {
-    const QString texto = corridas::textoLinea(nombre, detalle);
+    // As every text the program shows: no secret it holds, no password of a connection string.
+    const QString texto = platform::ocultar::texto(corridas::textoLinea(nombre, detalle));
     mCaja += texto;
     mProgreso.limpiar();
     if (mLinea) mLinea(sinFinDeLinea(texto));

@@ -3,6 +3,7 @@
 #include "inicio.h"
 #include "salida.h"
 
+#include "platform/ocultar.h"
 #include "soporte_version.h"
 
 #include <QFile>
@@ -33,7 +34,8 @@ QJsonObject centralJson(const Central& central)
 
 bool escribirJson(const QString& destino, const QJsonObject& documento)
 {
-    const QByteArray texto = QJsonDocument(documento).toJson(QJsonDocument::Indented);
+    const QByteArray texto =
+        platform::ocultar::texto(QString::fromUtf8(QJsonDocument(documento).toJson(QJsonDocument::Indented))).toUtf8();
     if (destino == QStringLiteral("-")) {
         // UTF-8 bytes as they are, whatever the console: a program reads them.
         std::cout.flush();

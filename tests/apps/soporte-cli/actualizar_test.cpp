@@ -185,8 +185,14 @@ namespace {
 TEST_F(CliDemo, TheSchemaUpdaterHasEndedBeforeTheRunGoesOn)
 {
     const auto s = ejecutar(actualizar({QStringLiteral("--destino"), QStringLiteral("12"), QStringLiteral("--esquema"),
-                                        QStringLiteral("--tickets")}));
+                                        QStringLiteral("--tickets"), QStringLiteral("--json"), carpeta(QStringLiteral("i.json"))}));
     ASSERT_EQ(s.codigo, 0) << s.out.toStdString() << s.err.toStdString();
+    // The engine's password goes to the updater's command line, and nowhere the program writes.
+    const QString clave = QString::fromStdString(testsupport::demoPassword("TPV02", "vexa"));
+    QFile informe(carpeta(QStringLiteral("i.json")));
+    ASSERT_TRUE(informe.open(QIODevice::ReadOnly));
+    for (const QString& texto : {s.out, s.err, QString::fromUtf8(informe.readAll())})
+        EXPECT_FALSE(texto.contains(clave)) << texto.toStdString();
     EXPECT_TRUE(s.err.contains(QStringLiteral("Esperando al actualizador"))) << s.err.toStdString();
     // The stand-in updater writes its record before it ends: the program waited for it, so the
     // record is there as soon as the program is done.
