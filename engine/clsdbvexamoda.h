@@ -146,7 +146,6 @@ private:
 
     QString BaseDatosCentral() const;
     bool EsVexaMODA() const;
-    void avisarAfterImport(const QString& tabla, int32_t filas);
     // A table's outcome: to the listener's Tabla, else as Error (when it failed) and AfterImport.
     // A listener's exception is reported as the table's Error and the loop goes on.
     void avisarTabla(const ResultadoTabla& r);

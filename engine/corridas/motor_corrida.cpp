@@ -23,7 +23,7 @@ void MotorCorrida::soltar()
 
 void MotorCorrida::AfterImport(const QString& table_name, int32_t RecordsAffected)
 {
-    // Only the table loops' outcomes reach a run, through Tabla.
+    // The engine reports a table's rows through Tabla; this is its plain form.
     ResultadoTabla r;
     r.nombre = table_name;
     r.filas = RecordsAffected;

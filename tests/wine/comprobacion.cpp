@@ -231,9 +231,9 @@ int main(int argc, char* argv[])
     std::vector<std::pair<QString, QString>> errores;
     run("the direct import between two tills copies an identity table and creates a missing one", [&] {
         clsDBVexaMODA e;
-        // The programs give every run the failure log.
+        // The run's failure log is the program's, as the windows give it.
         corridas::ContextoCorrida contexto;
-        contexto.registrarFallo = [](const QString& entrada) { modPrincipal::EscribirLog(entrada); };
+        contexto.registrarFallo = modPrincipal::EscribirLog;
         e.setContexto(contexto);
         e.setSrvOrigen(origen);
         e.setSrvDestino(destino);
