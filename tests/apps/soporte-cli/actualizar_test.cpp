@@ -121,7 +121,12 @@ INSTANTIATE_TEST_SUITE_P(Procedimientos, CliActualizar, ::testing::Values(false,
 
 TEST_F(CliDemo, ASwitchedOffTillFailsAndTheNextStillRuns)
 {
-    const auto s = ejecutar(actualizar({QStringLiteral("--destino"), QStringLiteral("12,44,33"), QStringLiteral("--json"),
+    // The list as a script keeps it: one till a line, a comment, a blank line, by number, shop/till and server.
+    QFile lista(carpeta(QStringLiteral("cajas.txt")));
+    ASSERT_TRUE(lista.open(QIODevice::WriteOnly));
+    lista.write("# Tienda Norte, y una de la Centro\n12\n\n2/44\n  TPV03  \n");
+    lista.close();
+    const auto s = ejecutar(actualizar({QStringLiteral("--destinos"), lista.fileName(), QStringLiteral("--json"),
                                         QStringLiteral("-")}));
     EXPECT_EQ(s.codigo, 2) << s.err.toStdString();
     // With the report on standard output the result lines go to standard error.
