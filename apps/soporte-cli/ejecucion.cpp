@@ -89,6 +89,28 @@ int rechazarSinConfirmacion(const QList<corridas::Pregunta>& preguntas, const Co
     return kPregunta;
 }
 
+std::optional<corridas::Fin> correr(const std::function<corridas::Fin()>& procedimiento, InformeCaja& informe,
+                                    Progreso& progreso, const platform::db::Cancelacion& token, const QString& etiqueta)
+{
+    QString descripcion;
+    try {
+        const corridas::Fin fin = procedimiento();
+        progreso.limpiar();
+        return fin;
+    } catch (const platform::Error& e) {
+        descripcion = e.description();
+    } catch (const std::exception& e) {
+        descripcion = QString::fromLocal8Bit(e.what());
+    }
+    progreso.limpiar();
+    if (token.cancelada()) {
+        if (!informe.cancelada()) informe.fin(corridas::Fin::Cancelada, {});
+        return corridas::Fin::Cancelada;
+    }
+    informe.fallo(etiqueta, descripcion);
+    return std::nullopt;
+}
+
 Desenlace desenlaceDe(bool fallo, const InformeCaja& informe)
 {
     if (informe.cancelada()) return {QStringLiteral("cancelada"), kCancelada};

@@ -9,6 +9,7 @@
 #include "salida.h"
 
 #include "engine/corridas/contexto.h"
+#include "engine/corridas/informe.h"
 #include "engine/corridas/preguntas.h"
 
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform::db {
 class Cancelacion;
@@ -72,6 +74,13 @@ corridas::ContextoCorrida contexto(const QString& baseDatosCentral, corridas::Ap
 // Without --si, the confirmations the run would ask: each on standard error,
 // and the report says so. Returns kPregunta.
 int rechazarSinConfirmacion(const QList<corridas::Pregunta>& preguntas, const Comunes& comunes, QJsonObject documento);
+
+// Runs a procedure on the calling thread. A failure that ends it is written
+// as the window writes it (etiqueta, "ERROR[Actualizar]:", and its
+// description); one that comes of the stop request ends the run as
+// cancelled instead. Returns how the run ended, nullopt when it failed.
+std::optional<corridas::Fin> correr(const std::function<corridas::Fin()>& procedimiento, InformeCaja& informe,
+                                    Progreso& progreso, const platform::db::Cancelacion& token, const QString& etiqueta);
 
 // A run's outcome in the report and its exit code.
 struct Desenlace {

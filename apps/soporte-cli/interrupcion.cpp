@@ -4,6 +4,7 @@
 
 #include "platform/db/cancelacion.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #ifdef _WIN32
@@ -50,14 +51,21 @@ Interrupcion::Interrupcion()
     // the mask and only the watcher takes the signal, where it may lock.
     const sigset_t s = senales();
     pthread_sigmask(SIG_BLOCK, &s, nullptr);
+#endif
     m_vigilante = std::thread([this] {
+#ifndef _WIN32
         const sigset_t espera = senales();
         const timespec intervalo{0, 100'000'000};
+#endif
         while (!m_fin) {
+#ifdef _WIN32
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+#else
             if (sigtimedwait(&espera, nullptr, &intervalo) > 0) interrumpir();
+#endif
+            reintentar();
         }
     });
-#endif
 }
 
 Interrupcion::~Interrupcion()
@@ -65,10 +73,9 @@ Interrupcion::~Interrupcion()
 #ifdef _WIN32
     SetConsoleCtrlHandler(alControl, FALSE);
     gInterrupcion = nullptr;
-#else
+#endif
     m_fin = true;
     if (m_vigilante.joinable()) m_vigilante.join();
-#endif
 }
 
 void Interrupcion::vigilar(std::shared_ptr<platform::db::Cancelacion> token)
@@ -95,9 +102,21 @@ void Interrupcion::interrumpir()
         std::_Exit(kCancelada);
     }
     const bool detenida = m_token->cancelar();
+    m_pendiente = !detenida;
     if (m_aviso)
         m_aviso(detenida ? QStringLiteral("Cancelando...")
                          : QStringLiteral("Este paso no se puede detener: la ejecución se detendrá en cuanto termine."));
+}
+
+void Interrupcion::reintentar()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_pendiente || !m_token) return;
+    // The step that refused the stop has ended once the token takes it.
+    if (m_token->cancelar()) {
+        m_pendiente = false;
+        if (m_aviso) m_aviso(QStringLiteral("Cancelando..."));
+    }
 }
 
 } // namespace cli

@@ -31,15 +31,20 @@ public:
     // token stays for the rest of the program once a run has begun.
     void vigilar(std::shared_ptr<platform::db::Cancelacion> token);
     bool recibida() const { return m_recibida; }
-    // Told on the watching thread when a stop was refused (the run is in a
-    // step that must not be stopped) or asked.
+    // Told on the watching thread when a stop was asked, or refused (the run
+    // is in a step that must not be stopped: the stop is asked again every
+    // 100 ms until the run takes it).
     void setAviso(std::function<void(const QString&)> aviso);
 
     // What a signal does, on the watching thread (or Windows' handler thread).
     void interrumpir();
 
 private:
+    // On the watching thread: a stop the run refused is asked again until it is taken.
+    void reintentar();
+
     std::atomic<bool> m_recibida{false};
+    bool m_pendiente = false;  // under m_mutex
     std::atomic<bool> m_fin{false};
     std::mutex m_mutex;
     std::shared_ptr<platform::db::Cancelacion> m_token;

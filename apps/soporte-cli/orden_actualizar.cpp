@@ -188,28 +188,19 @@ int ordenActualizar(const Linea& l, const Central& central, Interrupcion& interr
         } else if (!respuestas[i + 1] && !a.si) {
             sinRespuesta(d);
         } else {
-            try {
-                if (corridas::Actualizar(o, ctx, informe) == corridas::Fin::Terminada) {
-                    const corridas::ResultadoCola cola = corridas::LimpiarCola(central.conexion.get(), d.codigo);
-                    if (!cola.hecho) {
-                        informe.escribir(cola.lineaError(), QString());
-                        erroresPropios.append(QJsonObject{{QStringLiteral("paso"), QStringLiteral("Limpiar Cola")},
-                                                          {QStringLiteral("error"), cola.error}});
-                        colaFallida = true;
-                    }
+            const auto fin = correr([&] { return corridas::Actualizar(o, ctx, informe); }, informe, progreso, *token,
+                                    QStringLiteral("ERROR[Actualizar]:"));
+            fallo = !fin;
+            if (fin == corridas::Fin::Terminada) {
+                const corridas::ResultadoCola cola = corridas::LimpiarCola(central.conexion.get(), d.codigo);
+                if (!cola.hecho) {
+                    informe.escribir(cola.lineaError(), QString());
+                    erroresPropios.append(QJsonObject{{QStringLiteral("paso"), QStringLiteral("Limpiar Cola")},
+                                                      {QStringLiteral("error"), cola.error}});
+                    colaFallida = true;
                 }
-            } catch (const platform::Error& e) {
-                progreso.limpiar();
-                if (token->cancelada() && !informe.cancelada()) informe.fin(corridas::Fin::Cancelada, {});
-                else informe.fallo(QStringLiteral("ERROR[Actualizar]:"), e.description());
-                fallo = !informe.cancelada();
-            } catch (const std::exception& e) {
-                progreso.limpiar();
-                informe.fallo(QStringLiteral("ERROR[Actualizar]:"), QString::fromLocal8Bit(e.what()));
-                fallo = true;
             }
         }
-        progreso.limpiar();
         const QString registro = guardar(ejecucionDe(central, o, inicio), informe);
         Desenlace desenlace = desenlaceDe(fallo, informe);
         if (colaFallida && desenlace.codigo == kHecho) desenlace = {QStringLiteral("con_errores"), kConErrores};

@@ -78,19 +78,8 @@ int ordenReparar(const Linea& l, const Central& central, Interrupcion& interrupc
 
     const QDateTime inicio = platform::sistema::Now();
     InformeCaja informe(lineas, progreso);
-    bool fallo = false;
-    try {
-        corridas::Reparar(o, ctx, informe);
-    } catch (const platform::Error& e) {
-        progreso.limpiar();
-        informe.fallo(QStringLiteral("ERROR[Reparar]:"), e.description());
-        fallo = true;
-    } catch (const std::exception& e) {
-        progreso.limpiar();
-        informe.fallo(QStringLiteral("ERROR[Reparar]:"), QString::fromLocal8Bit(e.what()));
-        fallo = true;
-    }
-    progreso.limpiar();
+    const bool fallo = !correr([&] { return corridas::Reparar(o, ctx, informe); }, informe, progreso, *token,
+                               QStringLiteral("ERROR[Reparar]:"));
     interrupcion.setAviso({});
 
     ventanas::Ejecucion e;

@@ -6,8 +6,10 @@
 #include "cli_fixture.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <map>
+#include <regex>
 
 namespace {
 
@@ -69,6 +71,44 @@ TEST_F(CliDemo, ASuspectDatabaseIsRepairedAndTheReportSaysWhereEachDatabaseWasLe
     EXPECT_EQ(*estado[0][1], "ONLINE");
     EXPECT_EQ(registros().size(), 1);
     EXPECT_TRUE(registros()[0].startsWith(QStringLiteral("reparar_")));
+}
+
+} // namespace
+
+namespace {
+
+// The repair refuses to stop from the drop of the database until its data is
+// back: a Ctrl-C then is said to wait, and the run stops once the copy back is whole.
+TEST_F(CliDemo, CtrlCDuringTheCopyBackWaitsForItToEnd)
+{
+    const std::string copiaDeVuelta = "FROM \\[.*\\]\\.\\[VexaDis_TPV_Old_Temp\\]\\.dbo\\.\\[Articulos\\]";
+    sim->server("TPV03").addDelay(copiaDeVuelta, std::chrono::milliseconds(2000));
+    // The counters' check after it, which reads the central server, is slow too: the stop asked again meets it.
+    sim->server("TPV03").addDelay("\\[CENTRAL\\]", std::chrono::milliseconds(1500));
+    const std::regex patron(copiaDeVuelta);
+    bool enviada = false;
+    const auto s = ejecutar({QStringLiteral("reparar"), QStringLiteral("--servidor"), QStringLiteral("TPV03"),
+                             QStringLiteral("--base"), QStringLiteral("VexaDis_TPV_Old"), QStringLiteral("--si")},
+                            [&](QProcess& p, const QString&) {
+                                for (const auto& e : sim->server("TPV03").journal().entries())
+                                    if (std::regex_search(e.text, patron)) {
+                                        ::kill(pid_t(p.processId()), SIGINT);
+                                        enviada = true;
+                                        return true;
+                                    }
+                                return false;
+                            });
+    ASSERT_TRUE(enviada);
+    EXPECT_EQ(s.codigo, 130) << s.out.toStdString() << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Este paso no se puede detener"))) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Cancelando..."))) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Operación cancelada por el usuario."))) << s.out.toStdString();
+    // Every table came back before the run stopped: both copies' lines give its rows, and it holds them.
+    const QStringList articulos = s.out.split(u'\n').filter(QRegularExpression(QStringLiteral("^Articulos +[0-9]+  Registros")));
+    ASSERT_EQ(articulos.size(), 2) << s.out.toStdString();
+    EXPECT_EQ(articulos[0], articulos[1]);
+    EXPECT_EQ(QString::number(filas("TPV03", "VexaDis_TPV_Old", "Articulos")),
+              articulos[1].section(u' ', 1, 1, QString::SectionSkipEmpty));
 }
 
 } // namespace
