@@ -108,8 +108,6 @@ public:
     void setConfirmarEliminarBDDestino(bool vData) { mbConfirmarEliminarBDDestino = vData; }
     // Tables the next table loops pass over: neither copied nor reported.
     void setTablasOmitidas(const QStringList& vData) { mTablasOmitidas = vData; }
-    // The tables whose copy failed in the last table loop, in the order they were listed.
-    QStringList TablasFallidas() const { return mTablasConFallo; }
     // The tables the last table loop (and the steps after it) created by the structure copy, because the
     // source's definition could not be read or its CREATE failed: without keys, defaults or identity.
     QStringList TablasSinDefinicion() const { return mSinDefinicion; }
@@ -241,7 +239,7 @@ private:
     void InformarClavesDesactivadas();
     QString tablaDestino(const QString& tabla, const QString& esquema = QString()) const;
 
-    // Table selection; the tables whose copy failed are kept for TablasFallidas().
+    // Table selection.
     void ImportarTablas();
     void ImportarTodasTablas();
     // A table as a table loop lists it: its schema only in the repair's loop.
@@ -331,7 +329,6 @@ private:
     bool mbEliminarBDDestino = false;
     bool mbConfirmarEliminarBDDestino = true;
     QStringList mTablasOmitidas;
-    QStringList mTablasConFallo;
     QString mstrUsuarioSQL;
     QString mstrPasswordSQL;
     QString mstrSNP_File;

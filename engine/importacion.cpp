@@ -119,7 +119,6 @@ void clsDBVexaMODA::CrearEsquemas(const QList<TablaListada>& tablas)
 // successful with nothing copied.
 void clsDBVexaMODA::CopiarTablas(const QString& consulta, bool conEsquema)
 {
-    mTablasConFallo.clear();
     mTablasCreadas.clear();
     mSinDefinicion.clear();
     try {
@@ -154,9 +153,7 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta, bool conEsquema)
             // No table starts once the run was asked to stop; the keys are restored below.
             ComprobarCancelacion();
             avisarProgreso(tabla, ++n, int(tablas.size()));
-            const ResultadoTabla r = ImportarTabla(listada.nombre, QString(), QString(), QString(), listada.esquema);
-            if (r.fallida()) mTablasConFallo << tabla;
-            avisarTabla(r);
+            avisarTabla(ImportarTabla(listada.nombre, QString(), QString(), QString(), listada.esquema));
         }
         CrearClavesExternas(tablas);
     });

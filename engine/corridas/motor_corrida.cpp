@@ -39,7 +39,11 @@ void MotorCorrida::ImportInfo(const QString& info) { m_informe.info(info); }
 void MotorCorrida::Progreso(const QString& tabla, int n, int total) { m_informe.progreso(tabla, n, total); }
 void MotorCorrida::Paso(const QString& paso) { m_informe.conectando(paso); }
 void MotorCorrida::Aviso(const QString& texto) { m_informe.aviso(texto); }
-void MotorCorrida::Tabla(const ResultadoTabla& r) { m_informe.tabla(r); }
+void MotorCorrida::Tabla(const ResultadoTabla& r)
+{
+    if (r.fallida()) m_fallidas << r.nombre;
+    m_informe.tabla(r);
+}
 
 bool cancelada(const ContextoCorrida& contexto)
 {
