@@ -6,6 +6,7 @@
 #include "platform/db/recordset.h"
 #include "platform/empresa/cconfiguracion.h"
 #include "platform/empresa/cdescifrador.h"
+#include "platform/empresa/claves.h"
 #include "platform/empresa/settings.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ void clsDBVexaMODA::CargarCredenciales()
 {
     try {
         platform::empresa::cConfiguracion configuracion;
-        configuracion.Inicializar(QStringLiteral("VexaGest"));
+        configuracion.Inicializar(platform::empresa::claves::kAplicacionMotor);
         configuracion.LeerConfiguracion();
         platform::empresa::cDescifrador descifrador;
         const QString clave = platform::empresa::settings::claveDescifrado();

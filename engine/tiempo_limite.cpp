@@ -1,5 +1,6 @@
 #include "tiempo_limite.h"
 
+#include "platform/empresa/claves.h"
 #include "platform/empresa/settings.h"
 #include "platform/error.h"
 
@@ -7,7 +8,7 @@ namespace motor {
 
 int32_t leerTiempoLimite(const std::function<void(const QString&)>& registrarFallo)
 {
-    const QString clave = QStringLiteral("Motor/TiempoLimite");
+    const QString clave = platform::empresa::claves::kTiempoLimite;
     if (!platform::empresa::settings::contains(clave)) return kTiempoLimitePorDefecto;
     const QString texto = platform::empresa::settings::value(clave).toString();
     bool esNumero = false;

@@ -18,7 +18,7 @@ mkdir -p "$demo_dir"
 echo "Building sqlsim and the tool (log: $build_log); the first time takes about a minute and a half on a fast machine ..."
 # Each target as it is built, with the build's progress; the rest goes to the log.
 if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build_log" 2>&1 &&
-       cmake --build build --target sqlsim soporte soporte-config actualizador_falso -j"$(nproc)" 2>&1 |
+       cmake --build build --target sqlsim soporte soporte-config soporte-cli actualizador_falso -j"$(nproc)" 2>&1 |
          tee -a "$build_log" | { grep --line-buffered -E '^\[ *[0-9]+%\] Built target ' || true; }; }; then
   tail -n 40 "$build_log" >&2
   echo "demo.sh: the build failed; the whole log is in $build_log" >&2
@@ -168,6 +168,11 @@ echo "  tsql -S CENTRAL -U sa"
 echo
 echo "tsql asks for the password. The demo logins (sa on each server, and vexa)"
 echo "and their passwords are in $config."
+echo
+echo "The command line, with the same settings (see the README):"
+echo
+echo "  export FREETDSCONF=$freetds_conf SOPORTE_SETTINGS_DIR=$settings_dir"
+echo "  build/soporte-cli cajas"
 echo
 
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && -z ${QT_QPA_PLATFORM:-} ]]; then

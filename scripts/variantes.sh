@@ -27,7 +27,7 @@ repetir() {
   local vueltas=$1 a_la_vez=$2 suite fallos=0 i
   local registros
   registros=$(mktemp -d)
-  for suite in update_tests repair_tests windows_tests startup_tests; do
+  for suite in update_tests repair_tests windows_tests startup_tests menu_tests platform_ui_tests; do
     for ((i = 1; i <= a_la_vez; i++)); do
       QT_QPA_PLATFORM=offscreen build/tests/$suite --gtest_repeat="$vueltas" --gtest_brief=1 \
         >"$registros/$suite.$i.log" 2>&1 &

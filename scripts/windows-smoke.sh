@@ -136,7 +136,7 @@ else
 fi
 version=$(sed -n 's/^project(SoporteTPV VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 # Both programs of the package carry it in their version resource.
-for programa in soporte.exe soporte-config.exe; do
+for programa in soporte.exe soporte-config.exe soporte-cli.exe; do
   if python3 -c 'import re, sys
 d = open(sys.argv[1], "rb").read().decode("utf-16-le", "replace")
 sys.exit(0 if re.search("ProductVersion\0+" + re.escape(sys.argv[2]) + "\0", d) else 1)' "$carpeta/$programa" "$version"; then
@@ -149,6 +149,25 @@ if [[ $(tr -d '\r' <"$work/version.txt" 2>/dev/null) == "soporte-config $version
   pass "soporte-config.exe --version prints $version"
 else
   fail "soporte-config.exe --version prints $version"; cat "$work/version.txt" 2>/dev/null || true
+fi
+
+# The command line lists the central TPVS tills and whether each answers: two
+# of sqlsim's, and one on a port where nothing listens.
+cat >"$work/tpvs.sql" <<EOF
+INSERT INTO VexaDis.dbo.TPVS (Codigo, Host, Almacen, Descripcion) VALUES (1, '$origen', 1, 'Tienda Centro')
+INSERT INTO VexaDis.dbo.TPVS (Codigo, Host, Almacen, Descripcion) VALUES (2, '$destino', 1, 'Tienda Norte')
+INSERT INTO VexaDis.dbo.TPVS (Codigo, Host, Almacen, Descripcion) VALUES (3, '127.0.0.1,$closed_port', 2, 'Tienda apagada')
+GO
+EOF
+tsql -H 127.0.0.1 -p "${central#*,}" -U sa -P "$(login_password CENTRAL sa)" <"$work/tpvs.sql" >"$work/tpvs.log" 2>&1 || true
+status_cli=0
+wine 'C:\SoporteTPV\soporte-cli.exe' cajas >"$work/cajas.txt" 2>"$work/cajas.err" || status_cli=$?
+if (( status_cli == 0 )) && tr -d '\r' <"$work/cajas.txt" | grep -qE '^1/1 +127\.0\.0\.1,[0-9]+ +Tienda Centro +Conectada$' &&
+   tr -d '\r' <"$work/cajas.txt" | grep -qE '^2/3 +127\.0\.0\.1,[0-9]+ +Tienda apagada +No Conectada$'; then
+  pass "soporte-cli.exe cajas lists the tills and whether each answers"
+else
+  fail "soporte-cli.exe cajas lists the tills and whether each answers (status $status_cli)"
+  cat "$work/tpvs.log" "$work/cajas.txt" "$work/cajas.err"
 fi
 
 # A machine with no SQL Server driver at all.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Cross-builds soporte.exe and soporte-config.exe for 64-bit Windows on Debian
+# Cross-builds soporte.exe, soporte-config.exe and soporte-cli.exe for 64-bit Windows on Debian
 # and packs them into dist/SoporteTPV-win64.zip.
 #
 #   scripts/windows.sh             installs, builds the toolchain cache if missing, builds, packs
@@ -37,7 +37,7 @@ fi
 
 install_packages() {
   local packages=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-                  wine wine64 dpkg-dev ninja-build cmake zip xvfb xdotool imagemagick autoconf automake libtool
+                  wine wine64 dpkg-dev ninja-build cmake zip xvfb xdotool imagemagick autoconf automake libtool freetds-bin
                   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n tdsodbc unixodbc)
   local missing=() package status
   for package in "${packages[@]}"; do
@@ -206,10 +206,10 @@ syntax_check() {
     ln -s /usr/include/sodium.h /usr/include/sodium "$generated/sodium-include/"
     flags+=(-isystem "$generated/sodium-include")
   fi
-  mapfile -t sources < <(git ls-files 'main.cpp' 'platform/*.cpp' 'startup/*.cpp' 'util/*.cpp' \
+  mapfile -t sources < <(git ls-files 'apps/*.cpp' 'platform/*.cpp' 'startup/*.cpp' 'util/*.cpp' \
                            'engine/*.cpp' 'menu/*.cpp' 'windows/*.cpp' 'tests/wine/*.cpp')
   # Files not yet committed count too.
-  mapfile -t -O "${#sources[@]}" sources < <(git ls-files --others --exclude-standard 'platform/*.cpp' \
+  mapfile -t -O "${#sources[@]}" sources < <(git ls-files --others --exclude-standard 'apps/*.cpp' 'platform/*.cpp' \
                            'startup/*.cpp' 'util/*.cpp' 'engine/*.cpp' 'menu/*.cpp' 'windows/*.cpp')
   say "syntax of ${#sources[@]} sources for Windows (Qt headers: $qt_include)"
   local status=0

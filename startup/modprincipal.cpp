@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/empresa/cconfiguracion.h"
 #include "platform/empresa/cdescifrador.h"
+#include "platform/empresa/claves.h"
 #include "platform/empresa/settings.h"
 #include "platform/error.h"
 #include "platform/ocultar.h"
@@ -39,7 +40,7 @@ bool Main(const MostrarMenu& mostrarMenu)
     bool abriendo = false;
     try {
         auto configuracion = std::make_unique<cConfiguracion>();
-        configuracion->Inicializar(QStringLiteral("VexaGEST"));
+        configuracion->Inicializar(platform::empresa::claves::kAplicacionCentral);
         configuracion->LeerConfiguracion();
         strDBCentral = configuracion->BaseDatos();
 

@@ -1,5 +1,6 @@
 #include "cifrado.h"
 
+#include "../empresa/claves.h"
 #include "../empresa/settings.h"
 #include "../error.h"
 #include "../privado.h"
@@ -17,11 +18,6 @@
 namespace platform::db {
 
 namespace settings = empresa::settings;
-
-QString claveCifrado(bool central, const char* que)
-{
-    return QStringLiteral("Seguridad/%1%2").arg(QLatin1String(que), central ? QStringLiteral("Central") : QStringLiteral("Cajas"));
-}
 
 QString nombreModo(ModoCifrado modo)
 {
@@ -46,11 +42,11 @@ bool leerModo(const QString& texto, ModoCifrado& modo)
 Cifrado cifradoDe(bool central)
 {
     Cifrado c;
-    const QString modo = settings::value(claveCifrado(central, "Cifrado")).toString();
+    const QString modo = settings::value(empresa::claves::cifrado(central, "Cifrado")).toString();
     // A value nobody can read leaves the safe default.
     if (!modo.isEmpty()) leerModo(modo, c.modo);
-    c.certificados = settings::value(claveCifrado(central, "Certificados")).toString().trimmed();
-    c.confiarSinComprobar = settings::value(claveCifrado(central, "ConfiarCertificado")).toString().compare(
+    c.certificados = settings::value(empresa::claves::cifrado(central, "Certificados")).toString().trimmed();
+    c.confiarSinComprobar = settings::value(empresa::claves::cifrado(central, "ConfiarCertificado")).toString().compare(
                                 QLatin1String("True"), Qt::CaseInsensitive) == 0;
     return c;
 }

@@ -3,6 +3,8 @@
 // How a connection is encrypted: the settings per kind of connection (the
 // central server, the tills), what the driver is told, and what came of it.
 
+#include "../empresa/claves.h"
+
 #include <QString>
 
 #include <string>
@@ -23,9 +25,10 @@ struct Cifrado {
 // Settings "Seguridad/Cifrado<Central|Cajas>" ("requerido", "si-es-posible",
 // the default, or "no"), "Seguridad/Certificados<...>" (a file) and
 // "Seguridad/ConfiarCertificado<...>" (True trusts any certificate).
-QString claveCifrado(bool central, const char* que);  // que: "Cifrado", "Certificados", "ConfiarCertificado"
 Cifrado cifradoDe(bool central);
 // "requerido", "si-es-posible", "no"; nullopt-like empty for another text.
+// The key of one of these settings (claves::cifrado); que: "Cifrado", "Certificados", "ConfiarCertificado".
+inline QString claveCifrado(bool central, const char* que) { return empresa::claves::cifrado(central, que); }
 QString nombreModo(ModoCifrado modo);
 bool leerModo(const QString& texto, ModoCifrado& modo);
 

@@ -11,6 +11,7 @@
 #include "recordset.h"
 #include "statement.h"
 
+#include "../empresa/claves.h"
 #include "../empresa/settings.h"
 #include "../ocultar.h"
 
@@ -105,7 +106,7 @@ std::unique_ptr<OdbcHandles> Connection::connect(const ConnectionSettings& setti
     };
 
 #ifdef _WIN32
-    const QString configured = empresa::settings::value(QLatin1String(kDriverSetting)).toString();
+    const QString configured = empresa::settings::value(empresa::claves::kControladorOdbc).toString();
     const QStringList installed = installedDrivers(handles->env.get());
     if (auto missing = missingDriverMessage(configured, installed)) {
         driver.clear();

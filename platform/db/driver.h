@@ -10,9 +10,6 @@
 
 namespace platform::db {
 
-// The setting that names the driver (for instance "ODBC Driver 17 for SQL Server").
-inline constexpr const char* kDriverSetting = "Sistema/ControladorODBC";
-
 // Microsoft's drivers for SQL Server, newest first; "SQL Server", the one
 // every Windows has, comes after them.
 QStringList sqlServerDrivers();

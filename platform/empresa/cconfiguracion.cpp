@@ -1,5 +1,6 @@
 #include "cconfiguracion.h"
 
+#include "claves.h"
 #include "settings.h"
 
 #include "../error.h"
@@ -16,7 +17,7 @@ namespace {
 // in another case is found too.
 std::optional<QString> grupoDe(const QString& aplicacion)
 {
-    const QString buscado = aplicacion.toLower();
+    const QString buscado = claves::grupoAplicacion(aplicacion);
     const QStringList grupos = settings::childGroups();
     if (grupos.contains(buscado)) return buscado;
     for (const QString& g : grupos)
@@ -85,12 +86,12 @@ void cConfiguracion::LeerConfiguracion()
     const Lector lector(aplicacion, *grupo);
     cConfiguracion leida;
     leida.m_aplicacion = aplicacion;
-    leida.m_baseDatos = lector.texto(QStringLiteral("BaseDatos"));
-    leida.m_cadena = lector.texto(QStringLiteral("CadenaConexion"));
-    leida.m_timeoutConexion = lector.entero(QStringLiteral("TimeoutConexion"));
-    leida.m_timeoutComando = lector.entero(QStringLiteral("TimeoutComando"));
-    leida.m_usuario = lector.opcional(QStringLiteral("Usuario"));
-    leida.m_clave = lector.opcional(QStringLiteral("Clave"));
+    leida.m_baseDatos = lector.texto(claves::kBaseDatos);
+    leida.m_cadena = lector.texto(claves::kCadenaConexion);
+    leida.m_timeoutConexion = lector.entero(claves::kTimeoutConexion);
+    leida.m_timeoutComando = lector.entero(claves::kTimeoutComando);
+    leida.m_usuario = lector.opcional(claves::kUsuario);
+    leida.m_clave = lector.opcional(claves::kClave);
     leida.m_leida = true;
     *this = std::move(leida);
 }

@@ -1,5 +1,6 @@
 #include "cempresa.h"
 
+#include "claves.h"
 #include "settings.h"
 
 #include "../error.h"
@@ -13,7 +14,7 @@ void cEmpresa::Cargar()
     if (!Conexion)
         throw Error(errors::kObjectNotSet,
                     QStringLiteral("La empresa %1 no tiene conexión: se asigna Conexion antes de Cargar.").arg(Cod_Empresa));
-    const QString grupo = QStringLiteral("empresa%1/parametros").arg(Cod_Empresa);
+    const QString grupo = claves::parametrosEmpresa(Cod_Empresa);
     std::map<QString, QString> parametros;
     for (const QString& nombre : settings::childKeys(grupo))
         parametros[nombre.toLower()] = settings::value(grupo + u'/' + nombre).toString();

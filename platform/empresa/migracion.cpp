@@ -1,6 +1,7 @@
 #include "migracion.h"
 
 #include "cdescifrador.h"
+#include "claves.h"
 #include "secretos.h"
 #include "settings.h"
 
@@ -10,8 +11,7 @@ namespace platform::empresa {
 
 bool esClaveSecreta(const QString& clave)
 {
-    static const QStringList secretas = {QStringLiteral("CadenaConexion"), QStringLiteral("Usuario"),
-                                         QStringLiteral("Clave")};
+    static const QStringList secretas = {claves::kCadenaConexion, claves::kUsuario, claves::kClave};
     return secretas.contains(clave.section(u'/', -1), Qt::CaseInsensitive);
 }
 

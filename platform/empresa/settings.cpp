@@ -1,5 +1,7 @@
 #include "settings.h"
 
+#include "claves.h"
+
 #include "../error.h"
 #include "../privado.h"
 
@@ -125,17 +127,17 @@ std::optional<QString> fileFolder()
 // overrides them in the store.
 QString claveDescifrado()
 {
-    return value(QStringLiteral("ClaveDescifrado"), QStringLiteral("do strfield = 7 loop")).toString();
+    return value(claves::kClaveDescifrado, QStringLiteral("do strfield = 7 loop")).toString();
 }
 
 QString usuarioReserva()
 {
-    return value(QStringLiteral("UsuarioReserva"), QStringLiteral("vexa")).toString();
+    return value(claves::kUsuarioReserva, QStringLiteral("vexa")).toString();
 }
 
 QString claveReserva()
 {
-    return value(QStringLiteral("ClaveReserva"), QStringLiteral("1234abcdefg1234")).toString();
+    return value(claves::kClaveReserva, QStringLiteral("1234abcdefg1234")).toString();
 }
 
 } // namespace platform::empresa::settings

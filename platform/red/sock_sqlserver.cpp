@@ -1,5 +1,6 @@
 #include "sock_sqlserver.h"
 
+#include "../empresa/claves.h"
 #include "../empresa/settings.h"
 #include "origen_datos.h"
 #include "sockets.h"
@@ -13,7 +14,7 @@ constexpr int kLimitePredeterminado = 1500;
 std::chrono::milliseconds limitePing()
 {
     bool ok = false;
-    const int ms = empresa::settings::value(QStringLiteral("Red/LimitePing")).toInt(&ok);
+    const int ms = empresa::settings::value(empresa::claves::kLimitePing).toInt(&ok);
     return std::chrono::milliseconds(ok && ms > 0 ? ms : kLimitePredeterminado);
 }
 

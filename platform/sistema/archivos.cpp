@@ -2,6 +2,7 @@
 
 #include "sin_dialogos.h"
 
+#include "../empresa/claves.h"
 #include "../empresa/settings.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ bool tieneUnidad(const QString& ruta)
 
 QString raizUnidades()
 {
-    QString raiz = empresa::settings::value(QStringLiteral("Sistema/RaizUnidades")).toString();
+    QString raiz = empresa::settings::value(empresa::claves::kRaizUnidades).toString();
     if (raiz.isEmpty()) raiz = QStringLiteral("/mnt");
     while (raiz.size() > 1 && raiz.endsWith(QLatin1Char('/'))) raiz.chop(1);
     return raiz;

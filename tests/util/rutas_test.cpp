@@ -1,4 +1,4 @@
-#include "unidades_fixture.h"
+#include "platform/sistema/unidades_fixture.h"
 
 #include "platform/sistema/sistema.h"
 #include "util/clsutil.h"

@@ -14,6 +14,7 @@
 #include "platform/db/driver.h"
 #include "platform/db/statement.h"
 #include "platform/empresa/cdescifrador.h"
+#include "platform/empresa/claves.h"
 #include "platform/empresa/settings.h"
 #include "platform/red/sockets.h"
 #include "platform/sistema/sistema.h"
@@ -120,10 +121,10 @@ int main(int argc, char* argv[])
         platform::ui::install(&ui);
         run("without a SQL Server driver the failed start names the drivers it looks for", [&] {
             // The drivers looked for when the settings name none.
-            const QVariant nombrado = settings::value(QLatin1String(db::kDriverSetting));
-            settings::remove(QLatin1String(db::kDriverSetting));
+            const QVariant nombrado = settings::value(platform::empresa::claves::kControladorOdbc);
+            settings::remove(platform::empresa::claves::kControladorOdbc);
             const bool abierta = modPrincipal::Main([](std::shared_ptr<db::Connection>) {});
-            if (nombrado.isValid()) settings::setValue(QLatin1String(db::kDriverSetting), nombrado);
+            if (nombrado.isValid()) settings::setValue(platform::empresa::claves::kControladorOdbc, nombrado);
             if (abierta) return QStringLiteral("opened");
             if (ui.asked.size() != 1) return QStringLiteral("%1 boxes").arg(ui.asked.size());
             const QString caja = ui.asked[0].prompt;
@@ -203,15 +204,15 @@ int main(int argc, char* argv[])
     for (const QString& driver : drivers) {
         const QByteArray name = "connects through driver '" + (driver.isEmpty() ? QByteArray("(newest installed)") : driver.toUtf8()) + "'";
         run(name.constData(), [&] {
-            if (driver.isEmpty()) settings::remove(QLatin1String(db::kDriverSetting));
-            else settings::setValue(QLatin1String(db::kDriverSetting), driver);
+            if (driver.isEmpty()) settings::remove(platform::empresa::claves::kControladorOdbc);
+            else settings::setValue(platform::empresa::claves::kControladorOdbc, driver);
             db::Connection c;
             c.Open(connectionString(origen));
             const QString server = c.property(QStringLiteral("Server Name"));
             return server == QLatin1String("TPV01") ? QString() : QStringLiteral("server name '%1'").arg(server);
         });
     }
-    settings::remove(QLatin1String(db::kDriverSetting));
+    settings::remove(platform::empresa::claves::kControladorOdbc);
 
     run("names and data outside the ANSI code page survive, as literals and as parameters", [&] {
         db::Connection c;

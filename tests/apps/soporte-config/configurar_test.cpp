@@ -1,10 +1,10 @@
 // The settings program (build/soporte-config) writing a store that the
 // company components read.
-#include "empresa_store.h"
+#include "platform/empresa/empresa_store.h"
 
 #include "platform/db/cifrado.h"
 #include "platform/db/connection.h"
-#include "platform/db/driver.h"
+#include "platform/empresa/claves.h"
 #include "platform/empresa/cconfiguracion.h"
 #include "platform/empresa/cdescifrador.h"
 #include "platform/empresa/cempresa.h"
@@ -205,7 +205,7 @@ TEST_F(Programa, NamesTheWindowsOdbcDriverTheDatabaseLayerReads)
 {
     const auto r = run({"controlador", "ODBC Driver 17 for SQL Server"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(settings::value(QLatin1String(platform::db::kDriverSetting)).toString(),
+    EXPECT_EQ(settings::value(platform::empresa::claves::kControladorOdbc).toString(),
               QStringLiteral("ODBC Driver 17 for SQL Server"));
 }
 

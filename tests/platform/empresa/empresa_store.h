@@ -35,15 +35,14 @@ struct Ejecucion {
     std::string both() const { return out + err; }
 };
 
-// build/soporte-config, found from build/tests/platform_tests.
+// The settings program, as the build names it to its suite.
 inline std::optional<QString> settingsProgram()
 {
+#ifdef SOPORTE_CONFIG_PROGRAM
     std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::nullopt;
-    const auto program = self.parent_path().parent_path() / "soporte-config";
-    if (!std::filesystem::is_regular_file(program, ec)) return std::nullopt;
-    return QString::fromStdString(program.string());
+    if (std::filesystem::is_regular_file(SOPORTE_CONFIG_PROGRAM, ec)) return QStringLiteral(SOPORTE_CONFIG_PROGRAM);
+#endif
+    return std::nullopt;
 }
 
 // The environment the settings program runs in: the user's own keychain is

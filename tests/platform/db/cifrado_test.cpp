@@ -4,6 +4,7 @@
 #include "db_fixture.h"
 
 #include "platform/db/cifrado.h"
+#include "platform/empresa/claves.h"
 #include "platform/empresa/settings.h"
 #include "platform/error.h"
 #include "tds/tls.h"
@@ -42,7 +43,7 @@ protected:
 
     static void ajustar(const char* que, const QString& valor)
     {
-        settings::setValue(platform::db::claveCifrado(false, que), valor);
+        settings::setValue(platform::empresa::claves::cifrado(false, que), valor);
     }
 
     const sqlsim::JournalEntry& lastLogin(const std::string& server)
@@ -146,7 +147,7 @@ TEST_F(SesionCifrada, OffSendsNoEncryptionAndAServerThatForcesItTakesNoLogin)
 TEST_F(SesionCifrada, TheCentralConnectionReadsItsOwnSettings)
 {
     till("CENTRAL", testsupport::kVersion2019, false);
-    settings::setValue(platform::db::claveCifrado(true, "Cifrado"), QStringLiteral("requerido"));
+    settings::setValue(platform::empresa::claves::cifrado(true, "Cifrado"), QStringLiteral("requerido"));
     auto c = std::make_unique<Connection>();
     c->EsCentral = true;
     c->ConnectionString = QStringLiteral("Provider=sqloledb;Data Source=%1;Initial Catalog=Tienda;User ID=sa;Password=%2;")

@@ -9,7 +9,7 @@
 #include <windows.h>
 #endif
 
-namespace consola {
+namespace platform::consola {
 
 #ifdef _WIN32
 namespace {
@@ -56,4 +56,4 @@ void escribir(std::ostream& salida, const QString& texto)
 QString deEntrada(const std::string& bytes) { return QString::fromLocal8Bit(bytes); }
 #endif
 
-} // namespace consola
+} // namespace platform::consola

@@ -1,16 +1,16 @@
 // soporte-config: writes the settings store that the tool reads. Secrets come
 // from standard input (or a prompt without echo on a terminal), never from the
 // command line, and are never printed.
-#include "consola.h"
 #include "platform/db/cifrado.h"
-#include "platform/db/driver.h"
 #include "platform/empresa/cdescifrador.h"
+#include "platform/empresa/claves.h"
 #include "platform/empresa/migracion.h"
 #include "platform/empresa/secretos.h"
 #include "platform/empresa/settings.h"
 #include "platform/error.h"
-#include "soporte_version.h"
 #include "platform/privado.h"
+#include "platform/sistema/consola.h"
+#include "soporte_version.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -34,6 +34,8 @@
 #endif
 
 namespace settings = platform::empresa::settings;
+namespace claves = platform::empresa::claves;
+namespace consola = platform::consola;
 
 namespace {
 
@@ -220,7 +222,7 @@ void migrarLoAntiguo()
 
 void ordenAplicacion(const Argumentos& a)
 {
-    const QString grupo = nombreDeGrupo(a.posicionales[0], QStringLiteral("Nombre de aplicación")).toLower();
+    const QString grupo = claves::grupoAplicacion(nombreDeGrupo(a.posicionales[0], QStringLiteral("Nombre de aplicación")));
     const auto baseDatos = a.opcion(QStringLiteral("base-datos"));
     const auto tConexion = a.opcion(QStringLiteral("timeout-conexion"));
     const auto tComando = a.opcion(QStringLiteral("timeout-comando"));
@@ -235,10 +237,10 @@ void ordenAplicacion(const Argumentos& a)
     const std::optional<QString> cadenaLeida =
         cadena ? std::optional(leerSecreto(QStringLiteral("Cadena de conexión"))) : std::nullopt;
 
-    if (baseDatos) settings::setValue(grupo + QStringLiteral("/BaseDatos"), *baseDatos);
-    if (cadenaLeida) platform::empresa::guardarSecreto(grupo + QStringLiteral("/CadenaConexion"), *cadenaLeida);
-    if (conexion) settings::setValue(grupo + QStringLiteral("/TimeoutConexion"), int(*conexion));
-    if (comando) settings::setValue(grupo + QStringLiteral("/TimeoutComando"), int(*comando));
+    if (baseDatos) settings::setValue(claves::deAplicacion(grupo, claves::kBaseDatos), *baseDatos);
+    if (cadenaLeida) platform::empresa::guardarSecreto(claves::deAplicacion(grupo, claves::kCadenaConexion), *cadenaLeida);
+    if (conexion) settings::setValue(claves::deAplicacion(grupo, claves::kTimeoutConexion), int(*conexion));
+    if (comando) settings::setValue(claves::deAplicacion(grupo, claves::kTimeoutComando), int(*comando));
     migrarLoAntiguo();
     escribir(std::cout,
              QStringLiteral("Guardada la configuración de la aplicación %1 en %2.").arg(grupo, settings::location()));
@@ -246,15 +248,15 @@ void ordenAplicacion(const Argumentos& a)
 
 void ordenLogin(const Argumentos& a)
 {
-    const QString grupo = nombreDeGrupo(a.posicionales[0], QStringLiteral("Nombre de aplicación")).toLower();
+    const QString grupo = claves::grupoAplicacion(nombreDeGrupo(a.posicionales[0], QStringLiteral("Nombre de aplicación")));
     const auto usuario = a.opcion(QStringLiteral("usuario"));
     const bool clave = a.opcion(QStringLiteral("clave-stdin")).has_value();
     if (a.opciones.empty()) throw ErrorDeUso(QStringLiteral("login necesita --usuario, --clave-stdin o los dos"));
     if (usuario) noVacio(*usuario, QStringLiteral("--usuario"));
     const std::optional<QString> claveLeida = clave ? std::optional(leerSecreto(QStringLiteral("Clave"))) : std::nullopt;
 
-    if (usuario) platform::empresa::guardarSecreto(grupo + QStringLiteral("/Usuario"), *usuario);
-    if (claveLeida) platform::empresa::guardarSecreto(grupo + QStringLiteral("/Clave"), *claveLeida);
+    if (usuario) platform::empresa::guardarSecreto(claves::deAplicacion(grupo, claves::kUsuario), *usuario);
+    if (claveLeida) platform::empresa::guardarSecreto(claves::deAplicacion(grupo, claves::kClave), *claveLeida);
     migrarLoAntiguo();
     escribir(std::cout,
              QStringLiteral("Guardado el inicio de sesión SQL de la aplicación %1 en %2.").arg(grupo, settings::location()));
@@ -264,7 +266,7 @@ void ordenParametro(const Argumentos& a)
 {
     const int16_t empresa = entero(a.posicionales[0], QStringLiteral("COD_EMPRESA"), -32768);
     const QString nombre = nombreDeGrupo(a.posicionales[1], QStringLiteral("Nombre de parámetro"));
-    const QString grupo = QStringLiteral("empresa%1/parametros").arg(empresa);
+    const QString grupo = claves::parametrosEmpresa(empresa);
     // Names are read without regard to case: one key per name.
     for (const QString& existente : settings::childKeys(grupo))
         if (existente.compare(nombre, Qt::CaseInsensitive) == 0) settings::remove(grupo + u'/' + existente);
@@ -279,7 +281,7 @@ void ordenParametro(const Argumentos& a)
 void ordenControlador(const Argumentos& a)
 {
     const QString nombre = noVacio(a.posicionales[0].trimmed(), QStringLiteral("NOMBRE"));
-    settings::setValue(QLatin1String(platform::db::kDriverSetting), nombre);
+    settings::setValue(claves::kControladorOdbc, nombre);
     migrarLoAntiguo();
     escribir(std::cout, QStringLiteral("Guardado el controlador ODBC (%1) en %2.").arg(nombre, settings::location()));
 }
@@ -302,11 +304,10 @@ void ordenCifrado(const Argumentos& a)
         throw ErrorDeUso(QStringLiteral("--modo: se espera requerido, si-es-posible o no"));
     if (certificados) noVacio(*certificados, QStringLiteral("--certificados"));
 
-    using platform::db::claveCifrado;
-    if (modo) settings::setValue(claveCifrado(central, "Cifrado"), platform::db::nombreModo(leido));
-    if (certificados) settings::setValue(claveCifrado(central, "Certificados"), *certificados);
+    if (modo) settings::setValue(claves::cifrado(central, "Cifrado"), platform::db::nombreModo(leido));
+    if (certificados) settings::setValue(claves::cifrado(central, "Certificados"), *certificados);
     if (confiar || comprobar)
-        settings::setValue(claveCifrado(central, "ConfiarCertificado"), confiar ? QStringLiteral("True") : QStringLiteral("False"));
+        settings::setValue(claves::cifrado(central, "ConfiarCertificado"), confiar ? QStringLiteral("True") : QStringLiteral("False"));
     migrarLoAntiguo();
     escribir(std::cout, QStringLiteral("Guardado el cifrado de las conexiones con %1 en %2.")
                             .arg(central ? QStringLiteral("el servidor central") : QStringLiteral("las cajas"),
@@ -317,7 +318,7 @@ void ordenUnidades(const Argumentos& a)
 {
     // Where the drive letters C: to F: of Windows paths live on this system.
     const QString raiz = noVacio(a.posicionales[0], QStringLiteral("CARPETA"));
-    settings::setValue(QStringLiteral("Sistema/RaizUnidades"), raiz);
+    settings::setValue(claves::kRaizUnidades, raiz);
     migrarLoAntiguo();
     escribir(std::cout, QStringLiteral("Guardada la carpeta de las unidades (%1) en %2.").arg(raiz, settings::location()));
 }
@@ -325,7 +326,7 @@ void ordenUnidades(const Argumentos& a)
 // Values that are never shown, wherever they are kept.
 bool esSecreto(const QString& clave)
 {
-    static const QStringList otras = {QStringLiteral("ClaveDescifrado"), QStringLiteral("ClaveReserva")};
+    static const QStringList otras = {claves::kClaveDescifrado, claves::kClaveReserva};
     return platform::empresa::esClaveSecreta(clave) || otras.contains(clave.section(u'/', -1), Qt::CaseInsensitive);
 }
 
