@@ -2,6 +2,7 @@
 
 #include "bloqueo_puente.h"
 #include "catalogo_destino.h"
+#include "comprobacion/comprobacion.h"
 #include "definicion_origen.h"
 #include "ruta.h"
 #include "platform/db/connection.h"
@@ -65,6 +66,11 @@ public:
     void setCEmpresa(std::shared_ptr<platform::empresa::cEmpresa> clsEmp) { mcEmpresa = std::move(clsEmp); }
 
     platform::Variant Importar();
+    // What Importar on this route would meet, read without changing anything
+    // (reads and SET statements only), the source on a connection of its own.
+    // The source's tables are read from srvLeido / dbLeido when given: the
+    // bridge's second leg reads what the first leg will put in the bridge.
+    comprobacion::Tramo Comprobar(const QString& srvLeido = QString(), const QString& dbLeido = QString());
     // Waits until no other bridge run holds the bridge database puente on the
     // central server servidor and takes it for this run; alEsperar is called
     // once if another run holds it. A stop request raises kCanceladoPorUsuario,
@@ -209,6 +215,9 @@ private:
     };
     void CopiarTablas(const QString& consulta, bool conEsquema);
     QString TablasExcluidas() const;
+    QString ConsultaTablasImportar() const;
+    // The tables a listing query gives, less those the loops pass over.
+    QList<TablaListada> ListarTablas(platform::db::Connection& origen, const QString& consulta, bool conEsquema) const;
     QString ConsultaTodasTablas() const;
     QList<TablaListada> TablasBase(platform::db::Connection& conexion);
     void CrearEsquemas(const QList<TablaListada>& tablas);
@@ -216,6 +225,10 @@ private:
     // Target preparation and linked server.
     void CrearDBDestino();
     void VincularServidor(const QString& server);
+    // Whether the target server knows that linked server: a row when it does.
+    static QString ConsultaServidorVinculado(const QString& version, const QString& server);
+    // A row when the server has that database.
+    static QString ConsultaBaseDatos(const QString& version, const QString& baseDatos);
 
     // Suspect-database repair.
     struct EstadoInicial {

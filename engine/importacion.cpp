@@ -41,13 +41,13 @@ void clsDBVexaMODA::ComprobarBasesDatos() const
         throw platform::Error(motor::errores::kFaltaBaseDatos, QStringLiteral("No se ha indicado la base de datos de destino."));
 }
 
-void clsDBVexaMODA::ImportarTablas()
+void clsDBVexaMODA::ImportarTablas() { CopiarTablas(ConsultaTablasImportar(), false); }
+
+QString clsDBVexaMODA::ConsultaTablasImportar() const
 {
-    CopiarTablas(QStringLiteral("SELECT Table_Name FROM Information_Schema.Tables") +
-                 QStringLiteral(" WHERE NOT Table_Name like 'TPV%%'") + QStringLiteral(" AND NOT Table_Name IN (") +
-                 TablasExcluidas() + QStringLiteral(")") + QStringLiteral(" AND NOT Table_Name like 'SYS%%'") +
-                 QStringLiteral(" AND NOT Table_Name like '[_]%'"),
-                 false);
+    return QStringLiteral("SELECT Table_Name FROM Information_Schema.Tables") + QStringLiteral(" WHERE NOT Table_Name like 'TPV%%'") +
+           QStringLiteral(" AND NOT Table_Name IN (") + TablasExcluidas() + QStringLiteral(")") +
+           QStringLiteral(" AND NOT Table_Name like 'SYS%%'") + QStringLiteral(" AND NOT Table_Name like '[_]%'");
 }
 
 // A rescue copies every base table, whatever its name or schema: the
@@ -78,6 +78,22 @@ QList<clsDBVexaMODA::TablaListada> clsDBVexaMODA::TablasBase(platform::db::Conne
     }
     rs.Close();
     return tablas;
+}
+
+QList<clsDBVexaMODA::TablaListada> clsDBVexaMODA::ListarTablas(platform::db::Connection& origen, const QString& consulta,
+                                                               bool conEsquema) const
+{
+    QList<TablaListada> listadas;
+    Recordset rs;
+    rs.Open(consulta, origen, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic, platform::db::adOptionUnspecified);
+    while (!rs.Eof()) {
+        TablaListada t{conEsquema ? rs.Fields(QStringLiteral("table_schema")).Value.toString() : QString(),
+                       rs.Fields(QStringLiteral("table_name")).Value.toString()};
+        if (!mTablasOmitidas.contains(t.mostrado(), Qt::CaseInsensitive)) listadas << t;
+        rs.MoveNext();
+    }
+    rs.Close();
+    return listadas;
 }
 
 // The schemas the tables need in the target, made where missing. On 2000 a
@@ -131,16 +147,7 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta, bool conEsquema)
     QList<TablaListada> listadas;
     {
         auto origen = GetConnection(ruta().srvOrigen, ruta().dbOrigen);
-        Recordset rs;
-        rs.Open(consulta, *origen, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
-                platform::db::adOptionUnspecified);
-        while (!rs.Eof()) {
-            TablaListada t{conEsquema ? rs.Fields(QStringLiteral("table_schema")).Value.toString() : QString(),
-                           rs.Fields(QStringLiteral("table_name")).Value.toString()};
-            if (!mTablasOmitidas.contains(t.mostrado(), Qt::CaseInsensitive)) listadas << t;
-            rs.MoveNext();
-        }
-        rs.Close();
+        listadas = ListarTablas(*origen, consulta, conEsquema);
         origen->Close();
     }
     ComprobarCancelacion();
