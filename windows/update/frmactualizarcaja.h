@@ -97,6 +97,8 @@ private:
     // Starting a run, the result log, the engine's events, the queue reset (resultado.cpp).
     void cmdActualizar_Click();
     void cmdGuardar_Click();
+    // "Comprobar": what a run with the window's choices would meet, read on the worker, changing nothing.
+    void cmdComprobar_Click();
     // When and where the run about to start goes, for its record.
     ventanas::Ejecucion EjecucionActual() const;
     void GuardarEjecucion();

@@ -32,6 +32,7 @@ void frmActualizarCaja::cmdActualizar_Click()
     // Busy over this window only: the program goes on answering, and another window may be running too.
     setCursor(Qt::BusyCursor);
     m_ui->cmdActualizar->setEnabled(false);
+    m_ui->cmdComprobar->setEnabled(false);
     m_ui->cmdCerrar->setEnabled(false);
     m_ui->cmdGuardar->setEnabled(false);
     mbActualizando = true;
@@ -118,6 +119,7 @@ void frmActualizarCaja::FinDeEjecucion()
     ventanas::mostrarPendientes(*m_ui->txtResult);
     unsetCursor();
     m_ui->cmdActualizar->setEnabled(true);
+    m_ui->cmdComprobar->setEnabled(true);
     m_ui->cmdCerrar->setEnabled(true);
     m_ui->cmdGuardar->setEnabled(true);
     if (mbCerrarAlTerminar) {
