@@ -11,6 +11,7 @@
 # then a table created with the source's definition against the structure copy, at 0 and 10 ms;
 # then a counter recovery and a ticket recovery (on till databases of 200 and 2,000 other
 # tables) against the version before, requests and time a run at 0 and 10 ms;
+# then "Comprobar" on 200 tables at 0 and 10 ms (time, statements and round trips);
 # then 10,000 result lines appended to a window's result box against the same
 # lines written by setting its whole text each time (about five minutes: 4 min 35 s
 # on a 15-core machine shared with other builds).
@@ -23,7 +24,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target sqlsim_bench engine_bench refresco_bench latencia_bench creacion_bench contadores_bench resultado_bench hilo_bench \
+cmake --build build --target sqlsim_bench engine_bench refresco_bench latencia_bench creacion_bench contadores_bench comprobar_bench resultado_bench hilo_bench \
   -j"$(nproc)" >/dev/null
 latencia=$(mktemp)
 trap 'rm -f "$latencia"' EXIT
@@ -42,5 +43,6 @@ build/tests/refresco_bench
 sed '/^SUMMARY$/,$d' "$latencia"
 build/tests/creacion_bench
 build/tests/contadores_bench
+build/tests/comprobar_bench
 QT_QPA_PLATFORM=offscreen build/tests/resultado_bench 2> >(sin_avisos_qt)
 QT_QPA_PLATFORM=offscreen build/tests/hilo_bench 2> >(sin_avisos_qt)
