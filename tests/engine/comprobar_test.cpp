@@ -3,7 +3,10 @@
 
 #include "engine_fixture.h"
 
+#include "engine/comprobacion/json.h"
 #include "engine/comprobacion/ruta_comprobacion.h"
+
+#include <QJsonArray>
 
 #include <algorithm>
 #include <cctype>
@@ -276,4 +279,51 @@ TEST_F(Comprobar, TheBoxShowsFailuresFirstAndEveryLeg)
         << primera->detalle.toStdString();
     EXPECT_EQ((primera + 1)->nombre, "Estrecha");
     EXPECT_EQ(l.last().nombre, "Comprobación terminada; no se ha cambiado nada en los servidores");
+}
+
+namespace {
+
+class Comprobar2000 : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        f.add(serverSetup("TPV01", testsupport::kVersion2000, {kOrigen}));
+        f.add(serverSetup("TPV02", testsupport::kVersion2000, {kDestino}));
+    }
+};
+
+} // namespace
+
+TEST_F(Comprobar2000, ReadsTheCatalogsOfThatRelease)
+{
+    auto e = engine("TPV01", "TPV02");
+    const comprobacion::Tramo t = e->Comprobar();
+    EXPECT_TRUE(t.errores.isEmpty()) << t.errores.join("\n").toStdString();
+    EXPECT_EQ(nombres(t, true), (QStringList{"Roto", "Estrecha"}));
+    EXPECT_EQ(tabla(t, "Padre")->referenciadaPor, QStringList{"Hijo.FK_Hijo_Padre"});
+    EXPECT_EQ(tabla(t, "Contadores")->omitidas, (QStringList{"Ejercicio", "Sello"}));
+    soloLecturas(f.journal("TPV01"), "TPV01");
+    soloLecturas(f.journal("TPV02"), "TPV02");
+    e->Importar();
+    EXPECT_EQ(e->TablasFallidas(), nombres(t, true));
+}
+
+TEST_F(Comprobar, ItsJsonCarriesTheFieldsOfTheValue)
+{
+    auto e = engine("TPV01", "TPV02");
+    comprobacion::Resultado r;
+    r.tramos << e->Comprobar();
+    const QJsonObject j = comprobacion::json(r);
+    EXPECT_EQ(j["fallaran"].toInt(), 2);
+    const QJsonObject tramo = j["tramos"].toArray()[0].toObject();
+    EXPECT_EQ(tramo["servidorVinculado"].toString(), ds("TPV01"));
+    const QJsonArray tablas = tramo["tablas"].toArray();
+    const QJsonObject estrecha = tablas[1].toObject();
+    EXPECT_EQ(estrecha["nombre"].toString(), "Estrecha");
+    EXPECT_TRUE(estrecha["fallara"].toBool());
+    EXPECT_EQ(estrecha["distintas"].toArray()[0].toObject()["mayorValor"].toInteger(), 24);
+    // A table the run creates has no target rows: null, not 0.
+    for (const auto& v : tablas)
+        if (v.toObject()["nombre"].toString() == "Nueva") EXPECT_TRUE(v.toObject()["filasDestino"].isNull());
 }
