@@ -1,5 +1,6 @@
 #include "catalogo_leido.h"
 
+#include "engine/conteo.h"
 #include "engine/nombres.h"
 #include "platform/db/recordset.h"
 #include "platform/error.h"
@@ -13,9 +14,6 @@ using platform::db::Recordset;
 namespace comprobacion {
 
 namespace {
-
-// A batch's statement stays a few kilobytes however many tables the database has.
-constexpr int kPorLote = 100;
 
 void recorrer(Connection& conexion, const QString& consulta, const std::function<void(Recordset&)>& fila)
 {
@@ -31,37 +29,6 @@ void recorrer(Connection& conexion, const QString& consulta, const std::function
 int entero(const platform::Variant& v) { return v.isNull() || v.isEmpty() ? 0 : int(v.toDouble()); }
 
 QString tablaDbo(const QString& tabla) { return QStringLiteral("dbo.[%1]").arg(corchetes(tabla)); }
-
-// Numbered parts joined by UNION ALL, sent a batch at a time; each row answers (number, value).
-// A batch that fails is sent again a part at a time, so that one table cannot hide the others.
-QList<std::optional<int64_t>> porPartes(Connection& conexion, const QStringList& partes)
-{
-    QList<std::optional<int64_t>> valores(partes.size());
-    auto enviar = [&](int desde, int hasta) {
-        QStringList union_;
-        for (int i = desde; i < hasta; ++i) union_ << QStringLiteral("SELECT %1, %2").arg(i).arg(partes[i]);
-        recorrer(conexion, union_.join(QStringLiteral(" UNION ALL ")), [&](Recordset& rs) {
-            const int i = entero(rs.Fields(0).Value);
-            const auto v = rs.Fields(1).Value;
-            if (i >= 0 && i < valores.size()) valores[i] = v.isNull() ? int64_t(0) : int64_t(v.toDouble());
-        });
-    };
-    for (int desde = 0; desde < partes.size(); desde += kPorLote) {
-        const int hasta = std::min(int(partes.size()), desde + kPorLote);
-        try {
-            enviar(desde, hasta);
-        } catch (const platform::Error&) {
-            for (int i = desde; i < hasta; ++i) {
-                try {
-                    enviar(i, i + 1);
-                } catch (const platform::Error&) {
-                    valores[i].reset();
-                }
-            }
-        }
-    }
-    return valores;
-}
 
 bool esTexto(const QString& tipo)
 {
@@ -137,9 +104,11 @@ QHash<QString, QStringList> clavesQueApuntan(Connection& conexion, bool es2000)
 
 QList<std::optional<int64_t>> contarFilas(Connection& conexion, const QStringList& tablas)
 {
-    QStringList partes;
-    for (const QString& t : tablas) partes << QStringLiteral("COUNT(*) FROM ") + tablaDbo(t);
-    return porPartes(conexion, partes);
+    QList<conteo::Pedido> pedidos;
+    for (const QString& t : tablas) pedidos.append(conteo::Pedido{tablaDbo(t), QString()});
+    QList<std::optional<int64_t>> filas;
+    for (const conteo::Cuenta& c : conteo::contar(conexion, pedidos)) filas << c.filas;
+    return filas;
 }
 
 QList<std::optional<int64_t>> mayoresValores(Connection& conexion, const QList<Medida>& medidas)
@@ -157,7 +126,10 @@ QList<std::optional<int64_t>> mayoresValores(Connection& conexion, const QList<M
         else medida = QStringLiteral("DATALENGTH(%1)").arg(col);
         partes << QStringLiteral("MAX(%1) FROM %2").arg(medida, tablaDbo(m.tabla));
     }
-    return porPartes(conexion, partes);
+    QList<std::optional<int64_t>> mayores;
+    for (const auto& f : conteo::porLotes(conexion, partes))
+        mayores << (f.isEmpty() ? std::nullopt : std::optional<int64_t>(f[0].isNull() ? 0 : int64_t(f[0].toDouble())));
+    return mayores;
 }
 
 bool servidorRegistrado(Connection& conexion, const QString& consulta)
