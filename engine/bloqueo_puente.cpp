@@ -66,7 +66,7 @@ std::unique_ptr<BloqueoPuente> clsDBVexaMODA::BloquearPuente(const QString& serv
     for (;;) {
         int32_t codigo = -999;
         {
-            const platform::db::Cancelacion::Armada armada(mCancelacion.get());
+            const platform::db::Cancelacion::Armada armada(mContexto.cancelacion.get());
             auto rs = conexion->Execute(BloqueoPuente::sentenciaTomar(puente, kEsperaPorIntentoMs), nullptr,
                                         platform::db::adOptionUnspecified);
             if (!rs->Eof()) codigo = rs->Fields(0).Value.toLong();

@@ -3,6 +3,9 @@
 #include "bloqueo_puente.h"
 #include "catalogo_destino.h"
 #include "comprobacion/comprobacion.h"
+#include "corridas/contexto.h"
+#include "corridas/preguntas.h"
+#include "resultado_tabla.h"
 #include "definicion_origen.h"
 #include "ruta.h"
 #include "platform/db/connection.h"
@@ -42,6 +45,9 @@ public:
         virtual ~Oyente() = default;
         virtual void AfterImport(const QString& table_name, int32_t RecordsAffected) = 0;
         virtual void Error(const QString& table_name, const QString& ErrorDescription) = 0;
+        // A table of a table loop once its copy ended. By default its failure
+        // goes to Error, then its rows to AfterImport, as the signals do.
+        virtual void Tabla(const ResultadoTabla& r);
         virtual void ImportInfo(const QString& info) = 0;
         // Before each table of a table loop, whose whole list is known: table n of total.
         virtual void Progreso(const QString& tabla, int n, int total) = 0;
@@ -53,15 +59,20 @@ public:
     };
     void setOyente(Oyente* oyente) { mOyente = oyente; }
 
-    // The run's stop request: checked before each table and between a copy's
-    // statements, and the statement in flight cancelled at the server. A
-    // cancelled run raises motor::errores::kCanceladoPorUsuario.
-    void setCancelacion(std::shared_ptr<platform::db::Cancelacion> c) { mCancelacion = std::move(c); }
-
-    // The central management database and the application of this run. Unset,
-    // each is read from the process-wide value (modPrincipal) where it is used.
-    void setBaseDatosCentral(const QString& vData) { mRuta.dbCentral = vData; }
-    void setEsVexaMODA(bool vData) { mRuta.esVexaMODA = vData; }
+    // What the run is given by whoever started it: the central database, the
+    // application, the failure log, the questions, the stop request and the clock.
+    void setContexto(corridas::ContextoCorrida c) { mContexto = std::move(c); }
+    const corridas::ContextoCorrida& contexto() const { return mContexto; }
+    // The context's stop request: checked before each table and between a
+    // copy's statements, and the statement in flight cancelled at the server.
+    // A cancelled run raises motor::errores::kCanceladoPorUsuario.
+    void setCancelacion(std::shared_ptr<platform::db::Cancelacion> c) { mContexto.cancelacion = std::move(c); }
+    // The context's central management database and application.
+    void setBaseDatosCentral(const QString& vData) { mContexto.baseDatosCentral = vData; }
+    void setEsVexaMODA(bool vData)
+    {
+        mContexto.aplicacion = vData ? corridas::Aplicacion::VexaMODA : corridas::Aplicacion::VexaPOS;
+    }
 
     void setCEmpresa(std::shared_ptr<platform::empresa::cEmpresa> clsEmp) { mcEmpresa = std::move(clsEmp); }
 
@@ -120,7 +131,9 @@ public:
     bool RecuperarContadoresTickets(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
     bool VerificarContadoresTicket(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
     platform::Variant RecuperarTickets(const QString& ServerName, int16_t Almacen, int16_t NoCaja);
-    void ActualizarBaseDatos(const QString& Path_VexaDDUPDATE);
+    // Starts the schema updater and returns at once: its process, to wait for,
+    // or none when it could not be started (reported through Error).
+    std::unique_ptr<corridas::ProcesoActualizador> ActualizarBaseDatos(const QString& Path_VexaDDUPDATE);
     QString SNP_File() const { return mstrSNP_File; }
     void setSNP_File(const QString& strSNP_File) { mstrSNP_File = strSNP_File; }
 
@@ -137,11 +150,17 @@ private:
     QString BaseDatosCentral() const;
     bool EsVexaMODA() const;
     void avisarAfterImport(const QString& tabla, int32_t filas);
+    // A table's outcome: to the listener's Tabla, else as Error (when it failed) and AfterImport.
+    // A listener's exception is reported as the table's Error and the loop goes on.
+    void avisarTabla(const ResultadoTabla& r);
     void avisarError(const QString& tabla, const QString& descripcion);
     void avisarImportInfo(const QString& info);
     void avisarProgreso(const QString& tabla, int n, int total);
     void avisarPaso(const QString& paso);
     bool Cancelada() const;
+    // The run's failure log, and its questions (answered No without any).
+    void RegistrarFallo(const QString& entrada) const;
+    int Preguntar(const corridas::Pregunta& pregunta) const;
     void ComprobarCancelacion() const;  // raises kCanceladoPorUsuario once the run was asked to stop
 
     // Connections and server dialect.
@@ -154,27 +173,40 @@ private:
 
     // Table copy. A copy given a schema works on that schema's table on both
     // sides and looks it up there; without one, on dbo's, looked up by name.
-    int32_t ImportarTabla(const QString& strTabla, const QString& strServidor, const QString& strBaseDatos,
-                          const QString& strFiltro, const QString& esquema = QString());
+    // Copies one table and returns how it ended; never raises, a stop request included.
+    ResultadoTabla ImportarTabla(const QString& strTabla, const QString& strServidor, const QString& strBaseDatos,
+                                 const QString& strFiltro, const QString& esquema = QString());
+    // The columns a copy names, its identity column and those BINARY_CHECKSUM can read.
+    struct ColumnasCopia {
+        QString lista;
+        QString identidad;  // empty: none
+        QString suma;
+    };
+    struct AvanceCopia;  // how far one table's copy went (copia_tabla.cpp)
+    // What a copy that failed at `a` left: the session tidied, the table checked when the answer was lost.
+    ResultadoTabla TrasFallo(const platform::Error& e, const AvanceCopia& a, ResultadoTabla r);
+    ColumnasCopia ColumnasDe(const QString& strTabla, bool bDesdeCentral, const QString& esquema);
     QString GetSELECT(const QString& strTabla, bool& bIdentidad, bool& bDesdeCentral, const QString& esquema = QString());
     bool ExisteTabla(const QString& strTabla, const QString& esquema = QString());
     // The table's column query of a till-to-till copy, and the list of columns a copy names.
     QString ConsultaColumnas(const QString& strTabla, const QString& esquema = QString()) const;
     QString PropiedadesColumna(const QString& strTabla, const QString& esquema = QString()) const;
     static CatalogoDestino::Columna ColumnaLeida(platform::db::Recordset& rs, int primera);
-    QString ListaColumnas(const QList<CatalogoDestino::Columna>& columnas, bool& bIdentidad);
+    static ColumnasCopia ListaColumnas(const QList<CatalogoDestino::Columna>& columnas);
     // Every table's columns for a null name, unless `entre` names the tables.
     QString ConsultaCatalogo(const QString& tabla, const QStringList& entre = {}) const;
     // The target's catalog for a loop: every table's, or only those of `solo` when it is not empty.
     void CargarCatalogo(const QStringList& solo = {});
     int32_t FilasConfirmadas(const QString& destino);
-    void ReiniciarIdentidad(const QString& destino, bool copiadas, const QString& actual, QString& ultimoSQL);
+    void ReiniciarIdentidad(const QString& destino, const QString& columna, bool copiadas, const QString& actual,
+                            QString& ultimoSQL);
     struct Comprobacion {
         enum Estado { Refrescada, Conservada, Desconocida } estado = Desconocida;
         int32_t filas = 0;  // when refreshed
         QString texto;      // what was found, and what was compared
     };
-    Comprobacion ComprobarTabla(const QString& destino, const QString& origen, bool identidad, bool xactAbort);
+    Comprobacion ComprobarTabla(const QString& destino, const QString& origen, const QString& columnasSuma, bool identidad,
+                                bool xactAbort);
     // Undoes what a failed copy started; answers whether the table is known to hold its old rows.
     bool DeshacerCopia(const QString& destino, bool transaccion, bool identidad, bool xactAbort, bool temporal);
 
@@ -285,10 +317,7 @@ private:
     QList<ClaveExterna> mClaves;  // switched off by this loop
     QStringList mClavesInformadas;  // left off by this run, and already reported
     QStringList mTablasReferenciadas;
-    QString mColumnaIdentidad;  // of the table whose column list was last made
-    QString mColumnasSuma;      // of that list, those BINARY_CHECKSUM reads
     std::optional<CatalogoDestino> mCatalogo;  // the target's, while a table loop runs
-    int mTablasFallidas = 0;  // tables whose copy failed, counted by ImportarTabla
     std::optional<int32_t> mTiempoLimite;
     // By server as named, in the order first reached: the least protected of its sessions.
     std::vector<std::pair<QString, platform::db::EstadoCifrado>> mSesiones;
@@ -298,7 +327,7 @@ private:
 
     Ruta mRuta;
     Oyente* mOyente = nullptr;
-    std::shared_ptr<platform::db::Cancelacion> mCancelacion;
+    corridas::ContextoCorrida mContexto;
     std::shared_ptr<platform::empresa::cEmpresa> mcEmpresa;
     bool mbCrearBDDestino = false;
     bool mbEliminarBDDestino = false;

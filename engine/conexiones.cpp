@@ -30,7 +30,7 @@ std::shared_ptr<Connection> clsDBVexaMODA::GetConnection(const QString& server, 
             platform::db::Cancelacion* c;
             explicit Conectando(platform::db::Cancelacion* c) : c(c) { if (c) c->setConectando(true); }
             ~Conectando() { if (c) c->setConectando(false); }
-        } conectando(mCancelacion.get());
+        } conectando(mContexto.cancelacion.get());
         avisarPaso(QStringLiteral("Conectando con %1...").arg(server));
         struct FinDelIntento {
             clsDBVexaMODA* motor;
@@ -77,7 +77,7 @@ QStringList clsDBVexaMODA::LineasCifrado() const
 
 int32_t clsDBVexaMODA::TiempoLimite()
 {
-    if (!mTiempoLimite) mTiempoLimite = motor::leerTiempoLimite();
+    if (!mTiempoLimite) mTiempoLimite = motor::leerTiempoLimite(mContexto.registrarFallo);
     return *mTiempoLimite;
 }
 

@@ -6,13 +6,12 @@
 #include "nombres.h"
 #include "platform/db/recordset.h"
 #include "platform/sistema/sistema.h"
-#include "startup/modprincipal.h"
 
 using namespace nombres;
 
 namespace {
 
-QString anio() { return QString::number(platform::sistema::Now().date().year()); }
+QString anio(const QDateTime& ahora) { return QString::number(ahora.date().year()); }
 
 QString num(int32_t n) { return QString::number(n); }
 
@@ -151,7 +150,7 @@ int32_t clsDBVexaMODA::ReemplazarFilas(const QString& lectura, const QString& va
     } catch (const platform::Error& e) {
         // However far the batch went, the session is left as it was before it.
         DeshacerCopia(identidad, true, !identidad.isEmpty(), true, true);
-        modPrincipal::EscribirLog(QStringLiteral("Ultimo SQL Lanzado: \r\n") + lote.sentenciaFallida(e));
+        RegistrarFallo(QStringLiteral("Ultimo SQL Lanzado: \r\n") + lote.sentenciaFallida(e));
         throw;
     }
     return insertadas;
@@ -162,7 +161,7 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
     const QString etiqueta = QStringLiteral("Recuperando Contadores MODA ") + QStringLiteral("0");
     const QString destino = suelto(ruta().dbDestino) + QStringLiteral(".dbo.");
     // The year is read once, so that a recovery across midnight of 31 December writes one year throughout.
-    const QString ejercicio = anio();
+    const QString ejercicio = anio(mContexto.ahora());
     // Each counter table on its own: a missing one is created before its own
     // rows, and one that fails leaves the others to go on. The year's ticket
     // counter and each cashier's control replace the ones a recovery brought
@@ -211,7 +210,7 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
 bool clsDBVexaMODA::RecuperarContadoresPOS(const QString& ServerName, int16_t, int16_t NoCaja)
 {
     const QString etiqueta = QStringLiteral("Recuperando Contadores VexaPOS ") + QStringLiteral("0");
-    const QString ejercicio = anio();
+    const QString ejercicio = anio(mContexto.ahora());
     const QString caja = num(NoCaja);
     // Each row brought replaces the till's row of the same year, till and
     // cashier, so that running the recovery again adds nothing.
@@ -270,7 +269,7 @@ bool clsDBVexaMODA::VerificarContadoresMODA(const QString&, int16_t, int16_t)
 bool clsDBVexaMODA::VerificarContadoresPOS(const QString& ServerName, int16_t, int16_t NoCaja)
 {
     try {
-        const QString ejercicio = anio();
+        const QString ejercicio = anio(mContexto.ahora());
         int32_t valorTPV = 0, valorServidor = 0;
         // Takes the given column of the first row, or leaves the value as it was when there is none.
         auto leer = [&](const QString& sql, int columna, int32_t& valor) {

@@ -5,8 +5,6 @@
 #include "nombres.h"
 #include "platform/db/cancelacion.h"
 #include "platform/db/recordset.h"
-#include "platform/ui/ui.h"
-#include "startup/modprincipal.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -25,62 +23,66 @@ QString conPunto(const QString& texto)
 using namespace nombres;
 using platform::db::Recordset;
 
-int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& strServidor, const QString& strBaseDatos,
-                                     const QString& strFiltro, const QString& esquema)
-{
-    QString ultimoSQL;
-    QString origenLeido;
-    const QString destino = tablaDestino(strTabla, esquema);
-    const QString dueno = suelto(esquema.isEmpty() ? QStringLiteral("dbo") : esquema);
-    // As the result lines name it: with its schema when that is not dbo.
-    const QString mostrada = TablaListada{esquema, strTabla}.mostrado();
-    // The run's catalog knows the target's tables by name alone.
-    const CatalogoDestino* catalogo = esquema.isEmpty() && mCatalogo ? &*mCatalogo : nullptr;
-    // How far the copy went, so that a failure undoes exactly what was started.
+// How far a table's copy went, so that a failure undoes exactly what was started.
+struct clsDBVexaMODA::AvanceCopia {
+    QString destino, origen, mostrada;
+    ColumnasCopia columnas;
     bool tablaPresente = false;
     bool temporalPedida = false;
     bool xactAbort = false;
     bool transaccion = false;
     bool identidadActiva = false;
-    bool confirmando = false;
-    bool confirmada = false;
+    bool confirmando = false;   // the COMMIT may have gone through
+    bool confirmada = false;    // the COMMIT went through; only the tidying failed
     bool sinRespuesta = false;  // the COMMIT's batch ended without the server's word on it
     bool reseedEnviado = false;
     QString identidadAntes;  // IDENT_CURRENT before the copy of a referenced identity table
-    // A batch that fails names, in ultimoSQL, the statement that failed, and in fallida its index.
-    int fallida = -1;
+    int fallida = -1;        // the failed statement's index in its batch
     bool sinEnviar = false;  // the run was stopped before the batch went out
-    auto ejecutar = [this, &ultimoSQL, &fallida, &sinEnviar](const Lote& lote, int32_t* filas = nullptr) {
+};
+
+ResultadoTabla clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& strServidor, const QString& strBaseDatos,
+                                            const QString& strFiltro, const QString& esquema)
+{
+    ResultadoTabla r;
+    AvanceCopia a;
+    a.destino = tablaDestino(strTabla, esquema);
+    const QString dueno = suelto(esquema.isEmpty() ? QStringLiteral("dbo") : esquema);
+    // As the result lines name it: with its schema when that is not dbo.
+    a.mostrada = r.nombre = TablaListada{esquema, strTabla}.mostrado();
+    // The run's catalog knows the target's tables by name alone.
+    const CatalogoDestino* catalogo = esquema.isEmpty() && mCatalogo ? &*mCatalogo : nullptr;
+    QString& ultimoSQL = r.ultimoSQL;
+    // A batch that fails names, in ultimoSQL, the statement that failed, and in a.fallida its index.
+    auto ejecutar = [this, &ultimoSQL, &a](const Lote& lote, int32_t* filas = nullptr) {
         ultimoSQL = lote.texto();
         if (Cancelada()) {
             // Stopped before the batch was sent: its first statement is where the copy ended.
             ultimoSQL = lote.sentenciaFallida(platform::Error(0, QString()).afterResults(0));
-            fallida = 0;
-            sinEnviar = true;
+            a.fallida = 0;
+            a.sinEnviar = true;
             ComprobarCancelacion();
         }
         try {
             // The copy's own batches may be cancelled at the server; what undoes them may not.
-            const platform::db::Cancelacion::Armada armada(mCancelacion.get());
+            const platform::db::Cancelacion::Armada armada(mContexto.cancelacion.get());
             return ConexionDestino()->Execute(ultimoSQL, filas, platform::db::adOptionUnspecified);
         } catch (const platform::Error& e) {
             ultimoSQL = lote.sentenciaFallida(e);
-            fallida = lote.fallida(e);
+            a.fallida = lote.fallida(e);
             throw;
         }
     };
     try {
         const QString servidor = strServidor.isEmpty() ? ruta().srvOrigen : strServidor;
         const QString baseDatos = strBaseDatos.isEmpty() ? ruta().dbOrigen : strBaseDatos;
-        const QString origen = QStringLiteral("[%1].[%2].%3.[%4] %5")
-                                   .arg(corchetes(servidor), corchetes(baseDatos), dueno, corchetes(strTabla), strFiltro);
-        origenLeido = origen;
-        bool bIdentidad = false;
-        bool bDesdeCentral = ruta().servidorCentral == servidor;
-        QString columnas;
+        a.origen = QStringLiteral("[%1].[%2].%3.[%4] %5")
+                       .arg(corchetes(servidor), corchetes(baseDatos), dueno, corchetes(strTabla), strFiltro);
+        const bool bDesdeCentral = ruta().servidorCentral == servidor;
+        std::optional<ColumnasCopia> columnas;
 
         const bool creada = !ExisteTabla(strTabla, esquema);
-        tablaPresente = !creada;
+        a.tablaPresente = !creada;
         if (creada) {
             ComprobarCancelacion();
             const QString copiaEstructura = QStringLiteral("SELECT * INTO [%1].%5.[%2] FROM [%3].%4.%5.[%2] WHERE 1=2")
@@ -88,6 +90,7 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
                                                      suelto(ruta().dbOrigen), dueno);
             CrearComoOrigen(strTabla, copiaEstructura, ultimoSQL,
                             esquema.isEmpty() || esquema.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0);
+            r.sinDefinicion = mSinDefinicion.contains(strTabla);
             // The new table's columns, unless they must be matched with the central server's.
             if (catalogo && !bDesdeCentral) {
                 QList<CatalogoDestino::Columna> nuevas;
@@ -98,24 +101,27 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
                 }
                 rs->Close();
                 mCatalogo->agregarTabla(strTabla, nuevas);
-                columnas = ListaColumnas(nuevas, bIdentidad);
+                columnas = ListaColumnas(nuevas);
             }
         }
-        if (columnas.isEmpty()) {
+        if (!columnas || columnas->lista.isEmpty()) {
             const auto conocidas = catalogo && !bDesdeCentral ? catalogo->columnas(strTabla) : QList<CatalogoDestino::Columna>();
-            columnas = conocidas.isEmpty() ? GetSELECT(strTabla, bIdentidad, bDesdeCentral, esquema) : ListaColumnas(conocidas, bIdentidad);
+            columnas = conocidas.isEmpty() ? ColumnasDe(strTabla, bDesdeCentral, esquema) : ListaColumnas(conocidas);
         }
+        a.columnas = *columnas;
+        const bool bIdentidad = !a.columnas.identidad.isEmpty();
+        const QString& lista = a.columnas.lista;
 
         if (creada) {
             // A table just created holds no rows to keep: it is filled straight from the source.
-            int32_t filas = 0;
             Lote carga;
-            if (bIdentidad) carga.agregar(QStringLiteral(" SET IDENTITY_INSERT %1 ON").arg(destino), Lote::SinResultado);
-            carga.agregar(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(destino, columnas, origen), Lote::ConResultado);
-            if (bIdentidad) carga.agregar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(destino), Lote::SinResultado);
-            identidadActiva = bIdentidad;
-            ejecutar(carga, &filas);
-            return filas;
+            if (bIdentidad) carga.agregar(QStringLiteral(" SET IDENTITY_INSERT %1 ON").arg(a.destino), Lote::SinResultado);
+            carga.agregar(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(a.destino, lista, a.origen), Lote::ConResultado);
+            if (bIdentidad) carga.agregar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(a.destino), Lote::SinResultado);
+            a.identidadActiva = bIdentidad;
+            ejecutar(carga, &r.filas);
+            r.desenlace = DesenlaceTabla::Creada;
+            return r;
         }
 
         // The source is read before the target is touched, and outside the
@@ -125,32 +131,30 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         const bool referenciada = EsReferenciada(strTabla);
         Lote lectura;
         lectura.agregar(QStringLiteral("SET XACT_ABORT ON"), Lote::SinResultado, Lote::NoFalla)
-            .agregar(QStringLiteral("SELECT %1 INTO #CopiaTabla FROM %2").arg(columnas, origen), Lote::ConResultado)
+            .agregar(QStringLiteral("SELECT %1 INTO #CopiaTabla FROM %2").arg(lista, a.origen), Lote::ConResultado)
             .agregar(QStringLiteral("BEGIN TRAN"), Lote::SinResultado, Lote::NoFalla);
-        if (referenciada) lectura.agregar(QStringLiteral("DELETE FROM %1").arg(destino), Lote::ConResultado);
-        else lectura.agregar(QStringLiteral("TRUNCATE TABLE %1").arg(destino), Lote::SinResultado);
-        xactAbort = true;
-        temporalPedida = true;
-        transaccion = true;
-        int32_t borradas = 0;
+        if (referenciada) lectura.agregar(QStringLiteral("DELETE FROM %1").arg(a.destino), Lote::ConResultado);
+        else lectura.agregar(QStringLiteral("TRUNCATE TABLE %1").arg(a.destino), Lote::SinResultado);
+        a.xactAbort = true;
+        a.temporalPedida = true;
+        a.transaccion = true;
         try {
-            ejecutar(lectura, &borradas);
+            ejecutar(lectura);
         } catch (const platform::Error&) {
             // A failed read comes before the transaction.
-            transaccion = fallida < 0 || fallida > 1;
+            a.transaccion = a.fallida < 0 || a.fallida > 1;
             throw;
         }
-        if (!referenciada) borradas = 0;
 
         // Wait until the emptied table reads empty, for at most the engine's limit.
         // On this session: another one would wait on the transaction's locks.
-        const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM %1").arg(destino);
+        const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM %1").arg(a.destino);
         Lote espera;
         espera.agregar(cuenta, Lote::ConResultado);
-        if (bIdentidad) espera.agregar(QStringLiteral(" SET IDENTITY_INSERT %1 ON").arg(destino), Lote::SinResultado);
+        if (bIdentidad) espera.agregar(QStringLiteral(" SET IDENTITY_INSERT %1 ON").arg(a.destino), Lote::SinResultado);
         // Switched off after any failure from here on, wherever the batch
         // stopped: OFF for a table whose insertion is not on is harmless.
-        identidadActiva = bIdentidad;
+        a.identidadActiva = bIdentidad;
         auto rs = ejecutar(espera);
         QElapsedTimer plazo;
         plazo.start();
@@ -161,7 +165,6 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
                 throw platform::Error(platform::errors::kTimeout,
                                       QStringLiteral("La tabla ") + strTabla + QStringLiteral(" no quedó vacía en ") +
                                           QString::number(limite) + QStringLiteral(" segundos."));
-            platform::ui::current().DoEvents();
             ComprobarCancelacion();
             QThread::msleep(50);
             rs = ejecutar(Lote().agregar(cuenta, Lote::ConResultado));
@@ -169,21 +172,21 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         if (rs->State() == platform::db::adStateOpen) rs->Close();
         rs.reset();
 
-        const QString insercion = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM #CopiaTabla").arg(destino, columnas);
+        const QString insercion = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM #CopiaTabla").arg(a.destino, lista);
         int32_t filas = 0;
         Lote cierre;
         if (referenciada && bIdentidad) {
             // The identity is set from the rows copied, inside the transaction;
             // a rollback does not set it back, so its value before is kept.
             {
-                auto actual = ejecutar(Lote().agregar(QStringLiteral("SELECT IDENT_CURRENT('%1')").arg(comillas(destino)),
+                auto actual = ejecutar(Lote().agregar(QStringLiteral("SELECT IDENT_CURRENT('%1')").arg(comillas(a.destino)),
                                                       Lote::ConResultado));
-                if (!actual->Eof() && !actual->Fields(0).Value.isNull()) identidadAntes = actual->Fields(0).Value.toString();
+                if (!actual->Eof() && !actual->Fields(0).Value.isNull()) a.identidadAntes = actual->Fields(0).Value.toString();
                 actual->Close();
             }
             ejecutar(Lote().agregar(insercion, Lote::ConResultado), &filas);
-            reseedEnviado = true;
-            ReiniciarIdentidad(destino, filas > 0, identidadAntes, ultimoSQL);
+            a.reseedEnviado = true;
+            ReiniciarIdentidad(a.destino, a.columnas.identidad, filas > 0, a.identidadAntes, ultimoSQL);
         } else {
             cierre.agregar(insercion, Lote::ConResultado);
         }
@@ -193,7 +196,7 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         cierre.agregar(QStringLiteral("COMMIT TRAN"), Lote::SinResultado)
             .agregar(QStringLiteral("SELECT @@TRANCOUNT"), Lote::ConResultado, Lote::NoFalla)
             .agregar(QStringLiteral("SET XACT_ABORT OFF"), Lote::SinResultado, Lote::NoFalla);
-        if (bIdentidad) cierre.agregar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(destino), Lote::SinResultado);
+        if (bIdentidad) cierre.agregar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(a.destino), Lote::SinResultado);
         cierre.agregar(QStringLiteral("DROP TABLE #CopiaTabla"), Lote::SinResultado);
         int32_t insertadas = 0;
         try {
@@ -201,52 +204,64 @@ int32_t clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& str
         } catch (const platform::Error& e) {
             // Unknown, or at or after the COMMIT: it may have gone through.
             // The server refusing the COMMIT itself is known: nothing went through.
-            const bool commitRechazado = e.nativeError() != 0 && fallida == primeraDelCierre;
-            confirmando = !sinEnviar && !commitRechazado && (fallida < 0 || fallida >= primeraDelCierre);
-            confirmada = !sinEnviar && fallida > primeraDelCierre;
+            const bool commitRechazado = e.nativeError() != 0 && a.fallida == primeraDelCierre;
+            a.confirmando = !a.sinEnviar && !commitRechazado && (a.fallida < 0 || a.fallida >= primeraDelCierre);
+            a.confirmada = !a.sinEnviar && a.fallida > primeraDelCierre;
             // A lost connection or a cancel tells nothing of how far the batch went.
-            sinRespuesta = !sinEnviar && e.nativeError() == 0;
+            a.sinRespuesta = !a.sinEnviar && e.nativeError() == 0;
             throw;
         }
-        return primeraDelCierre == 1 ? insertadas : filas;
+        r.filas = primeraDelCierre == 1 ? insertadas : filas;
+        return r;
     } catch (const platform::Error& e) {
-        if (sinRespuesta) {
-            const Comprobacion c = ComprobarTabla(destino, origenLeido, identidadActiva, xactAbort);
-            modPrincipal::EscribirLog(QStringLiteral("Ultimo SQL Lanzado: \r\n") + ultimoSQL + QStringLiteral("\r\n") + c.texto);
-            if (c.estado == Comprobacion::Refrescada) return c.filas;
-            ++mTablasFallidas;
-            avisarError(QStringLiteral("Importar Tabla  (0)") + mostrada,
-                        motor::conExplicacion(e, ruta().srvDestino) + QLatin1Char(' ') + c.texto);
-            return 0;
-        }
-        if (confirmada) {
-            // The rows are in: only the session is left to tidy.
-            DeshacerCopia(destino, false, identidadActiva, xactAbort, true);
-            return FilasConfirmadas(destino);
-        }
-        const bool deshecha = DeshacerCopia(destino, transaccion, identidadActiva, xactAbort, temporalPedida);
-        if (reseedEnviado && deshecha && !confirmando && !identidadAntes.isEmpty()) {
-            // The rows are back; without this the next row would take a value in use.
-            try {
-                ConexionDestino()->Execute(
-                    QStringLiteral("DBCC CHECKIDENT ('%1', RESEED, %2)").arg(comillas(destino), identidadAntes), nullptr,
-                    platform::db::adOptionUnspecified);
-            } catch (const platform::Error& r) {
-                avisarError(QStringLiteral("Importar Tabla  (0)") + mostrada,
-                            QStringLiteral("No se pudo devolver la identidad a ") + identidadAntes + QStringLiteral(": ") +
-                                r.description());
-            }
-        }
-        // A COMMIT whose answer never came may have gone through.
-        const bool conservada = tablaPresente && deshecha && !confirmando;
-        ++mTablasFallidas;
-        modPrincipal::EscribirLog(QStringLiteral("Ultimo SQL Lanzado: \r\n") + ultimoSQL);
-        // The server's or the driver's English words after a Spanish sentence saying what failed.
-        const QString descripcion = motor::conExplicacion(e, ruta().srvDestino);
-        avisarError(QStringLiteral("Importar Tabla  (0)") + mostrada,
-                    conservada ? conPunto(descripcion) + QStringLiteral(" La tabla conserva sus filas.") : descripcion);
-        return 0;
+        return TrasFallo(e, a, std::move(r));
     }
+}
+
+ResultadoTabla clsDBVexaMODA::TrasFallo(const platform::Error& e, const AvanceCopia& a, ResultadoTabla r)
+{
+    r.etiquetaError = QStringLiteral("Importar Tabla  (0)") + a.mostrada;
+    if (a.sinRespuesta) {
+        const Comprobacion c = ComprobarTabla(a.destino, a.origen, a.columnas.suma, a.identidadActiva, a.xactAbort);
+        RegistrarFallo(QStringLiteral("Ultimo SQL Lanzado: \r\n") + r.ultimoSQL + QStringLiteral("\r\n") + c.texto);
+        if (c.estado == Comprobacion::Refrescada) {
+            r.filas = c.filas;
+            r.etiquetaError.clear();
+            return r;
+        }
+        r.filas = 0;
+        r.desenlace = c.estado == Comprobacion::Conservada ? DesenlaceTabla::FallidaConservada : DesenlaceTabla::Fallida;
+        r.error = motor::conExplicacion(e, ruta().srvDestino) + QLatin1Char(' ') + c.texto;
+        return r;
+    }
+    if (a.confirmada) {
+        // The rows are in: only the session is left to tidy.
+        DeshacerCopia(a.destino, false, a.identidadActiva, a.xactAbort, true);
+        r.filas = FilasConfirmadas(a.destino);
+        r.etiquetaError.clear();
+        return r;
+    }
+    const bool deshecha = DeshacerCopia(a.destino, a.transaccion, a.identidadActiva, a.xactAbort, a.temporalPedida);
+    if (a.reseedEnviado && deshecha && !a.confirmando && !a.identidadAntes.isEmpty()) {
+        // The rows are back; without this the next row would take a value in use.
+        try {
+            ConexionDestino()->Execute(
+                QStringLiteral("DBCC CHECKIDENT ('%1', RESEED, %2)").arg(comillas(a.destino), a.identidadAntes), nullptr,
+                platform::db::adOptionUnspecified);
+        } catch (const platform::Error& x) {
+            avisarError(r.etiquetaError, QStringLiteral("No se pudo devolver la identidad a ") + a.identidadAntes +
+                                             QStringLiteral(": ") + x.description());
+        }
+    }
+    // A COMMIT whose answer never came may have gone through.
+    const bool conservada = a.tablaPresente && deshecha && !a.confirmando;
+    RegistrarFallo(QStringLiteral("Ultimo SQL Lanzado: \r\n") + r.ultimoSQL);
+    // The server's or the driver's English words after a Spanish sentence saying what failed.
+    const QString descripcion = motor::conExplicacion(e, ruta().srvDestino);
+    r.filas = 0;
+    r.desenlace = conservada ? DesenlaceTabla::FallidaConservada : DesenlaceTabla::Fallida;
+    r.error = conservada ? conPunto(descripcion) + QStringLiteral(" La tabla conserva sus filas.") : descripcion;
+    return r;
 }
 
 // The target table of a copy, as the statements name it.
@@ -276,7 +291,8 @@ int32_t clsDBVexaMODA::FilasConfirmadas(const QString& destino)
 // arithmetic is the server's, in decimal(38,0), so no identity type overflows
 // here. After RESEED n a table that has held rows gives n plus the increment,
 // one that never has gives n: a table still at its seed is left as it is.
-void clsDBVexaMODA::ReiniciarIdentidad(const QString& destino, bool copiadas, const QString& actual, QString& ultimoSQL)
+void clsDBVexaMODA::ReiniciarIdentidad(const QString& destino, const QString& columna, bool copiadas, const QString& actual,
+                                       QString& ultimoSQL)
 {
     auto ejecutar = [this, &ultimoSQL](const QString& sql) {
         ultimoSQL = sql;
@@ -285,7 +301,7 @@ void clsDBVexaMODA::ReiniciarIdentidad(const QString& destino, bool copiadas, co
     const QString nombre = comillas(destino);
     auto rs = ejecutar(QStringLiteral("SELECT MAX(%1), MIN(%1), IDENT_SEED('%2') - IDENT_INCR('%2'), IDENT_INCR('%2'),"
                                       " IDENT_SEED('%2') FROM #CopiaTabla")
-                           .arg(suelto(mColumnaIdentidad), nombre));
+                           .arg(suelto(columna), nombre));
     const bool descendente = rs->Fields(3).Value.toString().trimmed().startsWith(QLatin1Char('-'));
     // Nothing copied: MAX and MIN are NULL.
     const QString valor = copiadas ? rs->Fields(descendente ? 1 : 0).Value.toString() : rs->Fields(2).Value.toString();
@@ -364,28 +380,33 @@ CatalogoDestino::Columna clsDBVexaMODA::ColumnaLeida(platform::db::Recordset& rs
     return c;
 }
 
-QString clsDBVexaMODA::ListaColumnas(const QList<CatalogoDestino::Columna>& columnas, bool& bIdentidad)
+clsDBVexaMODA::ColumnasCopia clsDBVexaMODA::ListaColumnas(const QList<CatalogoDestino::Columna>& columnas)
 {
-    QString lista;
+    ColumnasCopia c;
     QStringList suma;
-    for (const auto& c : columnas) {
-        if (!bIdentidad && c.identidad) {
-            bIdentidad = true;
-            mColumnaIdentidad = c.nombre;
-        }
-        const bool rowversion = c.tipo.compare(QStringLiteral("timestamp"), Qt::CaseInsensitive) == 0;
-        if (c.calculada || rowversion) continue;
-        lista += QStringLiteral(", ") + suelto(c.nombre);
+    for (const auto& col : columnas) {
+        if (c.identidad.isEmpty() && col.identidad) c.identidad = col.nombre;
+        const bool rowversion = col.tipo.compare(QStringLiteral("timestamp"), Qt::CaseInsensitive) == 0;
+        if (col.calculada || rowversion) continue;
+        c.lista += QStringLiteral(", ") + suelto(col.nombre);
         // BINARY_CHECKSUM cannot read these.
         static const QStringList sinSuma{QStringLiteral("text"), QStringLiteral("ntext"), QStringLiteral("image"),
                                          QStringLiteral("xml")};
-        if (!sinSuma.contains(c.tipo, Qt::CaseInsensitive)) suma << suelto(c.nombre);
+        if (!sinSuma.contains(col.tipo, Qt::CaseInsensitive)) suma << suelto(col.nombre);
     }
-    mColumnasSuma = suma.join(QStringLiteral(", "));
-    return lista.mid(1);
+    c.suma = suma.join(QStringLiteral(", "));
+    c.lista = c.lista.mid(1);
+    return c;
 }
 
 QString clsDBVexaMODA::GetSELECT(const QString& strTabla, bool& bIdentidad, bool& bDesdeCentral, const QString& esquema)
+{
+    const ColumnasCopia c = ColumnasDe(strTabla, bDesdeCentral, esquema);
+    if (!c.identidad.isEmpty()) bIdentidad = true;
+    return c.lista;
+}
+
+clsDBVexaMODA::ColumnasCopia clsDBVexaMODA::ColumnasDe(const QString& strTabla, bool bDesdeCentral, const QString& esquema)
 {
     try {
         const QString objeto = comillas(suelto(strTabla));
@@ -411,7 +432,7 @@ QString clsDBVexaMODA::GetSELECT(const QString& strTabla, bool& bIdentidad, bool
             rs.MoveNext();
         }
         rs.Close();
-        return ListaColumnas(columnas, bIdentidad);
+        return ListaColumnas(columnas);
     } catch (const platform::Error& e) {
         throw e.tagged(QStringLiteral("GetSELECT(0) "));
     }
@@ -477,11 +498,10 @@ bool clsDBVexaMODA::ExisteTabla(const QString& strTabla, const QString& esquema)
 // and their BINARY_CHECKSUM sum against those it was to get (the session's
 // copy of them when the session is still there, else the source as it is
 // now). The session is tidied first, whatever the failure's position.
-clsDBVexaMODA::Comprobacion clsDBVexaMODA::ComprobarTabla(const QString& destino, const QString& origen, bool identidad,
-                                                         bool xactAbort)
+clsDBVexaMODA::Comprobacion clsDBVexaMODA::ComprobarTabla(const QString& destino, const QString& origen,
+                                                         const QString& columnas, bool identidad, bool xactAbort)
 {
     Comprobacion c;
-    const QString columnas = mColumnasSuma;
     const bool misma = ruta().conDestino && ruta().conDestino->State() == platform::db::adStateOpen;
     if (misma) DeshacerCopia(destino, true, identidad, xactAbort, false);
     std::optional<int32_t> filas;

@@ -6,6 +6,7 @@
 #include "errores.h"
 #include "nombres.h"
 #include "platform/db/recordset.h"
+#include "corridas/textos.h"
 #include "platform/ui/ui.h"
 
 #include <optional>
@@ -70,9 +71,7 @@ clsDBVexaMODA::EstadoInicial clsDBVexaMODA::ComprobarAntesDeReparar()
                                                  "antes de volver a reparar."));
     if (!estado.sospechosa) {
         using namespace platform::ui;
-        if (current().MsgBox(QStringLiteral("La base de datos ") + ruta().dbOrigen +
-                                 QStringLiteral(" no está marcada como sospechosa. ¿Desea repararla de todos modos?"),
-                             vbYesNo + vbExclamation + vbDefaultButton2) != vbYes)
+        if (Preguntar(corridas::preguntaReparacionNoSospechosa(ruta().dbOrigen)) != vbYes)
             throw platform::Error(kCanceladoPorUsuario, QStringLiteral("Operación cancelada por el usuario."));
     }
     return estado;

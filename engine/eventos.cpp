@@ -1,27 +1,66 @@
-// The engine's events, its stop request and the run's process-wide values.
+// The engine's events, and what it reads of its run's context.
 
 #include "clsdbvexamoda.h"
 
 #include "errores.h"
 #include "platform/db/cancelacion.h"
-#include "startup/modprincipal.h"
+#include "platform/ui/ui.h"
 
 #include <exception>
 
 QString clsDBVexaMODA::BaseDatosCentral() const
 {
-    return ruta().dbCentral ? *ruta().dbCentral : modPrincipal::strDBCentral;
+    return mContexto.baseDatosCentral;
 }
 
 bool clsDBVexaMODA::EsVexaMODA() const
 {
-    return ruta().esVexaMODA ? *ruta().esVexaMODA : modPrincipal::bEsVexaMODA;
+    return mContexto.esVexaMODA();
+}
+
+void clsDBVexaMODA::RegistrarFallo(const QString& entrada) const
+{
+    if (!mContexto.registrarFallo) return;
+    try {
+        mContexto.registrarFallo(entrada);
+    } catch (const std::exception&) {
+        // A log that cannot be written does not stop the run.
+    }
+}
+
+int clsDBVexaMODA::Preguntar(const corridas::Pregunta& pregunta) const
+{
+    using namespace platform::ui;
+    if (!mContexto.preguntas) return (pregunta.botones & 7) == vbRetryCancel ? vbCancel : vbNo;
+    return mContexto.preguntas->preguntar(pregunta);
+}
+
+void clsDBVexaMODA::Oyente::Tabla(const ResultadoTabla& r)
+{
+    if (!r.error.isEmpty() || r.fallida()) Error(r.etiquetaError.isEmpty() ? r.nombre : r.etiquetaError, r.error);
+    AfterImport(r.nombre, r.filas);
 }
 
 void clsDBVexaMODA::avisarAfterImport(const QString& tabla, int32_t filas)
 {
     if (mOyente) mOyente->AfterImport(tabla, filas);
     else emit AfterImport(tabla, filas);
+}
+
+void clsDBVexaMODA::avisarTabla(const ResultadoTabla& r)
+{
+    try {
+        if (mOyente) {
+            mOyente->Tabla(r);
+            return;
+        }
+        if (r.fallida()) emit Error(r.etiquetaError.isEmpty() ? r.nombre : r.etiquetaError, r.error);
+        emit AfterImport(r.nombre, r.filas);
+    } catch (const platform::Error& e) {
+        avisarError(r.nombre, e.description());
+    } catch (const std::exception& e) {
+        avisarError(r.nombre, QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void clsDBVexaMODA::avisarError(const QString& tabla, const QString& descripcion)
@@ -64,7 +103,7 @@ void clsDBVexaMODA::avisarPaso(const QString& paso)
 
 bool clsDBVexaMODA::Cancelada() const
 {
-    return mCancelacion && mCancelacion->cancelada();
+    return mContexto.cancelacion && mContexto.cancelacion->cancelada();
 }
 
 void clsDBVexaMODA::ComprobarCancelacion() const

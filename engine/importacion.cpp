@@ -161,22 +161,9 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta, bool conEsquema)
             // No table starts once the run was asked to stop; the keys are restored below.
             ComprobarCancelacion();
             avisarProgreso(tabla, ++n, int(tablas.size()));
-            int32_t filas = 0;
-            const int fallidasAntes = mTablasFallidas;
-            try {
-                filas = ImportarTabla(listada.nombre, QString(), QString(), QString(), listada.esquema);
-            } catch (const platform::Error& e) {
-                ++mTablasFallidas;
-                avisarError(tabla, e.description());
-            }
-            if (mTablasFallidas != fallidasAntes) mTablasConFallo << tabla;
-            try {
-                avisarAfterImport(tabla, filas);
-            } catch (const platform::Error& e) {
-                avisarError(tabla, e.description());
-            } catch (const std::exception& e) {
-                avisarError(tabla, QString::fromLocal8Bit(e.what()));
-            }
+            const ResultadoTabla r = ImportarTabla(listada.nombre, QString(), QString(), QString(), listada.esquema);
+            if (r.fallida()) mTablasConFallo << tabla;
+            avisarTabla(r);
         }
         CrearClavesExternas(tablas);
     });

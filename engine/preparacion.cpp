@@ -4,6 +4,7 @@
 #include "nombres.h"
 #include "platform/db/command.h"
 #include "platform/db/recordset.h"
+#include "corridas/textos.h"
 #include "platform/ui/ui.h"
 
 using namespace nombres;
@@ -26,10 +27,9 @@ void clsDBVexaMODA::CrearDBDestino()
         const QString existe = ConsultaBaseDatos(ObtenerVersionServidor(*master), ruta().dbDestino);
         if (mbEliminarBDDestino) {
             using namespace platform::ui;
-            const int respuesta = !mbConfirmarEliminarBDDestino ? vbYes : current().MsgBox(QStringLiteral("Se va a intentar eliminar la base de datos: ") + ruta().srvDestino +
-                                                       QStringLiteral(".dbo.") + ruta().dbDestino + QStringLiteral("\r\n") +
-                                                       QStringLiteral("¿Desea Continuar?"),
-                                                   vbYesNo + vbExclamation + vbDefaultButton2);
+            const int respuesta = !mbConfirmarEliminarBDDestino
+                                      ? vbYes
+                                      : Preguntar(corridas::preguntaEliminarDestino(ruta().srvDestino, ruta().dbDestino));
             if (respuesta != vbYes)
                 throw platform::Error(motor::errores::kCanceladoPorUsuario, QStringLiteral("Operación cancelada por el usuario."));
             master->Execute(QStringLiteral("IF (EXISTS(") + existe + QStringLiteral(")) DROP DATABASE ") + suelto(ruta().dbDestino),

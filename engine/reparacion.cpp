@@ -3,6 +3,7 @@
 #include "errores.h"
 #include "nombres.h"
 #include "platform/db/cancelacion.h"
+#include "corridas/textos.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/ui.h"
 #include "util/clsutil.h"
@@ -11,14 +12,6 @@
 
 using namespace nombres;
 using namespace platform::ui;
-
-namespace {
-
-// A drop is asked with "No" as the default button.
-constexpr int kPreguntaSiNo = vbYesNo + vbExclamation + vbDefaultButton2;  // 308
-constexpr int kReintentarCancelar = vbRetryCancel + vbCritical;  // 21
-
-} // namespace
 
 // 2000: the system catalog must not stay writable for everyone, whatever
 // failed before. Put back over the connection given, else over a new one;
@@ -112,21 +105,17 @@ void clsDBVexaMODA::RepararBD()
         ComprobarCancelacion();
     };
     if (Cancelada()) cancelada();
-    if (current().MsgBox(QStringLiteral("Se va a eliminar la base de datos origen: ") + ruta().dbOrigen + QStringLiteral("\r\n") +
-                             QStringLiteral("VERIFICAR que se realizo correctamente la copia de los datos en ") + ruta().dbDestino +
-                             QStringLiteral("\r\n") + QStringLiteral("Si para continuar") + QStringLiteral("\r\n\r\n") +
-                             LineaComprobacion(),
-                         kPreguntaSiNo) != vbYes) {
+    if (Preguntar(corridas::preguntaEliminarOrigenReparacion(ruta().dbOrigen, ruta().dbDestino, LineaComprobacion())) != vbYes) {
         mEstadoFinal << QStringLiteral("Reparación cancelada: no se ha eliminado ninguna base de datos.") << DejarOrigen(estado)
                      << ruta().dbDestino + QStringLiteral(": copia completa de ") + ruta().dbOrigen + QStringLiteral(", conservada");
         return;
     }
     // From the drop of the source to the end of the copy back no stop is
     // accepted: the data would then stand in the scratch database alone.
-    if (mCancelacion && !mCancelacion->proteger()) cancelada();
+    if (mContexto.cancelacion && !mContexto.cancelacion->proteger()) cancelada();
 
     // From here on a failing step does not stop the repair.
-    auto repetir = [&](const QString& sentencia, const QString& aviso) {
+    auto repetir = [&](const QString& sentencia, corridas::ClasePregunta clase, const QString& aviso) {
         int respuesta = vbRetry;
         std::optional<platform::Error> fallo;
         do {
@@ -135,12 +124,14 @@ void clsDBVexaMODA::RepararBD()
                 ConexionDestino()->Execute(sentencia, nullptr, platform::db::adOptionUnspecified);
             } catch (const platform::Error& e) {
                 fallo = e;
-                respuesta = current().MsgBox(aviso + ruta().dbOrigen + QStringLiteral("\r\n") + e.description(), kReintentarCancelar);
+                respuesta = Preguntar(corridas::preguntaReintentar(clase, aviso, ruta().dbOrigen, e.description()));
             }
         } while (fallo && respuesta == vbRetry);
     };
-    repetir(QStringLiteral("DROP DATABASE ") + suelto(ruta().dbOrigen), QStringLiteral("No se pudo eliminar la base de datos ."));
-    repetir(QStringLiteral("CREATE DATABASE ") + suelto(ruta().dbOrigen), QStringLiteral("No se pudo crear la base de datos ."));
+    repetir(QStringLiteral("DROP DATABASE ") + suelto(ruta().dbOrigen), corridas::ClasePregunta::ReintentarEliminarOrigen,
+            QStringLiteral("No se pudo eliminar la base de datos ."));
+    repetir(QStringLiteral("CREATE DATABASE ") + suelto(ruta().dbOrigen), corridas::ClasePregunta::ReintentarCrearOrigen,
+            QStringLiteral("No se pudo crear la base de datos ."));
 
     auto soltarDestino = [&] {
         if (ruta().conDestino && ruta().conDestino->State() == platform::db::adStateOpen) {
@@ -163,7 +154,7 @@ void clsDBVexaMODA::RepararBD()
     } catch (const platform::Error& e) {
         avisarError(QStringLiteral("Copiando datos a ") + ruta().dbDestino, e.description());
     }
-    if (mCancelacion) mCancelacion->desproteger();
+    if (mContexto.cancelacion) mContexto.cancelacion->desproteger();
     // The scratch database is now the only whole copy: it is offered for
     // dropping only when the recreated database holds all of it. Compared
     // before the updater starts changing the recreated database.
@@ -187,9 +178,7 @@ void clsDBVexaMODA::RepararBD()
         ComprobarCancelacion();
     }
     const QString reparada = ruta().dbDestino + QStringLiteral(": reparada, con todos los datos de la copia");
-    if (current().MsgBox(QStringLiteral("Desea eliminar la base de datos: ") + ruta().dbOrigen + QStringLiteral("\r\n\r\n") +
-                             LineaComprobacion(),
-                         kPreguntaSiNo) != vbYes) {
+    if (Preguntar(corridas::preguntaEliminarCopiaReparacion(ruta().dbOrigen, LineaComprobacion())) != vbYes) {
         mEstadoFinal << reparada << ruta().dbOrigen + QStringLiteral(": copia completa de los datos, conservada");
         return;
     }

@@ -7,15 +7,13 @@
 #include <memory>
 #include <optional>
 
-// Where a run goes: its source and target (server and database), the central
-// server and its database, and the application. The cached connection to the
-// target belongs to the route, so a route and its reverse never share one.
+// Where a run goes: its source and target (server and database) and the
+// central server. The cached connection to the target belongs to the route,
+// so a route and its reverse never share one.
 struct Ruta {
     QString srvOrigen, dbOrigen;
     QString srvDestino, dbDestino;
     QString servidorCentral;             // the central server's name as the tills reach it
-    std::optional<QString> dbCentral;    // unset: the process-wide value, read where it is used
-    std::optional<bool> esVexaMODA;      // likewise
     std::shared_ptr<platform::db::Connection> conDestino;
 
     // The same route the other way round, without a connection yet: the repair's copy back.

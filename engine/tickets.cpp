@@ -3,7 +3,6 @@
 #include "errores.h"
 
 #include "platform/db/recordset.h"
-#include "startup/modprincipal.h"
 
 platform::Variant clsDBVexaMODA::RecuperarTickets(const QString&, int16_t Almacen, int16_t NoCaja)
 {
@@ -42,7 +41,8 @@ platform::Variant clsDBVexaMODA::RecuperarTickets(const QString&, int16_t Almace
                 for (const auto& [tabla, filtro] : tablas) {
                     ComprobarCancelacion();
                     actual = QString::fromLatin1(tabla);
-                    ImportarTabla(actual, ruta().servidorCentral, BaseDatosCentral(), *filtro);
+                    const ResultadoTabla r = ImportarTabla(actual, ruta().servidorCentral, BaseDatosCentral(), *filtro);
+                    if (r.fallida()) avisarError(r.etiquetaError, r.error);
                 }
             },
             true);

@@ -2,11 +2,10 @@
 
 #include "platform/empresa/settings.h"
 #include "platform/error.h"
-#include "startup/modprincipal.h"
 
 namespace motor {
 
-int32_t leerTiempoLimite()
+int32_t leerTiempoLimite(const std::function<void(const QString&)>& registrarFallo)
 {
     const QString clave = QStringLiteral("Motor/TiempoLimite");
     if (!platform::empresa::settings::contains(clave)) return kTiempoLimitePorDefecto;
@@ -14,11 +13,12 @@ int32_t leerTiempoLimite()
     bool esNumero = false;
     const int32_t segundos = texto.trimmed().toInt(&esNumero);
     if (esNumero && segundos > 0) return segundos;
+    if (!registrarFallo) return kTiempoLimitePorDefecto;
     try {
-        modPrincipal::EscribirLog(QStringLiteral("El valor \"") + texto + QStringLiteral("\" de ") + clave +
+        registrarFallo(QStringLiteral("El valor \"") + texto + QStringLiteral("\" de ") + clave +
                                   QStringLiteral(" no es válido: se usan ") + QString::number(kTiempoLimitePorDefecto) +
                                   QStringLiteral(" segundos."));
-    } catch (const platform::Error&) {
+    } catch (const std::exception&) {
         // A log that cannot be written does not stop the run; the limit still holds.
     }
     return kTiempoLimitePorDefecto;

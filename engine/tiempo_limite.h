@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
+#include <functional>
 
 namespace motor {
 
@@ -11,6 +14,6 @@ constexpr int32_t kTiempoLimitePorDefecto = 50;
 // a positive whole number, else 50. A value that is there but is not such a
 // number is noted in the failure log, one line for each call, so that a
 // limit of 0 or a typing slip never switches every limit off.
-int32_t leerTiempoLimite();
+int32_t leerTiempoLimite(const std::function<void(const QString&)>& registrarFallo);
 
 } // namespace motor

@@ -1,5 +1,6 @@
 #include "resultado.h"
 
+#include "engine/corridas/formato.h"
 #include "platform/ui/ui.h"
 
 #include "fuentes.h"
@@ -68,22 +69,6 @@ clsTPV registroCaja(const platform::db::Recordset& rs)
     return tpv;
 }
 
-QString textoLinea(const QString& nombre, const QString& detalle)
-{
-    if (detalle.isEmpty()) return nombre + QStringLiteral("\r\n");
-    // A name too long for its column is cut with an ellipsis and a blank, so
-    // that it never runs into the detail, which still starts in column 51.
-    const QString columna = nombre.size() < 50 ? nombre.leftJustified(50, QLatin1Char(' '))
-                                                : nombre.left(48) + QChar(0x2026) + QLatin1Char(' ');
-    return columna + detalle + QStringLiteral("\r\n");
-}
-
-QString detalleRegistros(int32_t filas, const QString& sufijo, bool fallida, bool sinDefinicion)
-{
-    return QString::number(filas) + QStringLiteral("  Registros") + sufijo + (fallida ? QStringLiteral(" (ERROR)") : QString()) +
-           (sinDefinicion ? QStringLiteral(" (creada sin claves ni valores por defecto)") : QString());
-}
-
 void prepararCaja(QPlainTextEdit& caja)
 {
     caja.setReadOnly(true);
@@ -148,7 +133,7 @@ private:
 
 QString anadirLinea(QPlainTextEdit& caja, const QString& nombre, const QString& detalle)
 {
-    const QString linea = platform::ocultar::texto(textoLinea(nombre, detalle));
+    const QString linea = platform::ocultar::texto(corridas::textoLinea(nombre, detalle));
     Pendientes::de(caja).anadir(linea);
     return linea;
 }

@@ -45,16 +45,6 @@ QString textoCaja(const platform::db::Recordset& rs);
 // The till record of the current TPVS row: Codigo, Host and Almacen.
 clsTPV registroCaja(const platform::db::Recordset& rs);
 
-// A result line with its CR LF: with a detail the name stands in exactly 50
-// characters (one of 50 or more cut to 48, then "…" and a blank), then the
-// detail; without one the name alone.
-QString textoLinea(const QString& nombre, const QString& detalle);
-
-// The detail of a table's line once its copy ends: "<n>  Registros<sufijo>",
-// and " (ERROR)" after it when the table's copy failed, or the note of a table
-// the run created without the source's keys and defaults.
-QString detalleRegistros(int32_t filas, const QString& sufijo, bool fallida, bool sinDefinicion = false);
-
 // Makes a result box what both windows show: read-only but selectable and
 // copyable, in letraFija, wrapping a line wider than the box (anywhere, when
 // it has no blank) so that an error's whole text reads in place.

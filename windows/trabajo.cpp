@@ -1,6 +1,9 @@
 #include "trabajo.h"
 
+#include "engine/corridas/preguntas.h"
+#include "engine/corridas/textos.h"
 #include "engine/errores.h"
+#include "startup/modprincipal.h"
 #include "platform/db/cancelacion.h"
 #include "platform/error.h"
 #include "platform/ui/enlace.h"
@@ -88,37 +91,77 @@ void Trabajo::comprobar() const
         throw platform::Error(motor::errores::kCanceladoPorUsuario, lineaCancelada());
 }
 
-void OyenteVentana::AfterImport(const QString& table_name, int32_t RecordsAffected)
+void InformeVentana::alFormato(const std::function<void(corridas::Informe&)>& f)
 {
-    // Read here, while the engine is ours; the handler runs while it waits.
-    const bool fallida = m_motor.TablasFallidas().contains(table_name);
-    const bool sinDefinicion = m_motor.TablasSinDefinicion().contains(table_name);
-    m_trabajo->enVentana([&] { m_m.afterImport(table_name, RecordsAffected, fallida, sinDefinicion); });
+    m_trabajo->enVentana([&] {
+        if (corridas::Informe* formato = m_d.formato ? m_d.formato() : nullptr) f(*formato);
+    });
 }
 
-void OyenteVentana::Error(const QString& table_name, const QString& ErrorDescription)
+void InformeVentana::alPanel(const std::function<void(PanelProgreso&)>& f)
 {
-    m_trabajo->enVentana([&] { m_m.error(table_name, ErrorDescription); });
+    m_trabajo->enVentana([&] {
+        if (PanelProgreso* panel = m_d.panel ? m_d.panel() : nullptr) f(*panel);
+    });
 }
 
-void OyenteVentana::ImportInfo(const QString& info)
+void InformeVentana::pase(corridas::Pase p) { alFormato([&](corridas::Informe& i) { i.pase(p); }); }
+void InformeVentana::tabla(const ResultadoTabla& r) { alFormato([&](corridas::Informe& i) { i.tabla(r); }); }
+void InformeVentana::error(const QString& paso, const QString& descripcion)
 {
-    if (m_m.importInfo) m_trabajo->enVentana([&] { m_m.importInfo(info); });
+    alFormato([&](corridas::Informe& i) { i.error(paso, descripcion); });
+}
+void InformeVentana::linea(const QString& nombre, const QString& detalle)
+{
+    alFormato([&](corridas::Informe& i) { i.linea(nombre, detalle); });
+}
+void InformeVentana::info(const QString& texto) { alFormato([&](corridas::Informe& i) { i.info(texto); }); }
+void InformeVentana::aviso(const QString& texto) { alFormato([&](corridas::Informe& i) { i.aviso(texto); }); }
+void InformeVentana::configuracion(const QString& servidor, int32_t resultado)
+{
+    alFormato([&](corridas::Informe& i) { i.configuracion(servidor, resultado); });
+}
+void InformeVentana::contadores(const QStringList& lineas) { alFormato([&](corridas::Informe& i) { i.contadores(lineas); }); }
+void InformeVentana::fin(corridas::Fin f, const QStringList& estado)
+{
+    alFormato([&](corridas::Informe& i) { i.fin(f, estado); });
+}
+void InformeVentana::progreso(const QString& tabla, int n, int total)
+{
+    alPanel([&](PanelProgreso& p) { p.tabla(tabla, n, total); });
+}
+void InformeVentana::paso(const QString& texto) { alPanel([&](PanelProgreso& p) { p.paso(texto); }); }
+void InformeVentana::conectando(const QString& texto) { alPanel([&](PanelProgreso& p) { p.conectando(texto); }); }
+void InformeVentana::cifrado(const QStringList& lineas)
+{
+    if (m_d.cifrado) m_trabajo->enVentana([&] { m_d.cifrado(lineas); });
 }
 
-void OyenteVentana::Aviso(const QString& texto)
-{
-    if (m_m.aviso) m_trabajo->enVentana([&] { m_m.aviso(texto); });
-}
+namespace {
 
-void OyenteVentana::Progreso(const QString& tabla, int n, int total)
-{
-    if (m_m.progreso) m_trabajo->enVentana([&] { m_m.progreso(tabla, n, total); });
-}
+// The run's questions in the window's boxes, carried from the run's thread by its link.
+class PreguntasVentana final : public corridas::Preguntas {
+public:
+    explicit PreguntasVentana(std::shared_ptr<platform::ui::Enlace> enlace) : m_ui(std::move(enlace)), m_preguntas(m_ui) {}
+    int preguntar(const corridas::Pregunta& pregunta) override { return m_preguntas.preguntar(pregunta); }
+    void esperarActualizador(const corridas::EsperaActualizador& espera) override { m_preguntas.esperarActualizador(espera); }
 
-void OyenteVentana::Paso(const QString& paso)
+private:
+    platform::ui::InterfazDeTrabajo m_ui;
+    corridas::PreguntasDeInterfaz m_preguntas;
+};
+
+} // namespace
+
+corridas::ContextoCorrida contextoDeVentana(const Trabajo& trabajo, const QString& dbCentral, corridas::Aplicacion aplicacion)
 {
-    if (m_m.paso) m_trabajo->enVentana([&] { m_m.paso(paso); });
+    corridas::ContextoCorrida c;
+    c.baseDatosCentral = dbCentral;
+    c.aplicacion = aplicacion;
+    c.registrarFallo = modPrincipal::EscribirLog;
+    c.preguntas = std::make_shared<PreguntasVentana>(trabajo.enlace);
+    c.cancelacion = trabajo.cancelacion;
+    return c;
 }
 
 PanelProgreso::PanelProgreso(QWidget* parent)
@@ -231,7 +274,7 @@ QString lineaCierreRetenido()
 
 QString lineaCancelada()
 {
-    return QStringLiteral("Operación cancelada por el usuario.");
+    return corridas::lineaCancelada();
 }
 
 QString lineaCancelacionRechazada()

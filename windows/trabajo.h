@@ -4,7 +4,8 @@
 // itself, the engine's events carried to the window's thread, and the
 // progress the window shows meanwhile.
 
-#include "engine/clsdbvexamoda.h"
+#include "engine/corridas/contexto.h"
+#include "engine/corridas/informe.h"
 #include "hilos.h"
 #include "platform/db/cancelacion.h"
 #include "platform/ui/enlace.h"
@@ -70,34 +71,48 @@ private:
 // The line of a window that closes once its abandoned connection attempt has ended.
 QString lineaCierreRetenido();
 
-// An engine's events to a window's handlers, each run on the window's thread
-// while the engine waits. A handler's exception goes back to the engine.
-class OyenteVentana final : public clsDBVexaMODA::Oyente {
+class PanelProgreso;
+
+// A run's reports carried to its window: each event runs on the window's
+// thread while the run waits, given to the window's formatter (its result
+// lines) and progress panel; nothing once the window is gone or the run was
+// abandoned. An exception of the formatter goes back to the run.
+class InformeVentana final : public corridas::Informe {
 public:
-    struct Manejadores {
-        std::function<void(const QString& tabla, int32_t filas, bool fallida, bool sinDefinicion)> afterImport;
-        std::function<void(const QString& tabla, const QString& descripcion)> error;
-        std::function<void(const QString& info)> importInfo;
-        std::function<void(const QString& tabla, int n, int total)> progreso;
-        std::function<void(const QString& paso)> paso;
-        std::function<void(const QString& texto)> aviso;
+    struct Destinos {
+        std::function<corridas::Informe*()> formato;           // the window's formatter, or null once it is gone
+        std::function<PanelProgreso*()> panel;                 // likewise its progress panel
+        std::function<void(const QStringList&)> cifrado;       // the run's header lines
     };
-    OyenteVentana(std::shared_ptr<Trabajo> trabajo, const clsDBVexaMODA& motor, Manejadores manejadores)
-        : m_trabajo(std::move(trabajo)), m_motor(motor), m_m(std::move(manejadores))
+    InformeVentana(std::shared_ptr<Trabajo> trabajo, Destinos destinos)
+        : m_trabajo(std::move(trabajo)), m_d(std::move(destinos))
     {
     }
-    void AfterImport(const QString& table_name, int32_t RecordsAffected) override;
-    void Error(const QString& table_name, const QString& ErrorDescription) override;
-    void ImportInfo(const QString& info) override;
-    void Progreso(const QString& tabla, int n, int total) override;
-    void Paso(const QString& paso) override;
-    void Aviso(const QString& texto) override;
+    void pase(corridas::Pase p) override;
+    void tabla(const ResultadoTabla& r) override;
+    void error(const QString& paso, const QString& descripcion) override;
+    void linea(const QString& nombre, const QString& detalle) override;
+    void info(const QString& texto) override;
+    void aviso(const QString& texto) override;
+    void configuracion(const QString& servidor, int32_t resultado) override;
+    void contadores(const QStringList& lineas) override;
+    void fin(corridas::Fin f, const QStringList& estado) override;
+    void progreso(const QString& tabla, int n, int total) override;
+    void paso(const QString& texto) override;
+    void conectando(const QString& texto) override;
+    void cifrado(const QStringList& lineas) override;
 
 private:
+    void alFormato(const std::function<void(corridas::Informe&)>& f);
+    void alPanel(const std::function<void(PanelProgreso&)>& f);
     std::shared_ptr<Trabajo> m_trabajo;
-    const clsDBVexaMODA& m_motor;
-    Manejadores m_m;
+    Destinos m_d;
 };
+
+// A window's run context: the central database and the application given,
+// the failure log, the questions asked in the window's boxes from the run's
+// thread, the run's stop request and the tool's clock.
+corridas::ContextoCorrida contextoDeVentana(const Trabajo& trabajo, const QString& dbCentral, corridas::Aplicacion aplicacion);
 
 // While a run goes on: the step or the table being copied, "Tabla N de M"
 // with a bar, and the time gone. Its width stays whatever it shows.
@@ -133,43 +148,6 @@ struct ControlesEjecucion {
     QPushButton* cancelar;
 };
 ControlesEjecucion agregarControlesEjecucion(QWidget& ventana, QBoxLayout& botones, QWidget& cerrar);
-
-// A run's engine, its stop request, the central database and the application
-// set, whose events go to window W's handlers (mclsImportar_AfterImport,
-// mclsImportar_Error and its progress panel mPanel) for as long as it exists.
-template <class W>
-std::unique_ptr<clsDBVexaMODA> motorDeVentana(const std::shared_ptr<Trabajo>& trabajo, const QString& dbCentral,
-                                              bool esVexaMODA, const QPointer<W>& ventana,
-                                              std::unique_ptr<OyenteVentana>& oyente)
-{
-    auto motor = std::make_unique<clsDBVexaMODA>();
-    motor->setCancelacion(trabajo->cancelacion);
-    motor->setBaseDatosCentral(dbCentral);
-    motor->setEsVexaMODA(esVexaMODA);
-    OyenteVentana::Manejadores m;
-    QPointer<W> w = ventana;
-    m.afterImport = [w](const QString& t, int32_t n, bool fallida, bool sinDefinicion) {
-        if (w) w->mclsImportar_AfterImport(t, n, fallida, sinDefinicion);
-    };
-    m.error = [w](const QString& t, const QString& d) {
-        if (w) w->mclsImportar_Error(t, d);
-    };
-    m.importInfo = [w](const QString& i) {
-        if (w) w->mclsImportar_ImportInfo(i);
-    };
-    m.progreso = [w](const QString& t, int n, int total) {
-        if (w && w->mPanel) w->mPanel->tabla(t, n, total);
-    };
-    m.paso = [w](const QString& p) {
-        if (w && w->mPanel) w->mPanel->conectando(p);
-    };
-    m.aviso = [w](const QString& texto) {
-        if (w) w->EscribirResultado(texto, QString());
-    };
-    oyente = std::make_unique<OyenteVentana>(trabajo, *motor, std::move(m));
-    motor->setOyente(oyente.get());
-    return motor;
-}
 
 // The closing line of a run the user stopped.
 QString lineaCancelada();

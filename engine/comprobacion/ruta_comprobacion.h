@@ -1,37 +1,21 @@
 #pragma once
 
-// "Comprobar" for a whole run: the direct run's one leg, or the bridge run's
-// two, each checked by an engine set as the run sets its own.
+// "Comprobar" for a whole update, given what "Actualizar" is given: the
+// direct run's one leg, or the bridge run's two, each checked by an engine
+// set as the run sets its own. Nothing is asked and nothing is changed.
 
 #include "comprobacion.h"
 
-#include "engine/clsdbvexamoda.h"
-
-#include <memory>
-
-namespace platform::db {
-class Cancelacion;
-}
-namespace platform::empresa {
-class cEmpresa;
-}
+#include "engine/corridas/contexto.h"
+#include "engine/corridas/opciones.h"
 
 namespace comprobacion {
 
-struct Peticion {
-    QString srvOrigen, dbOrigen;     // the source till
-    QString srvDestino, dbDestino;   // the target till
-    QString servidorCentral;         // the central server's name as the tills reach it
-    QString puente;                  // the bridge database on the central server; empty for a direct run
-    bool eliminarDestino = false;    // the run drops the target database first
-    bool crearDestino = false;       // the run creates it when missing
-    QString dbCentral;
-    bool esVexaMODA = false;
-    std::shared_ptr<platform::empresa::cEmpresa> empresa;
-    std::shared_ptr<platform::db::Cancelacion> cancelacion;
-};
-
-// Each leg's engine reports its connection attempts to `oyente` when given.
-Resultado comprobarRuta(const Peticion& p, clsDBVexaMODA::Oyente* oyente = nullptr);
+// Runs on the calling thread (a worker), with the context's stop request
+// installed there. Raises what the run would raise before it sends anything
+// (no till chosen, source and target the same database) and a stop request
+// as motor::errores::kCanceladoPorUsuario; what cannot be read is in each
+// leg's errores.
+Resultado Comprobar(const corridas::OpcionesActualizacion& o, const corridas::ContextoCorrida& contexto);
 
 } // namespace comprobacion

@@ -12,6 +12,9 @@
 #include <windows.h>
 
 #include <string>
+#else
+#include <cerrno>
+#include <csignal>
 #endif
 
 namespace platform::sistema {
@@ -90,7 +93,7 @@ QStringList dividirLineaComandos(const QString& linea)
     return dividir(linea).argumentos;
 }
 
-void iniciarProceso(const QString& lineaComandos, const QString& carpeta)
+qint64 iniciarProceso(const QString& lineaComandos, const QString& carpeta)
 {
     [[maybe_unused]] const SinDialogosDeUnidad sinDialogos;
     const QString directorio = QDir::fromNativeSeparators(rutaLocal(carpeta));
@@ -124,8 +127,25 @@ void iniciarProceso(const QString& lineaComandos, const QString& carpeta)
 #else
     proceso.setArguments(d.argumentos.mid(1));
 #endif
-    if (!proceso.startDetached())
+    qint64 pid = 0;
+    if (!proceso.startDetached(&pid))
         throw Error(errors::kInvalidCall, QStringLiteral("Llamada a procedimiento o argumento no válidos."));
+    return pid;
+}
+
+bool procesoTerminado(qint64 pid)
+{
+    if (pid <= 0) return true;
+#ifdef Q_OS_WIN
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+    if (!h) return true;
+    const bool terminado = WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+    CloseHandle(h);
+    return terminado;
+#else
+    // A detached process is reaped by the system once it ends, so its id is gone.
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+#endif
 }
 
 } // namespace platform::sistema

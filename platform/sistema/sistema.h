@@ -37,7 +37,9 @@ QStringList dividirLineaComandos(const QString& linea);
 // process whose current directory is carpeta (a Windows path), never through a
 // shell, and does not wait for it. Raises Error 76 when carpeta is empty or
 // missing, 53 when the program is missing, 5 when it cannot start. No error text
-// holds the command line: it may carry a password.
-void iniciarProceso(const QString& lineaComandos, const QString& carpeta);
+// holds the command line: it may carry a password. Returns the process's id.
+qint64 iniciarProceso(const QString& lineaComandos, const QString& carpeta);
+// Whether the process of that id, started by iniciarProceso, has ended.
+bool procesoTerminado(qint64 pid);
 
 } // namespace platform::sistema

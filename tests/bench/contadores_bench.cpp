@@ -11,7 +11,6 @@
 #include "importacion_bench.h"
 
 #include "platform/empresa/cempresa.h"
-#include "startup/modprincipal.h"
 #include "support/demo.h"
 
 #include <QStringList>
@@ -63,8 +62,6 @@ int main()
 {
     bench::Entorno entorno;
     testsupport::SimFixture& f = entorno.f;
-    modPrincipal::strDBCentral = QStringLiteral("VexaDis");
-    modPrincipal::bEsVexaMODA = true;
 
     auto& c = f.add(testsupport::serverSetup("CENTRAL", testsupport::kVersion2019, {"CREATE DATABASE VexaDis"}));
     c.runScript(testsupport::demoFile("contadores_central.sql"), "sa", "VexaDis");
@@ -92,6 +89,7 @@ int main()
         e->setDBDestino(QStringLiteral("VexaMODA") + QString::number(n));
         e->setServidorVexaGEST(ds("CENTRAL"));
         e->setBaseDatosCentral(QStringLiteral("VexaDis"));
+        e->setEsVexaMODA(true);
         e->setCEmpresa(empresa);
         QObject::connect(e.get(), &clsDBVexaMODA::Error, [&](const QString&, const QString&) { ++errores; });
         return e;

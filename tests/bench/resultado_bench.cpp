@@ -3,6 +3,7 @@
 // whole text each time. Each way runs in a child process of its own, so its
 // peak memory is its own; time is wall-clock, messages run after every line.
 
+#include "engine/corridas/formato.h"
 #include "windows/resultado.h"
 
 #include <QApplication>
@@ -61,7 +62,7 @@ Resultado escribir(bool anadir)
         if (anadir) {
             texto += ventanas::anadirLinea(caja, nombre(i), detalle(i));
         } else {
-            texto += ventanas::textoLinea(nombre(i), detalle(i));
+            texto += corridas::textoLinea(nombre(i), detalle(i));
             caja.setPlainText(QString(texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
             caja.moveCursor(QTextCursor::End);
             caja.ensureCursorVisible();

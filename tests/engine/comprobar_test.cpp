@@ -234,14 +234,15 @@ TEST_F(Comprobar, AMissingTargetDatabaseIsCreatedOrStopsTheRun)
 TEST_F(Comprobar, TheBridgeRunIsCheckedOnBothLegs)
 {
     f.add(serverSetup("CENTRAL", testsupport::kVersion2008, {"CREATE DATABASE TPV_Brige\nGO\nUSE TPV_Brige\nCREATE TABLE Viejo (x int)"}));
-    comprobacion::Peticion p;
-    p.srvOrigen = ds("TPV01");
-    p.dbOrigen = "VexaDis_TPV";
-    p.srvDestino = ds("TPV02");
-    p.dbDestino = "VexaDis_TPV";
-    p.servidorCentral = ds("CENTRAL");
-    p.puente = "TPV_Brige";
-    const comprobacion::Resultado r = comprobacion::comprobarRuta(p);
+    corridas::OpcionesActualizacion o;
+    o.modo = corridas::Modo::Puente;
+    o.origen.emplace();
+    o.origen->setHost(ds("TPV01"));
+    o.destino.emplace();
+    o.destino->setHost(ds("TPV02"));
+    o.dbOrigen = o.dbDestino = "VexaDis_TPV";
+    o.servidorCentral = ds("CENTRAL");
+    const comprobacion::Resultado r = comprobacion::Comprobar(o, corridas::ContextoCorrida{});
     ASSERT_EQ(r.tramos.size(), 2);
 
     // Into the bridge, dropped and created again: every table is created there.

@@ -225,7 +225,7 @@ TEST_F(Conexiones, ALimitThatIsNotAPositiveWholeNumberCountsAsFiftyAndIsLoggedOn
         SCOPED_TRACE(std::string("\"") + c.valor + "\"");
         platform::empresa::settings::setValue(QStringLiteral("Motor/TiempoLimite"), QString::fromUtf8(c.valor));
         const size_t antes = entradasDelLog().size();
-        EXPECT_EQ(motor::leerTiempoLimite(), c.segundos);
+        EXPECT_EQ(motor::leerTiempoLimite(modPrincipal::EscribirLog), c.segundos);
         auto log = entradasDelLog();
         if (!c.anotado) {
             EXPECT_EQ(log.size(), antes);
@@ -237,7 +237,7 @@ TEST_F(Conexiones, ALimitThatIsNotAPositiveWholeNumberCountsAsFiftyAndIsLoggedOn
 
     platform::empresa::settings::remove(QStringLiteral("Motor/TiempoLimite"));
     const size_t antes = entradasDelLog().size();
-    EXPECT_EQ(motor::leerTiempoLimite(), 50);
+    EXPECT_EQ(motor::leerTiempoLimite(modPrincipal::EscribirLog), 50);
     EXPECT_EQ(entradasDelLog().size(), antes);
 }
 

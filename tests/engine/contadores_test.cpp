@@ -182,7 +182,7 @@ TEST_F(Contadores, SetTPVDataCoversEachStateOfTheTillsTable)
 
 TEST_F(Contadores, VexaModaRecoverySeedsTicketControlAndVoucherCounters)
 {
-    modPrincipal::bEsVexaMODA = true;
+    e->setEsVexaMODA(true);
     e->setCEmpresa(empresa);
     EXPECT_TRUE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
     EXPECT_TRUE(events.errors.empty()) << events.errors[0].second;
@@ -233,7 +233,7 @@ TEST_F(Contadores, VexaModaRecoverySeedsTicketControlAndVoucherCounters)
 // whole, and starts no other one; the run ends as stopped, not as a failed counter.
 TEST_F(Contadores, AStopBetweenCounterTablesLeavesEachTableWholeAndStartsNoOther)
 {
-    modPrincipal::bEsVexaMODA = true;
+    e->setEsVexaMODA(true);
     e->setCEmpresa(empresa);
     auto cancelacion = std::make_shared<platform::db::Cancelacion>();
     e->setCancelacion(cancelacion);
@@ -261,7 +261,7 @@ TEST_F(Contadores, AStopBetweenCounterTablesLeavesEachTableWholeAndStartsNoOther
 
 TEST_F(Contadores, NothingThisYearAddsNothingAndEmptiesTheVouchers)
 {
-    modPrincipal::bEsVexaMODA = true;
+    e->setEsVexaMODA(true);
     e->setCEmpresa(empresa);
     EXPECT_TRUE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 4));
     EXPECT_EQ(till("SELECT COUNT(*) FROM TPV_Contador_Ticket_Caja"), (std::vector<Row>{{"0"}}));
@@ -270,7 +270,7 @@ TEST_F(Contadores, NothingThisYearAddsNothingAndEmptiesTheVouchers)
 
 TEST_F(Contadores, WithoutCompanyTheVexaModaRecoveryStopsAtTheVouchersAndSaysSo)
 {
-    modPrincipal::bEsVexaMODA = true;
+    e->setEsVexaMODA(true);
     EXPECT_FALSE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
     ASSERT_EQ(events.errors.size(), 1u);
     EXPECT_EQ(events.errors[0].first, "Recuperando Contadores MODA 0");
@@ -306,9 +306,9 @@ TEST_F(Contadores, VexaPosRecoveryAndVerificationCompareTheCounters)
 
 TEST_F(Contadores, VerificationWithNothingOnEitherSideAgreesAndVexaModaIsNotImplemented)
 {
-    modPrincipal::bEsVexaMODA = false;
+    e->setEsVexaMODA(false);
     EXPECT_TRUE(e->VerificarContadoresTicket(ds("CENTRAL"), 2, 9));
-    modPrincipal::bEsVexaMODA = true;
+    e->setEsVexaMODA(true);
     EXPECT_FALSE(e->VerificarContadoresTicket(ds("CENTRAL"), 2, 9));
     // A note, not an error: a repair that worked does not end with an error for it.
     EXPECT_TRUE(events.errors.empty());
@@ -318,7 +318,7 @@ TEST_F(Contadores, VerificationWithNothingOnEitherSideAgreesAndVexaModaIsNotImpl
 TEST_F(Contadores, OnTheFirstOfJanuaryTheNewYearIsWritten)
 {
     relojes.poner(QDateTime(QDate(year + 1, 1, 1), QTime(0, 5)));
-    modPrincipal::bEsVexaMODA = true;
+    e->setEsVexaMODA(true);
     e->setCEmpresa(empresa);
     e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3);
     auto j = f.journal("TPV02");
@@ -357,9 +357,9 @@ TEST_F(Contadores, ASecondRecoveryLeavesTheRowsOfTheFirst)
     };
     std::vector<Row> unaVez[2];
     for (int vez = 0; vez < 2; ++vez) {
-        modPrincipal::bEsVexaMODA = true;
+        e->setEsVexaMODA(true);
         EXPECT_TRUE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
-        modPrincipal::bEsVexaMODA = false;
+        pos->setEsVexaMODA(false);
         EXPECT_TRUE(pos->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
         EXPECT_TRUE(events.errors.empty()) << events.errors[0].second;
         if (vez == 0) {
@@ -454,7 +454,7 @@ TEST_F(Contadores, ACounterTableRefusedInTheMiddleKeepsItsRowsAndTheOthersAreRec
 
 TEST_F(Contadores, ACentralServerFailingDuringTheVouchersLeavesTheTillsCounter)
 {
-    modPrincipal::bEsVexaMODA = true;
+    e->setEsVexaMODA(true);
     e->setCEmpresa(empresa);
     // Lost while the vouchers are read, and refused while they are written.
     for (const char* fallo : {"^SELECT .* INTO #CopiaTabla FROM .*TPV_Tickets_Vales", "^INSERT INTO VexaMODA\\.dbo\\.Contador_Vales "}) {
@@ -661,12 +661,12 @@ TEST_P(ContadoresEnBordes, CountersAndTicketsAreThoseOfTheMomentsYear)
     if (*GetParam().zona) {
         ASSERT_EQ(QDateTime(QDate(2027, 1, 15), QTime(12, 0)).offsetFromUtc(), 3600) << "not Madrid's zone";
     }
-    modPrincipal::bEsVexaMODA = true;
+    e->setEsVexaMODA(true);
     e->setCEmpresa(empresa);
     armarReloj();
     EXPECT_TRUE(e->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
     auto pos = engine("TPV01", "TPV02");  // the VexaPOS databases
-    modPrincipal::bEsVexaMODA = false;
+    pos->setEsVexaMODA(false);
     armarReloj();
     EXPECT_TRUE(pos->RecuperarContadoresTickets(ds("CENTRAL"), 2, 3));
     EXPECT_TRUE(events.errors.empty()) << events.errors[0].second;

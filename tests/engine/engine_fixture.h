@@ -36,6 +36,15 @@ struct Events {
     std::vector<std::string> order;                           // "A:table" / "E:table", as raised
 };
 
+// A run's questions in the boxes of the user interface installed when each is asked (tests install their own).
+struct PreguntasInstaladas final : corridas::Preguntas {
+    int preguntar(const corridas::Pregunta& p) override { return corridas::PreguntasDeInterfaz(platform::ui::current()).preguntar(p); }
+    void esperarActualizador(const corridas::EsperaActualizador& e) override
+    {
+        corridas::PreguntasDeInterfaz(platform::ui::current()).esperarActualizador(e);
+    }
+};
+
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -60,6 +69,7 @@ protected:
                                           const QString& dbDestino = QStringLiteral("VexaDis_TPV"))
     {
         auto e = std::make_unique<clsDBVexaMODA>();
+        e->setContexto(contexto());
         e->setSrvOrigen(ds(origen));
         e->setSrvDestino(ds(destino));
         e->setDBOrigen(dbOrigen);
@@ -75,6 +85,18 @@ protected:
         QObject::connect(e.get(), &clsDBVexaMODA::ImportInfo,
                          [this](const QString& i) { events.infos.push_back(i.toStdString()); });
         return e;
+    }
+
+    // A run's context as a window gives it: the process-wide values as they stand now,
+    // the failure log, and the installed boxes for its questions.
+    corridas::ContextoCorrida contexto()
+    {
+        corridas::ContextoCorrida c;
+        c.baseDatosCentral = modPrincipal::strDBCentral;
+        c.aplicacion = modPrincipal::bEsVexaMODA ? corridas::Aplicacion::VexaMODA : corridas::Aplicacion::VexaPOS;
+        c.registrarFallo = modPrincipal::EscribirLog;
+        c.preguntas = std::make_shared<PreguntasInstaladas>();
+        return c;
     }
 
     // The failure log's whole text, or "" when there is none.

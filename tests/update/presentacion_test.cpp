@@ -1,6 +1,7 @@
 // What the update window shows while it runs and how it says it: a progress
 // panel that never widens the window.
 
+#include "engine/corridas/formato.h"
 #include "ventana_fixture.h"
 
 #include "windows/resultado.h"
@@ -58,11 +59,11 @@ TEST(resultLine, aNameCutAtFiftyEndsWithAnEllipsisAndABlankBeforeTheDetail)
         {"Estableciendo configuración de la caja 127.0.0.1,40123", "Estableciendo configuración de la caja 127.0.0.1… OK\r\n"},
     };
     for (const Caso& c : casos) {
-        const QString l = ventanas::textoLinea(c.nombre, "OK");
+        const QString l = corridas::textoLinea(c.nombre, "OK");
         EXPECT_EQ(l, c.esperado) << c.nombre.toStdString();
         EXPECT_EQ(l.indexOf("OK"), 50) << c.nombre.toStdString();
     }
-    EXPECT_EQ(ventanas::textoLinea(n50, QString()), n50 + "\r\n");
+    EXPECT_EQ(corridas::textoLinea(n50, QString()), n50 + "\r\n");
 }
 
 } // namespace

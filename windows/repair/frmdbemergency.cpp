@@ -2,7 +2,7 @@
 
 #include "ui_frmdbemergency.h"
 
-#include "engine/clsdbvexamoda.h"
+#include "engine/corridas/formato.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/empresa/cempresa.h"
@@ -58,6 +58,8 @@ frmDBEmergency::frmDBEmergency(QWidget* parent) : QWidget(parent), m_ui(std::mak
     cmdCancelar = controles.cancelar;
     connect(cmdCancelar, &QPushButton::clicked, this, &frmDBEmergency::cmdCancelar_Click);
     mRezagados = std::make_unique<ventanas::Rezagados>(*this);
+    mFormato = std::make_unique<corridas::FormatoResultado>(
+        [this](const QString& nombre, const QString& detalle) { EscribirResultado(nombre, detalle); });
 }
 
 frmDBEmergency::~frmDBEmergency()

@@ -13,7 +13,6 @@
 #include <optional>
 #include <vector>
 
-class clsDBVexaMODA;
 class QPushButton;
 
 namespace ventanas {
@@ -21,10 +20,9 @@ struct Trabajo;
 class PanelProgreso;
 class Alcance;
 class Rezagados;
-class OyenteVentana;
-template <class W>
-std::unique_ptr<clsDBVexaMODA> motorDeVentana(const std::shared_ptr<Trabajo>&, const QString&, bool, const QPointer<W>&,
-                                              std::unique_ptr<OyenteVentana>&);
+}
+namespace corridas {
+class FormatoResultado;
 }
 
 namespace platform::db {
@@ -72,18 +70,9 @@ private:
     void cmdActualizar_Click();
     void cmdCerrar_Click();
     void cmdGuardar_Click();
-    template <class W>
-    friend std::unique_ptr<clsDBVexaMODA> ventanas::motorDeVentana(const std::shared_ptr<ventanas::Trabajo>&, const QString&,
-                                                                   bool, const QPointer<W>&,
-                                                                   std::unique_ptr<ventanas::OyenteVentana>&);
-    // A table whose copy failed counts under the errors, not under the tables imported.
-    void mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected, bool fallida, bool sinDefinicion);
-    void mclsImportar_Error(const QString& table_name, const QString& ErrorDescription);
-    // The copy back's heading closes the first copy with its own count; any other note is a line of its own.
-    void mclsImportar_ImportInfo(const QString& info);
     void cmdCancelar_Click();
     void FinDeEjecucion();
-    // The repair itself, run on the worker from what the window showed when it began.
+    // The repair, run on the worker from what the window showed when it began; the procedure is the engine's.
     struct Corrida;
 
     void Carga_Cajas();
@@ -108,9 +97,8 @@ private:
     std::unique_ptr<ventanas::Rezagados> mRezagados;  // runs stopped while connecting, not yet ended
     std::unique_ptr<ventanas::Alcance> mAlcance;
     std::unique_ptr<clsUtil> mclsUtil;
-    QString mstrSufijo;
-    int16_t mintTablas = 0;
-    int16_t mintErrores = 0;
+    // The repair's result lines and counts, from the engine's reports.
+    std::unique_ptr<corridas::FormatoResultado> mFormato;
     QString mstrSNP;
     QString mstrResultado;
     ventanas::Ejecucion mEjecucion;

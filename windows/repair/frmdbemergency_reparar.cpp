@@ -4,8 +4,8 @@
 
 #include "ui_frmdbemergency.h"
 
-#include "engine/clsdbvexamoda.h"
-#include "engine/errores.h"
+#include "engine/corridas/formato.h"
+#include "engine/corridas/reparacion.h"
 #include "platform/db/connection.h"
 #include "platform/empresa/cempresa.h"
 #include "platform/error.h"
@@ -28,45 +28,10 @@ using platform::ui::vbCritical;
 struct frmDBEmergency::Corrida {
     std::shared_ptr<ventanas::Trabajo> trabajo;
     QPointer<frmDBEmergency> ventana;  // read on the window's thread only
-    QString host, dbOrigen, servidor, snp, aplicacion, dbCentral;
-    std::optional<clsTPV> tpv;
-    std::shared_ptr<platform::empresa::cEmpresa> empresa;
-    std::unique_ptr<clsDBVexaMODA> motor;
-    std::unique_ptr<ventanas::OyenteVentana> oyente;
+    corridas::OpcionesReparacion opciones;
+    corridas::ContextoCorrida contexto;
 
-    void enVentana(const std::function<void(frmDBEmergency&)>& f)
-    {
-        trabajo->enVentana([&] {
-            if (ventana) f(*ventana);
-        });
-    }
-    void EscribirResultado(const QString& nombre, const QString& detalle)
-    {
-        enVentana([&](frmDBEmergency& w) { w.EscribirResultado(nombre, detalle); });
-    }
-    // The step the progress panel shows until the next table.
-    void Paso(const QString& paso)
-    {
-        enVentana([&](frmDBEmergency& w) {
-            if (w.mPanel) w.mPanel->paso(paso);
-        });
-    }
-
-    // Lets the engine go, its sessions' encryption noted in the run's header first.
-    void SoltarMotor()
-    {
-        if (motor) {
-            const QStringList lineas = motor->LineasCifrado();
-            enVentana([&](frmDBEmergency& w) {
-                for (const QString& linea : lineas)
-                    if (!w.mEjecucion.ruta.contains(linea)) w.mEjecucion.ruta << linea;
-            });
-        }
-        motor.reset();
-    }
     void Reparar();
-    void ContadoresTPV(const QString& strServidor);
-    void Resumen(bool cancelada, const QStringList& estado);
 };
 
 void frmDBEmergency::cmdActualizar_Click()
@@ -87,31 +52,30 @@ void frmDBEmergency::cmdActualizar_Click()
     mEjecucion = EjecucionActual();
     mbReparando = true;
     m_ui->cmdActualizar->setEnabled(false);
-    mintTablas = 0;
-    mintErrores = 0;
-    mstrSufijo = QStringLiteral(" importados");
+    mFormato->empezar();
 
     // Everything the repair needs of the window is read now, once: the worker never touches a widget.
     auto corrida = std::make_shared<Corrida>();
+    corridas::OpcionesReparacion& o = corrida->opciones;
     try {
         if (!ConexionServidor)
             throw platform::objectNotSet();
-        corrida->servidor = ConexionServidor->property(QStringLiteral("Server Name"));
+        o.servidorCentral = ConexionServidor->property(QStringLiteral("Server Name"));
         if (!cEmpresa) CrearEmpresa();
     } catch (const platform::Error& e) {
         current().MsgBox(e.description(), vbCritical, QStringLiteral("frmDBEmergency:Reparar"));
         FinDeEjecucion();
         return;
     }
-    corrida->host = m_ui->txtHost->text();
-    corrida->dbOrigen = m_ui->txtDBOrigen->text();
-    corrida->snp = mstrSNP;
-    corrida->aplicacion = m_ui->cboAplicacion->currentText();
-    corrida->tpv = TPVSeleccionada();
-    corrida->empresa = cEmpresa;
-    corrida->dbCentral = modPrincipal::strDBCentral;
+    o.host = m_ui->txtHost->text();
+    o.baseDatos = m_ui->txtDBOrigen->text();
+    o.snp = mstrSNP;
+    o.aplicacion = corridas::aplicacionDeNombre(m_ui->cboAplicacion->currentText()).value_or(corridas::Aplicacion::VexaPOS);
+    o.caja = TPVSeleccionada();
+    o.empresa = cEmpresa;
     corrida->ventana = this;
     corrida->trabajo = ventanas::Trabajo::crear(this, m_ui->txtResult);
+    corrida->contexto = ventanas::contextoDeVentana(*corrida->trabajo, modPrincipal::strDBCentral, o.aplicacion);
     mTrabajo = corrida->trabajo;
     cmdCancelar->setEnabled(true);
     mPanel->empezar();
@@ -150,10 +114,7 @@ void frmDBEmergency::cmdCancelar_Click()
     if (trabajo->cancelacion->conectando()) {
         trabajo->enlace->abandonar();
         mRezagados->agregar(trabajo);
-        EscribirResultado(QString(), QString());
-        EscribirResultado(ventanas::lineaCancelada(), QString());
-        EscribirResultado(QStringLiteral("Tablas Importadas: ") + QString::number(mintTablas), QString());
-        EscribirResultado(QStringLiteral("Errores:           ") + QString::number(mintErrores), QString());
+        mFormato->fin(corridas::Fin::Cancelada, {});
         FinDeEjecucion();
     }
 }
@@ -184,104 +145,22 @@ void frmDBEmergency::cmdGuardar_Click()
     ventanas::guardarDondeElija(mEjecucion.inicio.isValid() ? mEjecucion : EjecucionActual(), mstrResultado);
 }
 
-void frmDBEmergency::Corrida::Resumen(bool cancelada, const QStringList& estado)
-{
-    enVentana([&](frmDBEmergency& w) {
-        w.EscribirResultado(QString(), QString());
-        w.EscribirResultado(cancelada ? ventanas::lineaCancelada() : QStringLiteral("Importacion terminada"), QString());
-        w.EscribirResultado(QStringLiteral("Tablas Importadas: ") + QString::number(w.mintTablas), QString());
-        w.EscribirResultado(QStringLiteral("Errores:           ") + QString::number(w.mintErrores), QString());
-        for (const QString& linea : estado) w.EscribirResultado(linea, QString());
-    });
-}
-
 void frmDBEmergency::Corrida::Reparar()
 {
+    const QPointer<frmDBEmergency> w = ventana;
+    ventanas::InformeVentana informe(
+        trabajo, {[w]() -> corridas::Informe* { return w ? w->mFormato.get() : nullptr; },
+                  [w]() -> ventanas::PanelProgreso* { return w ? w->mPanel : nullptr; },
+                  [w](const QStringList& lineas) {
+                      if (!w) return;
+                      for (const QString& linea : lineas)
+                          if (!w->mEjecucion.ruta.contains(linea)) w->mEjecucion.ruta << linea;
+                  }});
     try {
-        const QString strServidor = servidor;
-        motor = ventanas::motorDeVentana(trabajo, dbCentral, aplicacion == QLatin1String("VexaMODA"), ventana, oyente);
-        clsDBVexaMODA& importar = *motor;
-        importar.setCEmpresa(empresa);
-        importar.setSrvOrigen(host);
-        importar.setSrvDestino(host);
-        importar.setDBOrigen(dbOrigen);
-        importar.setDBDestino(dbOrigen + QStringLiteral("_Temp"));
-        importar.setEliminarBDDestino(false);
-        importar.setServidorVexaGEST(strServidor);
-        importar.setSNP_File(snp);
-        importar.setCrearBDDestino(true);
-
-        EscribirResultado(QStringLiteral("Importando datos ") + importar.SrvOrigen() + QStringLiteral(".") + importar.DBOrigen() +
-                              QStringLiteral(" --> ") + importar.SrvDestino() + QStringLiteral(".") + importar.DBDestino(),
-                          QString());
-        try {
-            importar.RepararBD();
-        } catch (const platform::Error& e) {
-            // Stopped by "Cancelar", or by a No to one of the engine's questions: no error, a line.
-            if (!trabajo->cancelada() && e.number() != motor::errores::kCanceladoPorUsuario) {
-                // What the server was left with goes in the box before the failure's message.
-                for (const QString& linea : importar.EstadoFinal()) EscribirResultado(linea, QString());
-                throw;
-            }
-            const QStringList estado = importar.EstadoFinal();
-            SoltarMotor();
-            Resumen(true, estado);
-            return;
-        }
-
-        // The counters belong to the recreated database; a repair that stopped
-        // before it leaves the database as it found it.
-        if (importar.CopiaDeVuelta() && aplicacion != QLatin1String("VexaGest") && !trabajo->cancelada())
-            ContadoresTPV(strServidor);
-        const QStringList estado = importar.EstadoFinal();
-
-        SoltarMotor();
-        Resumen(trabajo->cancelada(), estado);
+        corridas::Reparar(opciones, contexto, informe);
     } catch (const platform::Error& e) {
-        SoltarMotor();
         // In the box too, so that the run's record keeps why it stopped.
-        EscribirResultado(QStringLiteral("ERROR[Reparar]:") + e.description(), QString());
+        informe.linea(QStringLiteral("ERROR[Reparar]:") + e.description(), QString());
         current().MsgBox(e.description(), vbCritical, QStringLiteral("frmDBEmergency:Reparar"));
     }
-}
-
-// Checks the till's counters against the central server and recovers them when they differ.
-void frmDBEmergency::Corrida::ContadoresTPV(const QString& strServidor)
-{
-    const auto sinTPV = [this] { EscribirResultado(QStringLiteral("Contadores no verificados: no hay TPV seleccionada"), QString()); };
-    if (!tpv) return sinTPV();
-    Paso(QStringLiteral("Comprobando contadores"));
-    if (motor->VerificarContadoresTicket(strServidor, tpv->Almacen(), tpv->Codigo())) {
-        EscribirResultado(QStringLiteral("Contadores"), QStringLiteral("OK"));
-        return;
-    }
-    EscribirResultado(QStringLiteral("Recuperar contadores"), QString());
-    Paso(QStringLiteral("Recuperando contadores"));
-    if (motor->RecuperarContadoresTickets(strServidor, tpv->Almacen(), tpv->Codigo()))
-        EscribirResultado(QStringLiteral("Recupear Contadores"), QStringLiteral("OK"));
-    else
-        EscribirResultado(QStringLiteral("Recuperar Contadores"), QStringLiteral("ERROR"));
-    for (const QString& linea : motor->LineasContadores()) EscribirResultado(linea, QString());
-}
-
-void frmDBEmergency::mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected, bool fallida, bool sinDefinicion)
-{
-    EscribirResultado(table_name, ventanas::detalleRegistros(RecordsAffected, mstrSufijo, fallida, sinDefinicion));
-    if (!fallida) ++mintTablas;
-}
-
-void frmDBEmergency::mclsImportar_ImportInfo(const QString& info)
-{
-    if (info.startsWith(clsDBVexaMODA::TextoCopiaDeVuelta())) {
-        EscribirResultado(QStringLiteral("Tablas Importadas: ") + QString::number(mintTablas), QString());
-        EscribirResultado(QString(), QString());
-        mintTablas = 0;
-    }
-    EscribirResultado(info, QString());
-}
-
-void frmDBEmergency::mclsImportar_Error(const QString& table_name, const QString& ErrorDescription)
-{
-    EscribirResultado(table_name, QStringLiteral(" ERROR: ") + ErrorDescription);
-    ++mintErrores;
 }

@@ -7,6 +7,8 @@
 #include "ui_frmactualizarcaja.h"
 
 #include "engine/comprobacion/ruta_comprobacion.h"
+#include "engine/corridas/aplicacion.h"
+#include "engine/corridas/textos.h"
 #include "platform/error.h"
 #include "platform/ui/ui.h"
 #include "startup/modprincipal.h"
@@ -41,36 +43,34 @@ void frmActualizarCaja::cmdComprobar_Click()
     mEjecucion = EjecucionActual();
     mEjecucion.prefijo = QStringLiteral("comprobar");
 
-    comprobacion::Peticion p;
+    corridas::OpcionesActualizacion o;
     try {
-        p.servidorCentral = NombreServidor();
-        p.srvOrigen = TPVOrigen().Host();
-        p.srvDestino = TPVDestino().Host();
-        p.dbOrigen = m_ui->txtDBOrigen->text();
-        p.dbDestino = m_ui->txtDBDestino->text();
-        // The run refuses these before it sends anything; so does the check.
-        if (Opcion(0)) {
-            ComprobarOrigenDestino(p.srvOrigen, p.dbOrigen, p.srvDestino, p.dbDestino);
-        } else {
-            p.puente = QStringLiteral("TPV_Brige");
-            ComprobarOrigenDestino(p.srvOrigen, p.dbOrigen, p.servidorCentral, p.puente);
-            ComprobarOrigenDestino(p.servidorCentral, p.puente, p.srvDestino, p.dbDestino);
-        }
+        o.servidorCentral = NombreServidor();
         if (!cEmpresa) CrearEmpresa();
     } catch (const platform::Error& e) {
         EscribirResultado(QStringLiteral("ERROR[Comprobar]:") + e.description(), QString());
         FinDeEjecucion();
         return;
     }
-    p.eliminarDestino = Opcion(3);
-    p.crearDestino = Opcion(4);
-    p.dbCentral = modPrincipal::strDBCentral;
-    p.esVexaMODA = m_ui->cboAplicacion->currentIndex() == 1;
-    p.empresa = cEmpresa;
+    o.modo = Opcion(0) ? corridas::Modo::Directa : corridas::Modo::Puente;
+    o.eliminarDestino = Opcion(3);
+    o.crearDestino = Opcion(4);
+    const auto caja = [this](const QComboBox* lista) -> std::optional<clsTPV> {
+        const int indice = lista->currentIndex();
+        if (indice < 0 || size_t(indice) >= mTPVs.size()) return std::nullopt;
+        return mTPVs[size_t(indice)];
+    };
+    o.origen = caja(m_ui->cboCajaOrigen);
+    o.destino = caja(m_ui->cboCajaDestino);
+    o.dbOrigen = m_ui->txtDBOrigen->text();
+    o.dbDestino = m_ui->txtDBDestino->text();
+    o.empresa = cEmpresa;
 
     const auto trabajo = ventanas::Trabajo::crear(this, m_ui->txtResult);
     mTrabajo = trabajo;
-    p.cancelacion = trabajo->cancelacion;
+    const corridas::ContextoCorrida contexto = ventanas::contextoDeVentana(
+        *trabajo, modPrincipal::strDBCentral,
+        m_ui->cboAplicacion->currentIndex() == 1 ? corridas::Aplicacion::VexaMODA : corridas::Aplicacion::VexaPOS);
     cmdCancelar->setEnabled(true);
     mPanel->empezar();
     mPanel->paso(QStringLiteral("Comprobando"));
@@ -83,11 +83,11 @@ void frmActualizarCaja::cmdComprobar_Click()
     };
     ventanas::Trabajo::lanzar(
         mHilos, mTrabajo,
-        [trabajo, p, escribir] {
+        [trabajo, o, contexto, escribir] {
             try {
-                escribir(comprobacion::lineas(comprobacion::comprobarRuta(p)));
+                escribir(comprobacion::lineas(comprobacion::Comprobar(o, contexto)));
             } catch (const platform::Error& e) {
-                escribir({{trabajo->cancelada() ? ventanas::lineaCancelada() : QStringLiteral("ERROR[Comprobar]:") + e.description(),
+                escribir({{trabajo->cancelada() ? corridas::lineaCancelada() : QStringLiteral("ERROR[Comprobar]:") + e.description(),
                            QString()}});
             } catch (const std::exception& e) {
                 escribir({{QStringLiteral("ERROR[Comprobar]:") + QString::fromLocal8Bit(e.what()), QString()}});

@@ -2,7 +2,7 @@
 
 #include "ui_frmactualizarcaja.h"
 
-#include "engine/clsdbvexamoda.h"
+#include "engine/corridas/formato.h"
 #include "platform/db/connection.h"
 #include "platform/empresa/cempresa.h"
 #include "platform/error.h"
@@ -65,6 +65,8 @@ frmActualizarCaja::frmActualizarCaja(QWidget* parent)
     cmdCancelar = controles.cancelar;
     connect(cmdCancelar, &QPushButton::clicked, this, &frmActualizarCaja::cmdCancelar_Click);
     mRezagados = std::make_unique<ventanas::Rezagados>(*this);
+    mFormato = std::make_unique<corridas::FormatoResultado>(
+        [this](const QString& nombre, const QString& detalle) { EscribirResultado(nombre, detalle); });
 }
 
 frmActualizarCaja::~frmActualizarCaja()

@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-class clsDBVexaMODA;
 class QCheckBox;
 class QPushButton;
 
@@ -22,10 +21,9 @@ struct Trabajo;
 class PanelProgreso;
 class Alcance;
 class Rezagados;
-class OyenteVentana;
-template <class W>
-std::unique_ptr<clsDBVexaMODA> motorDeVentana(const std::shared_ptr<Trabajo>&, const QString&, bool, const QPointer<W>&,
-                                              std::unique_ptr<OyenteVentana>&);
+}
+namespace corridas {
+class FormatoResultado;
 }
 
 namespace platform::db {
@@ -83,13 +81,10 @@ private:
     void Buscar_VexaDBUPDATE();
     void MostrarPing(bool bConectada, bool bDestino);
 
-    // The update procedures, run on the worker from what the window showed when
-    // the run began (importacion_directa.cpp, importacion_puente.cpp).
+    // The update, run on the worker from what the window showed when the run
+    // began (importacion_directa.cpp); the procedure is the engine's.
     struct Corrida;
     QString NombreServidor() const;
-    // Refuses a copy whose source and target are the same database of the same host.
-    static void ComprobarOrigenDestino(const QString& strSrvOrigen, const QString& strDBOrigen,
-                                       const QString& strSrvDestino, const QString& strDBDestino);
     clsTPV TPVOrigen() const;
     clsTPV TPVDestino() const;
     bool Opcion(int Index) const;
@@ -105,15 +100,7 @@ private:
     void EscribirResultado(const QString& strNombre, const QString& strDetalle);
     // The run's header: how each server's session was encrypted.
     void AnotarCifrado(const QStringList& lineas);
-    void EscribirResumen();
-    template <class W>
-    friend std::unique_ptr<clsDBVexaMODA> ventanas::motorDeVentana(const std::shared_ptr<ventanas::Trabajo>&, const QString&,
-                                                                   bool, const QPointer<W>&,
-                                                                   std::unique_ptr<ventanas::OyenteVentana>&);
-    // A table whose copy failed counts under the errors, not under the tables imported.
-    void mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected, bool fallida, bool sinDefinicion);
-    void mclsImportar_Error(const QString& table_name, const QString& ErrorDescription);
-    void mclsImportar_ImportInfo(const QString& info);
+    // The article-queue reset, on the central connection; a failure is a line.
     void LimpiarCola();
     // The end of a run, on the window's thread; a cancelled one ends with its closing line and counts.
     void FinDeEjecucion();
@@ -135,9 +122,8 @@ private:
     bool mbCierreRetenido = false;
     std::unique_ptr<ventanas::Rezagados> mRezagados;  // runs stopped while connecting, not yet ended
     std::unique_ptr<ventanas::Alcance> mAlcanceOrigen, mAlcanceDestino;
-    QString mstrSufijo;
-    int16_t mintTablas = 0;
-    int16_t mintErrores = 0;
+    // The run's result lines and counts (tables, errors), from the engine's reports.
+    std::unique_ptr<corridas::FormatoResultado> mFormato;
     QString mstrPathVexaDBUPDATE;
     QString mstrSNP;
     QString mstrResultado;

@@ -4,7 +4,10 @@
 
 #include "ui_frmactualizarcaja.h"
 
-#include "engine/clsdbvexamoda.h"
+#include "engine/corridas/aplicacion.h"
+#include "engine/corridas/cola.h"
+#include "engine/corridas/formato.h"
+#include "engine/corridas/textos.h"
 #include "platform/db/connection.h"
 #include "platform/error.h"
 #include "platform/sistema/sistema.h"
@@ -20,7 +23,6 @@
 
 #include <QTextCursor>
 
-#include <cmath>
 
 using platform::ui::current;
 using platform::ui::vbCritical;
@@ -51,8 +53,7 @@ void frmActualizarCaja::cmdActualizar_Click()
     m_ui->txtResult->clear();
     mstrResultado.clear();
     mEjecucion = EjecucionActual();
-    mintTablas = 0;
-    mintErrores = 0;
+    mFormato->empezar();
     if (!Opcion(0) && !Opcion(6)) {
         FinDeEjecucion();
         return;
@@ -60,33 +61,40 @@ void frmActualizarCaja::cmdActualizar_Click()
 
     // Everything the run needs of the window is read now, once: the worker never touches a widget.
     auto corrida = std::make_shared<Corrida>();
+    corridas::OpcionesActualizacion& o = corrida->opciones;
     try {
-        corrida->servidor = NombreServidor();
+        o.servidorCentral = NombreServidor();
         if (Opcion(0) && !cEmpresa) CrearEmpresa();
     } catch (const platform::Error& e) {
         EscribirResultado(QStringLiteral("ERROR[Actualizar]:") + e.description(), QString());
         FinDeEjecucion();
         return;
     }
-    for (int i = 0; i <= 6; ++i) corrida->opciones[size_t(i)] = Opcion(i);
+    o.modo = Opcion(0) ? corridas::Modo::Directa : corridas::Modo::Puente;
+    o.recuperarContadores = Opcion(1);
+    o.recuperarTickets = Opcion(2);
+    o.eliminarDestino = Opcion(3);
+    o.crearDestino = Opcion(4);
+    o.actualizarEsquema = Opcion(5);
     const auto caja = [this](const QComboBox* lista) -> std::optional<clsTPV> {
         const int indice = lista->currentIndex();
         if (indice < 0 || size_t(indice) >= mTPVs.size()) return std::nullopt;
         return mTPVs[size_t(indice)];
     };
-    corrida->origen = caja(m_ui->cboCajaOrigen);
-    corrida->destino = caja(m_ui->cboCajaDestino);
-    corrida->dbOrigen = m_ui->txtDBOrigen->text();
-    corrida->dbDestino = m_ui->txtDBDestino->text();
-    corrida->snp = mstrSNP;
-    corrida->pathVexaDBUPDATE = mstrPathVexaDBUPDATE;
-    corrida->empresa = cEmpresa;
-    corrida->esVexaMODA = m_ui->cboAplicacion->currentIndex() == 1;
+    o.origen = caja(m_ui->cboCajaOrigen);
+    o.destino = caja(m_ui->cboCajaDestino);
+    o.dbOrigen = m_ui->txtDBOrigen->text();
+    o.dbDestino = m_ui->txtDBDestino->text();
+    o.snp = mstrSNP;
+    o.rutaActualizador = mstrPathVexaDBUPDATE;
+    o.empresa = cEmpresa;
+    const bool esVexaMODA = m_ui->cboAplicacion->currentIndex() == 1;
     // The process-wide flag still follows the window whose run recovers counters; the run keeps its own copy.
-    if (Opcion(1)) modPrincipal::bEsVexaMODA = corrida->esVexaMODA;
-    corrida->dbCentral = modPrincipal::strDBCentral;
+    if (Opcion(1)) modPrincipal::bEsVexaMODA = esVexaMODA;
     corrida->ventana = this;
     corrida->trabajo = ventanas::Trabajo::crear(this, m_ui->txtResult);
+    corrida->contexto = ventanas::contextoDeVentana(*corrida->trabajo, modPrincipal::strDBCentral,
+                                                    esVexaMODA ? corridas::Aplicacion::VexaMODA : corridas::Aplicacion::VexaPOS);
     mTrabajo = corrida->trabajo;
 
     cmdCancelar->setEnabled(true);
@@ -130,10 +138,7 @@ void frmActualizarCaja::FinDeEjecucion()
 
 void frmActualizarCaja::EscribirCancelacion()
 {
-    EscribirResultado(QString(), QString());
-    EscribirResultado(ventanas::lineaCancelada(), QString());
-    EscribirResultado(QStringLiteral("Tablas Importadas: ") + QString::number(mintTablas), QString());
-    EscribirResultado(QStringLiteral("Errores:           ") + QString::number(mintErrores), QString());
+    mFormato->fin(corridas::Fin::Cancelada, {});
 }
 
 void frmActualizarCaja::cmdCancelar_Click()
@@ -201,46 +206,13 @@ void frmActualizarCaja::AnotarCifrado(const QStringList& lineas)
         if (!mEjecucion.ruta.contains(linea)) mEjecucion.ruta << linea;
 }
 
-void frmActualizarCaja::EscribirResumen()
-{
-    EscribirResultado(QString(), QString());
-    EscribirResultado(QStringLiteral("Importacion terminada"), QString());
-    EscribirResultado(QStringLiteral("Tablas Importadas: ") + QString::number(mintTablas), QString());
-    EscribirResultado(QStringLiteral("Errores:           ") + QString::number(mintErrores), QString());
-}
-
-void frmActualizarCaja::mclsImportar_AfterImport(const QString& table_name, int32_t RecordsAffected, bool fallida, bool sinDefinicion)
-{
-    EscribirResultado(table_name, ventanas::detalleRegistros(RecordsAffected, mstrSufijo, fallida, sinDefinicion));
-    if (!fallida) ++mintTablas;
-}
-
-void frmActualizarCaja::mclsImportar_ImportInfo(const QString& info) { EscribirResultado(info, QString()); }
-
-void frmActualizarCaja::mclsImportar_Error(const QString& table_name, const QString& ErrorDescription)
-{
-    EscribirResultado(table_name, QStringLiteral(" ERROR: ") + ErrorDescription);
-    ++mintErrores;
-}
-
 void frmActualizarCaja::LimpiarCola()
 {
-    QString strColumna;
-    int32_t lngValor = 0;
+    corridas::ResultadoCola r;
     try {
-        const int32_t intCaja = TPVDestino().Codigo();
-        const int32_t n = intCaja - 1;
-        const int32_t g = n / 31;  // truncates toward zero, as VB's "\" does
-        const int32_t r = n - 31 * g;
-        lngValor = int32_t(std::nearbyint(std::pow(2.0, r)));  // half to even, as CLng rounds
-        strColumna = g == 0 ? QStringLiteral("Act") : QStringLiteral("Act") + QString::number(g + 1);
-        if (!ConexionServidor)
-            throw platform::objectNotSet();
-        ConexionServidor->Execute(QStringLiteral("UPDATE Articulos_ToPos SET ") + strColumna + QStringLiteral(" = ") +
-                                  strColumna + QStringLiteral(" | ") + QString::number(lngValor));
+        r = corridas::LimpiarCola(ConexionServidor.get(), TPVDestino().Codigo());
     } catch (const platform::Error& e) {
-        EscribirResultado(QStringLiteral("ERROR[Limpiar Cola]: ") + e.description() + QStringLiteral("\r\n") + strColumna +
-                              QStringLiteral(" = ") + strColumna + QStringLiteral(" | ") + QString::number(lngValor),
-                          QString());
+        r.error = e.description();
     }
+    if (!r.hecho) EscribirResultado(r.lineaError(), QString());
 }

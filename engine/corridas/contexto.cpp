@@ -1,0 +1,12 @@
+#include "contexto.h"
+
+#include "platform/sistema/sistema.h"
+
+namespace corridas {
+
+QDateTime ContextoCorrida::ahora() const
+{
+    return reloj ? reloj() : platform::sistema::Now();
+}
+
+} // namespace corridas
