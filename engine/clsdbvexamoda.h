@@ -6,6 +6,7 @@
 #include "corridas/contexto.h"
 #include "corridas/preguntas.h"
 #include "resultado_tabla.h"
+#include "verificacion.h"
 #include "definicion_origen.h"
 #include "ruta.h"
 #include "platform/db/connection.h"
@@ -56,6 +57,8 @@ public:
         virtual void Paso(const QString& paso) { (void)paso; }
         // A warning for the result box that is no table's outcome.
         virtual void Aviso(const QString& /*texto*/) {}
+        // After an import's table loop: its copied tables held against the source.
+        virtual void Verificacion(const verificacion::Resultado& /*v*/) {}
     };
     void setOyente(Oyente* oyente) { mOyente = oyente; }
 
@@ -104,6 +107,13 @@ public:
     void setServidorVexaGEST(const QString& vData) { mRuta.servidorCentral = vData; }
     bool CrearBDDestino() const { return mbCrearBDDestino; }
     void setCrearBDDestino(bool vData) { mbCrearBDDestino = vData; }
+    // "Verificar datos": the verification after an import, and the repair's
+    // comparison before each drop, compare each table's
+    // CHECKSUM_AGG(BINARY_CHECKSUM(<copied columns>)) as well as its rows.
+    bool VerificarDatos() const { return mbVerificarDatos; }
+    void setVerificarDatos(bool vData) { mbVerificarDatos = vData; }
+    // The last import's verification (empty before one).
+    const verificacion::Resultado& UltimaVerificacion() const { return mVerificacion; }
     bool EliminarBDDestino() const { return mbEliminarBDDestino; }
     void setEliminarBDDestino(bool vData) { mbEliminarBDDestino = vData; }
     // False drops the target database without asking: only for a database the tool owns, never user data.
@@ -157,6 +167,7 @@ private:
     void avisarImportInfo(const QString& info);
     void avisarProgreso(const QString& tabla, int n, int total);
     void avisarPaso(const QString& paso);
+    void avisarVerificacion(const verificacion::Resultado& v);
     bool Cancelada() const;
     // The run's failure log, and its questions (answered No without any).
     void RegistrarFallo(const QString& entrada) const;
@@ -183,6 +194,8 @@ private:
         QString suma;
     };
     struct AvanceCopia;  // how far one table's copy went (copia_tabla.cpp)
+    // The count (and sum of `columnas`) a copy's last batch read, from the field `primero` on.
+    static void LeerCuenta(platform::db::Recordset& rs, int primero, conteo::Cuenta& cuenta, const QString& columnas);
     // What a copy that failed at `a` left: the session tidied, the table checked when the answer was lost.
     ResultadoTabla TrasFallo(const platform::Error& e, const AvanceCopia& a, ResultadoTabla r);
     ColumnasCopia ColumnasDe(const QString& strTabla, bool bDesdeCentral, const QString& esquema);
@@ -246,6 +259,11 @@ private:
         QString mostrado() const;  // the name the result lines give it
     };
     void CopiarTablas(const QString& consulta, bool conEsquema);
+    // The copied tables counted (and summed) on the source, on a connection of its own, against what each
+    // copy's last batch read on the target.
+    verificacion::Resultado VerificarCopia(const QList<ResultadoTabla>& copiadas);
+    // The checksum's columns of a copy: none unless "Verificar datos".
+    QString ColumnasVerificadas(const QString& suma) const { return mbVerificarDatos ? suma : QString(); }
     QString TablasExcluidas() const;
     QString ConsultaTablasImportar() const;
     // The tables a listing query gives, less those the loops pass over.
@@ -281,6 +299,7 @@ private:
         int tablas = 0;
         int64_t filas = 0;
         QString origen, destino;
+        bool conSuma = false;  // the checksums were compared too
     } mComprobacion;
 
     // Counters. Each variant reports its own failure and answers whether it went through.
@@ -330,6 +349,8 @@ private:
     corridas::ContextoCorrida mContexto;
     std::shared_ptr<platform::empresa::cEmpresa> mcEmpresa;
     bool mbCrearBDDestino = false;
+    bool mbVerificarDatos = false;
+    verificacion::Resultado mVerificacion;
     bool mbEliminarBDDestino = false;
     bool mbConfirmarEliminarBDDestino = true;
     QStringList mTablasOmitidas;

@@ -1,5 +1,6 @@
 #include "conteo.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/error.h"
 
@@ -22,13 +23,13 @@ std::optional<int64_t> entero(const platform::Variant& v)
 
 QString seleccion(const QString& columnas)
 {
-    return columnas.isEmpty() ? QStringLiteral("COUNT(*), NULL")
+    return columnas.isEmpty() ? QStringLiteral("COUNT(*)")
                               : QStringLiteral("COUNT(*), CHECKSUM_AGG(BINARY_CHECKSUM(%1))").arg(columnas);
 }
 
-QList<QList<platform::Variant>> porLotes(platform::db::Connection& conexion, const QStringList& partes)
+QList<Fila> porLotes(platform::db::Connection& conexion, const QStringList& partes)
 {
-    QList<QList<platform::Variant>> filas(partes.size());
+    QList<Fila> filas(partes.size());
     auto enviar = [&](int desde, int hasta) {
         QStringList union_;
         for (int i = desde; i < hasta; ++i) union_ << QStringLiteral("SELECT %1, %2").arg(i).arg(partes[i]);
@@ -39,8 +40,8 @@ QList<QList<platform::Variant>> porLotes(platform::db::Connection& conexion, con
         while (!rs.Eof()) {
             const int i = int(entero(rs.Fields(0).Value).value_or(-1));
             if (i >= 0 && i < filas.size()) {
-                filas[i].clear();
-                for (int c = 1; c < campos; ++c) filas[i] << rs.Fields(c).Value;
+                filas[i] = Fila{};
+                for (int c = 1; c < campos; ++c) filas[i].campos << rs.Fields(c).Value;
             }
             rs.MoveNext();
         }
@@ -54,8 +55,8 @@ QList<QList<platform::Variant>> porLotes(platform::db::Connection& conexion, con
             for (int i = desde; i < hasta; ++i) {
                 try {
                     enviar(i, i + 1);
-                } catch (const platform::Error&) {
-                    filas[i].clear();
+                } catch (const platform::Error& e) {
+                    filas[i] = Fila{{}, e.description()};
                 }
             }
         }
@@ -66,14 +67,18 @@ QList<QList<platform::Variant>> porLotes(platform::db::Connection& conexion, con
 QList<Cuenta> contar(platform::db::Connection& conexion, const QList<Pedido>& pedidos)
 {
     QStringList partes;
-    for (const Pedido& p : pedidos) partes << QStringLiteral("%1 FROM %2").arg(seleccion(p.columnas), p.tabla);
+    // Every part gives two fields, summed or not.
+    for (const Pedido& p : pedidos)
+        partes << QStringLiteral("%1%2 FROM %3").arg(seleccion(p.columnas), p.columnas.isEmpty() ? QStringLiteral(", NULL") : QString(), p.tabla);
     const auto filas = porLotes(conexion, partes);
     QList<Cuenta> cuentas(pedidos.size());
     for (int i = 0; i < pedidos.size(); ++i) {
-        if (filas[i].size() < 2) continue;
-        cuentas[i].filas = entero(filas[i][0]).value_or(0);
+        cuentas[i].error = filas[i].error;
+        if (filas[i].campos.size() < 2) continue;
+        cuentas[i].filas = entero(filas[i].campos[0]).value_or(0);
         cuentas[i].sumada = !pedidos[i].columnas.isEmpty();
-        if (cuentas[i].sumada) cuentas[i].suma = entero(filas[i][1]);
+        cuentas[i].columnas = pedidos[i].columnas;
+        if (cuentas[i].sumada) cuentas[i].suma = entero(filas[i].campos[1]);
     }
     return cuentas;
 }

@@ -118,8 +118,11 @@ ResultadoTabla clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QStri
             if (bIdentidad) carga.agregar(QStringLiteral(" SET IDENTITY_INSERT %1 ON").arg(a.destino), Lote::SinResultado);
             carga.agregar(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(a.destino, lista, a.origen), Lote::ConResultado);
             if (bIdentidad) carga.agregar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(a.destino), Lote::SinResultado);
+            // What the table holds now, for the verification after the loop.
+            carga.agregar(QStringLiteral("SELECT %1 FROM %2").arg(conteo::seleccion(ColumnasVerificadas(a.columnas.suma)), a.destino),
+                          Lote::ConResultado, Lote::NoFalla);
             a.identidadActiva = bIdentidad;
-            ejecutar(carga, &r.filas);
+            LeerCuenta(*ejecutar(carga, &r.filas), 0, r.enDestino, ColumnasVerificadas(a.columnas.suma));
             r.desenlace = DesenlaceTabla::Creada;
             return r;
         }
@@ -191,16 +194,19 @@ ResultadoTabla clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QStri
             cierre.agregar(insercion, Lote::ConResultado);
         }
         // The COMMIT is followed by a query that answers only once it went
-        // through, so a failure after it is known to have kept the new rows.
+        // through, so a failure after it is known to have kept the new rows;
+        // it reads what the table holds then, for the verification after the loop.
         const int primeraDelCierre = int(referenciada && bIdentidad ? 0 : 1);
+        const QString verificadas = ColumnasVerificadas(a.columnas.suma);
         cierre.agregar(QStringLiteral("COMMIT TRAN"), Lote::SinResultado)
-            .agregar(QStringLiteral("SELECT @@TRANCOUNT"), Lote::ConResultado, Lote::NoFalla)
+            .agregar(QStringLiteral("SELECT @@TRANCOUNT, %1 FROM %2").arg(conteo::seleccion(verificadas), a.destino), Lote::ConResultado,
+                     Lote::NoFalla)
             .agregar(QStringLiteral("SET XACT_ABORT OFF"), Lote::SinResultado, Lote::NoFalla);
         if (bIdentidad) cierre.agregar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(a.destino), Lote::SinResultado);
         cierre.agregar(QStringLiteral("DROP TABLE #CopiaTabla"), Lote::SinResultado);
         int32_t insertadas = 0;
         try {
-            ejecutar(cierre, &insertadas);
+            LeerCuenta(*ejecutar(cierre, &insertadas), 1, r.enDestino, verificadas);
         } catch (const platform::Error& e) {
             // Unknown, or at or after the COMMIT: it may have gone through.
             // The server refusing the COMMIT itself is known: nothing went through.
@@ -262,6 +268,18 @@ ResultadoTabla clsDBVexaMODA::TrasFallo(const platform::Error& e, const AvanceCo
     r.desenlace = conservada ? DesenlaceTabla::FallidaConservada : DesenlaceTabla::Fallida;
     r.error = conservada ? conPunto(descripcion) + QStringLiteral(" La tabla conserva sus filas.") : descripcion;
     return r;
+}
+
+// The count (and sum) a copy's last batch read, from the field `primero` on.
+void clsDBVexaMODA::LeerCuenta(platform::db::Recordset& rs, int primero, conteo::Cuenta& cuenta, const QString& columnas)
+{
+    if (rs.State() != platform::db::adStateOpen || rs.Eof()) return;
+    const auto entero = [](const platform::Variant& v) { return v.isNull() ? std::optional<int64_t>() : int64_t(v.toDouble()); };
+    cuenta.filas = entero(rs.Fields(primero).Value).value_or(0);
+    cuenta.sumada = !columnas.isEmpty();
+    cuenta.columnas = columnas;
+    if (cuenta.sumada) cuenta.suma = entero(rs.Fields(primero + 1).Value);
+    rs.Close();
 }
 
 // The target table of a copy, as the statements name it.

@@ -154,6 +154,7 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta, bool conEsquema)
     if (conEsquema) CrearEsquemas(listadas);
     QStringList tablas;
     for (const TablaListada& t : listadas) tablas << t.nombre;
+    QList<ResultadoTabla> copiadas;
     EnBucleDeTablas(tablas, [&] {
         int n = 0;
         for (const TablaListada& listada : listadas) {
@@ -163,10 +164,16 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta, bool conEsquema)
             avisarProgreso(tabla, ++n, int(tablas.size()));
             const ResultadoTabla r = ImportarTabla(listada.nombre, QString(), QString(), QString(), listada.esquema);
             if (r.fallida()) mTablasConFallo << tabla;
+            else copiadas << r;
             avisarTabla(r);
         }
         CrearClavesExternas(tablas);
     });
+    // An import ends with its copied tables held against the source; the repair compares its own.
+    if (!conEsquema) {
+        mVerificacion = VerificarCopia(copiadas);
+        avisarVerificacion(mVerificacion);
+    }
 }
 
 // A table loop on the target: its catalog read and the foreign keys that point

@@ -63,10 +63,10 @@ CatalogoLeido CatalogoLeido::leer(Connection& conexion)
     // The view's name in capitals, as a case-sensitive database needs it.
     recorrer(conexion,
              QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, NUMERIC_SCALE,"
-                            " COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsIdentity'),"
-                            " COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsComputed'),"
-                            " OBJECTPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), 'IsUserTable')"
-                            " FROM INFORMATION_SCHEMA.COLUMNS ORDER BY TABLE_NAME, ORDINAL_POSITION"),
+                            " COLUMNPROPERTY(OBJECT_ID(QUOTENAME(TABLE_SCHEMA) + '.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsIdentity'),"
+                            " COLUMNPROPERTY(OBJECT_ID(QUOTENAME(TABLE_SCHEMA) + '.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsComputed'),"
+                            " OBJECTPROPERTY(OBJECT_ID(QUOTENAME(TABLE_SCHEMA) + '.' + QUOTENAME(TABLE_NAME)), 'IsUserTable'),"
+                            " TABLE_SCHEMA FROM INFORMATION_SCHEMA.COLUMNS ORDER BY TABLE_SCHEMA, TABLE_NAME, ORDINAL_POSITION"),
              [&](Recordset& rs) {
                  const QString tabla = rs.Fields(0).Value.toString();
                  ColumnaLeida col;
@@ -78,6 +78,10 @@ CatalogoLeido CatalogoLeido::leer(Connection& conexion)
                  col.escala = entero(rs.Fields(5).Value);
                  col.identidad = entero(rs.Fields(6).Value) == 1;
                  col.calculada = entero(rs.Fields(7).Value) == 1;
+                 const QString esquema = rs.Fields(9).Value.toString();
+                 c.m_deEsquema[(esquema + QLatin1Char('.') + tabla).toCaseFolded()].append(col);
+                 // An import copies dbo's tables, which it names without their schema.
+                 if (esquema.compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0) return;
                  const QString clave = tabla.toCaseFolded();
                  if (!c.m_columnas.contains(clave) && entero(rs.Fields(8).Value) == 1) c.m_base << tabla;
                  c.m_columnas[clave].append(col);
@@ -88,6 +92,21 @@ CatalogoLeido CatalogoLeido::leer(Connection& conexion)
 bool CatalogoLeido::existe(const QString& tabla) const { return m_columnas.contains(tabla.toCaseFolded()); }
 
 QList<ColumnaLeida> CatalogoLeido::columnas(const QString& tabla) const { return m_columnas.value(tabla.toCaseFolded()); }
+
+QList<ColumnaLeida> CatalogoLeido::columnas(const QString& esquema, const QString& tabla) const
+{
+    return m_deEsquema.value((esquema + QLatin1Char('.') + tabla).toCaseFolded());
+}
+
+QString columnasSuma(const QList<ColumnaLeida>& columnas)
+{
+    // BINARY_CHECKSUM cannot read these.
+    static const QStringList sinSuma{QStringLiteral("text"), QStringLiteral("ntext"), QStringLiteral("image"), QStringLiteral("xml")};
+    QStringList suma;
+    for (const ColumnaLeida& c : columnas)
+        if (!c.seOmite() && !sinSuma.contains(c.tipo, Qt::CaseInsensitive)) suma << suelto(c.nombre);
+    return suma.join(QStringLiteral(", "));
+}
 
 QHash<QString, QStringList> clavesQueApuntan(Connection& conexion, bool es2000)
 {
@@ -128,7 +147,8 @@ QList<std::optional<int64_t>> mayoresValores(Connection& conexion, const QList<M
     }
     QList<std::optional<int64_t>> mayores;
     for (const auto& f : conteo::porLotes(conexion, partes))
-        mayores << (f.isEmpty() ? std::nullopt : std::optional<int64_t>(f[0].isNull() ? 0 : int64_t(f[0].toDouble())));
+        mayores << (f.campos.isEmpty() ? std::nullopt
+                                       : std::optional<int64_t>(f.campos[0].isNull() ? 0 : int64_t(f.campos[0].toDouble())));
     return mayores;
 }
 

@@ -31,18 +31,23 @@ struct ColumnaLeida {
 
 class CatalogoLeido {
 public:
-    // Every table's and view's columns in the database the connection is in.
+    // Every table's and view's columns in the database the connection is in; dbo's by name alone.
     static CatalogoLeido leer(platform::db::Connection& conexion);
 
     bool existe(const QString& tabla) const;
-    QList<ColumnaLeida> columnas(const QString& tabla) const;
+    QList<ColumnaLeida> columnas(const QString& tabla) const;  // of dbo's table
+    QList<ColumnaLeida> columnas(const QString& esquema, const QString& tabla) const;
     // Base tables, in the catalog's order.
     QStringList tablasBase() const { return m_base; }
 
 private:
-    QHash<QString, QList<ColumnaLeida>> m_columnas;  // by the name folded to lower case
+    QHash<QString, QList<ColumnaLeida>> m_columnas;  // dbo's, by the name folded to lower case
+    QHash<QString, QList<ColumnaLeida>> m_deEsquema; // every schema's, by "schema.name" folded
     QStringList m_base;
 };
+
+// The columns a copy names that BINARY_CHECKSUM reads, as the copy names them: "Codigo, Descripcion".
+QString columnasSuma(const QList<ColumnaLeida>& columnas);
 
 // The foreign keys of the database that point at each table: "Hijo.FK_Hijo_Padre", by the referenced table folded.
 QHash<QString, QStringList> clavesQueApuntan(platform::db::Connection& conexion, bool es2000);

@@ -40,6 +40,7 @@ void MotorCorrida::Progreso(const QString& tabla, int n, int total) { m_informe.
 void MotorCorrida::Paso(const QString& paso) { m_informe.conectando(paso); }
 void MotorCorrida::Aviso(const QString& texto) { m_informe.aviso(texto); }
 void MotorCorrida::Tabla(const ResultadoTabla& r) { m_informe.tabla(r); }
+void MotorCorrida::Verificacion(const verificacion::Resultado& v) { m_informe.verificacion(v); }
 
 bool cancelada(const ContextoCorrida& contexto)
 {
