@@ -76,6 +76,7 @@ void frmActualizarCaja::cmdActualizar_Click()
     o.eliminarDestino = Opcion(3);
     o.crearDestino = Opcion(4);
     o.actualizarEsquema = Opcion(5);
+    o.verificarDatos = m_ui->chkVerificar->isChecked();
     const auto caja = [this](const QComboBox* lista) -> std::optional<clsTPV> {
         const int indice = lista->currentIndex();
         if (indice < 0 || size_t(indice) >= mTPVs.size()) return std::nullopt;
@@ -177,6 +178,7 @@ ventanas::Ejecucion frmActualizarCaja::EjecucionActual() const
         const QCheckBox* c = chkOpciones(i);
         if (c->isChecked()) marcadas << (c->accessibleName().isEmpty() ? c->text() : c->accessibleName());
     }
+    if (m_ui->chkVerificar->isChecked()) marcadas << m_ui->chkVerificar->text();
     e.ruta << QStringLiteral("Opciones: ") + (marcadas.isEmpty() ? QStringLiteral("ninguna") : marcadas.join(QStringLiteral("; ")));
     return e;
 }
