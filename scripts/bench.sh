@@ -11,7 +11,8 @@
 # then a table created with the source's definition against the structure copy, at 0 and 10 ms;
 # then a counter recovery and a ticket recovery (on till databases of 200 and 2,000 other
 # tables) against the version before, requests and time a run at 0 and 10 ms;
-# then "Comprobar" on 200 tables at 0 and 10 ms (time, statements and round trips);
+# then "Comprobar" on 200 tables at 0 and 10 ms (time, statements and round trips) and the verified
+# import of the same tables, rows counted and with "Verificar datos" (about 30 s);
 # then 10,000 result lines appended to a window's result box against the same
 # lines written by setting its whole text each time (about five minutes: 4 min 35 s
 # on a 15-core machine shared with other builds).
