@@ -52,19 +52,7 @@ void frmActualizarCaja::cmdComprobar_Click()
         FinDeEjecucion();
         return;
     }
-    o.modo = Opcion(0) ? corridas::Modo::Directa : corridas::Modo::Puente;
-    o.eliminarDestino = Opcion(3);
-    o.crearDestino = Opcion(4);
-    const auto caja = [this](const QComboBox* lista) -> std::optional<clsTPV> {
-        const int indice = lista->currentIndex();
-        if (indice < 0 || size_t(indice) >= mTPVs.size()) return std::nullopt;
-        return mTPVs[size_t(indice)];
-    };
-    o.origen = caja(m_ui->cboCajaOrigen);
-    o.destino = caja(m_ui->cboCajaDestino);
-    o.dbOrigen = m_ui->txtDBOrigen->text();
-    o.dbDestino = m_ui->txtDBDestino->text();
-    o.empresa = cEmpresa;
+    LeerOpciones(o);
 
     const auto trabajo = ventanas::Trabajo::crear(this, m_ui->txtResult);
     mTrabajo = trabajo;

@@ -24,6 +24,7 @@ class Rezagados;
 }
 namespace corridas {
 class FormatoResultado;
+struct OpcionesActualizacion;
 }
 
 namespace platform::db {
@@ -94,6 +95,8 @@ private:
     void cmdGuardar_Click();
     // "Comprobar": what a run with the window's choices would meet, read on the worker, changing nothing.
     void cmdComprobar_Click();
+    // The run's options as the window shows them now, but the central server's name.
+    void LeerOpciones(corridas::OpcionesActualizacion& o) const;
     // When and where the run about to start goes, for its record.
     ventanas::Ejecucion EjecucionActual() const;
     void GuardarEjecucion();

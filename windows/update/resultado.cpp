@@ -70,6 +70,24 @@ void frmActualizarCaja::cmdActualizar_Click()
         FinDeEjecucion();
         return;
     }
+    LeerOpciones(o);
+    const bool esVexaMODA = m_ui->cboAplicacion->currentIndex() == 1;
+    // The process-wide flag still follows the window whose run recovers counters; the run keeps its own copy.
+    if (Opcion(1)) modPrincipal::bEsVexaMODA = esVexaMODA;
+    corrida->ventana = this;
+    corrida->trabajo = ventanas::Trabajo::crear(this, m_ui->txtResult);
+    corrida->contexto = ventanas::contextoDeVentana(*corrida->trabajo, modPrincipal::strDBCentral,
+                                                    esVexaMODA ? corridas::Aplicacion::VexaMODA : corridas::Aplicacion::VexaPOS);
+    mTrabajo = corrida->trabajo;
+
+    cmdCancelar->setEnabled(true);
+    mPanel->empezar();
+    ventanas::Trabajo::lanzar(
+        mHilos, mTrabajo, [corrida] { corrida->ejecutar(); }, [this] { FinDeEjecucion(); });
+}
+
+void frmActualizarCaja::LeerOpciones(corridas::OpcionesActualizacion& o) const
+{
     o.modo = Opcion(0) ? corridas::Modo::Directa : corridas::Modo::Puente;
     o.recuperarContadores = Opcion(1);
     o.recuperarTickets = Opcion(2);
@@ -89,19 +107,6 @@ void frmActualizarCaja::cmdActualizar_Click()
     o.snp = mstrSNP;
     o.rutaActualizador = mstrPathVexaDBUPDATE;
     o.empresa = cEmpresa;
-    const bool esVexaMODA = m_ui->cboAplicacion->currentIndex() == 1;
-    // The process-wide flag still follows the window whose run recovers counters; the run keeps its own copy.
-    if (Opcion(1)) modPrincipal::bEsVexaMODA = esVexaMODA;
-    corrida->ventana = this;
-    corrida->trabajo = ventanas::Trabajo::crear(this, m_ui->txtResult);
-    corrida->contexto = ventanas::contextoDeVentana(*corrida->trabajo, modPrincipal::strDBCentral,
-                                                    esVexaMODA ? corridas::Aplicacion::VexaMODA : corridas::Aplicacion::VexaPOS);
-    mTrabajo = corrida->trabajo;
-
-    cmdCancelar->setEnabled(true);
-    mPanel->empezar();
-    ventanas::Trabajo::lanzar(
-        mHilos, mTrabajo, [corrida] { corrida->ejecutar(); }, [this] { FinDeEjecucion(); });
 }
 
 bool frmActualizarCaja::ConfirmarCajasSinRespuesta()
