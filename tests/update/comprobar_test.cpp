@@ -16,11 +16,7 @@ class updateComprobar : public VentanaFixture {
 protected:
     void comprobar(frmActualizarCaja& w, int destino, std::initializer_list<int> opciones)
     {
-        combo(w, "cboCajaDestino")->setCurrentIndex(destino);
-        esperarPings(w);
-        for (int i : opciones) opcion(w, i)->setChecked(true);
-        boton(w, "cmdComprobar")->click();
-        esperar(w);
+        actualizar(w, destino, opciones, "cmdComprobar");
     }
     // The box's lines with the measured ones (the round trip and the estimate) reduced to their names.
     static QStringList sinMedidas(const QStringList& l)

@@ -263,13 +263,13 @@ protected:
         return l;
     }
 
-    // Picks a target till and the options, presses "Actualizar" and waits for the run to end.
-    void actualizar(frmActualizarCaja& w, int destino, std::initializer_list<int> opciones)
+    // Picks a target till and the options, presses "Actualizar" (or `pulsado`) and waits for the run to end.
+    void actualizar(frmActualizarCaja& w, int destino, std::initializer_list<int> opciones, const char* pulsado = "cmdActualizar")
     {
         combo(w, "cboCajaDestino")->setCurrentIndex(destino);
         esperarPings(w);
         for (int i : opciones) opcion(w, i)->setChecked(true);
-        boton(w, "cmdActualizar")->click();
+        boton(w, pulsado)->click();
         esperar(w);
     }
 

@@ -17,11 +17,7 @@ TEST_F(updateVerificar, VerificarDatosEndsTheSummaryWithTheChecksumsCompared)
 {
     frmActualizarCaja& w = abrir();
     control<QCheckBox>(w, "chkVerificar")->setChecked(true);
-    combo(w, "cboCajaDestino")->setCurrentIndex(1);
-    esperarPings(w);
-    opcion(w, 0)->setChecked(true);
-    boton(w, "cmdActualizar")->click();
-    esperar(w);
+    actualizar(w, 1, {0});
     const QStringList l = w.textoResultado().split("\r\n", Qt::SkipEmptyParts);
     ASSERT_GE(l.size(), 3);
     EXPECT_EQ(l[l.size() - 2], "Verificadas 2 tablas: iguales 2, distintas 0");

@@ -32,12 +32,7 @@ void frmActualizarCaja::cmdComprobar_Click()
                          platform::ui::vbExclamation);
         return;
     }
-    setCursor(Qt::BusyCursor);
-    m_ui->cmdActualizar->setEnabled(false);
-    m_ui->cmdComprobar->setEnabled(false);
-    m_ui->cmdCerrar->setEnabled(false);
-    m_ui->cmdGuardar->setEnabled(false);
-    mbActualizando = true;
+    EmpezarEjecucion();
     m_ui->txtResult->clear();
     mstrResultado.clear();
     mEjecucion = EjecucionActual();

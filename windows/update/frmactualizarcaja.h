@@ -105,6 +105,8 @@ private:
     void AnotarCifrado(const QStringList& lineas);
     // The article-queue reset, on the central connection; a failure is a line.
     void LimpiarCola();
+    // A run begins: the window busy and its buttons off until FinDeEjecucion.
+    void EmpezarEjecucion();
     // The end of a run, on the window's thread; a cancelled one ends with its closing line and counts.
     void FinDeEjecucion();
     // Asks before a run whose source or target till shows "No Conectada"; true to go on.

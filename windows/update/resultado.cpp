@@ -31,13 +31,7 @@ void frmActualizarCaja::cmdActualizar_Click()
 {
     if (mbActualizando) return;
     const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
-    // Busy over this window only: the program goes on answering, and another window may be running too.
-    setCursor(Qt::BusyCursor);
-    m_ui->cmdActualizar->setEnabled(false);
-    m_ui->cmdComprobar->setEnabled(false);
-    m_ui->cmdCerrar->setEnabled(false);
-    m_ui->cmdGuardar->setEnabled(false);
-    mbActualizando = true;
+    EmpezarEjecucion();
     if (m_ui->cboCajaDestino->currentIndex() < 0) {
         current().MsgBox(QStringLiteral("Debe establecer servidor destino."), vbCritical, QStringLiteral("ERROR"));
         m_ui->cboCajaDestino->setFocus();
@@ -120,6 +114,17 @@ bool frmActualizarCaja::ConfirmarCajasSinRespuesta()
     anotar("origen", m_ui->cboCajaOrigen, m_ui->lblPingOrigen);
     anotar("destino", m_ui->cboCajaDestino, m_ui->lblPingDestino);
     return cajas.isEmpty() || ventanas::confirmarSinRespuesta(cajas);
+}
+
+void frmActualizarCaja::EmpezarEjecucion()
+{
+    // Busy over this window only: the program goes on answering, and another window may be running too.
+    setCursor(Qt::BusyCursor);
+    m_ui->cmdActualizar->setEnabled(false);
+    m_ui->cmdComprobar->setEnabled(false);
+    m_ui->cmdCerrar->setEnabled(false);
+    m_ui->cmdGuardar->setEnabled(false);
+    mbActualizando = true;
 }
 
 void frmActualizarCaja::FinDeEjecucion()
