@@ -130,8 +130,9 @@ void estimar(Tramo& tramo)
     for (const Tabla& t : tramo.tablas) tramo.filasEstimadas += t.filasOrigen.value_or(0);
     if (!tramo.idaYVueltaMs) return;
     // The rows go from server to server, not over the workstation's line: the
-    // refresh benchmark's cost a row on one machine stands for it.
-    constexpr double kMsPorFila = 0.02;
+    // refresh benchmark's cost a row on one machine (1.6 us on loopback) makes
+    // the estimate a floor, as the box says.
+    constexpr double kMsPorFila = 0.0016;
     tramo.estimacionSegundos = (tramo.idasYVueltasEstimadas * *tramo.idaYVueltaMs + double(tramo.filasEstimadas) * kMsPorFila) / 1000;
 }
 

@@ -58,7 +58,7 @@ struct Tramo {
     QString servidorVinculado;            // the linked server the run uses on the target server
     bool vinculoRegistrado = false;       // already registered there: the run adds nothing
     std::optional<double> idaYVueltaMs;   // the round trip to the target server, measured
-    std::optional<double> estimacionSegundos;
+    std::optional<double> estimacionSegundos;  // a floor: the round trips, and the rows at loopback speed
     int idasYVueltasEstimadas = 0;        // of the estimate
     int64_t filasEstimadas = 0;           // of the estimate
     QList<Tabla> tablas;                  // those that will fail first, then in the run's order

@@ -44,7 +44,7 @@ QList<Linea> lineas(const Resultado& r)
         if (tramo.idaYVueltaMs)
             l.append({QStringLiteral("Ida y vuelta a ") + tramo.srvDestino, QString::number(*tramo.idaYVueltaMs, 'f', 1) + QStringLiteral(" ms")});
         if (tramo.estimacionSegundos)
-            l.append({QStringLiteral("Tiempo estimado"), QStringLiteral("%1 s (%2 idas y vueltas, %3 filas)")
+            l.append({QStringLiteral("Tiempo estimado"), QStringLiteral("al menos %1 s (%2 idas y vueltas, %3 filas)")
                                                              .arg(QString::number(*tramo.estimacionSegundos, 'f', 1))
                                                              .arg(tramo.idasYVueltasEstimadas)
                                                              .arg(tramo.filasEstimadas)});
