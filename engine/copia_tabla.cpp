@@ -271,15 +271,22 @@ ResultadoTabla clsDBVexaMODA::TrasFallo(const platform::Error& e, const AvanceCo
 }
 
 // The count (and sum) a copy's last batch read, from the field `primero` on.
+// Never raises: the rows are in whatever this reads, and a count it cannot
+// read is taken again after the loop.
 void clsDBVexaMODA::LeerCuenta(platform::db::Recordset& rs, int primero, conteo::Cuenta& cuenta, const QString& columnas)
 {
-    if (rs.State() != platform::db::adStateOpen || rs.Eof()) return;
-    const auto entero = [](const platform::Variant& v) { return v.isNull() ? std::optional<int64_t>() : int64_t(v.toDouble()); };
-    cuenta.filas = entero(rs.Fields(primero).Value).value_or(0);
-    cuenta.sumada = !columnas.isEmpty();
-    cuenta.columnas = columnas;
-    if (cuenta.sumada) cuenta.suma = entero(rs.Fields(primero + 1).Value);
-    rs.Close();
+    const bool sumada = !columnas.isEmpty();
+    if (rs.State() != platform::db::adStateOpen || rs.Eof() || rs.FieldCount() < primero + (sumada ? 2 : 1)) return;
+    try {
+        const auto entero = [](const platform::Variant& v) { return v.isNull() ? std::optional<int64_t>() : int64_t(v.toDouble()); };
+        cuenta.filas = entero(rs.Fields(primero).Value).value_or(0);
+        cuenta.sumada = sumada;
+        cuenta.columnas = columnas;
+        if (sumada) cuenta.suma = entero(rs.Fields(primero + 1).Value);
+        rs.Close();
+    } catch (const platform::Error&) {
+        cuenta = conteo::Cuenta{};
+    }
 }
 
 // The target table of a copy, as the statements name it.

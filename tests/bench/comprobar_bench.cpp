@@ -69,6 +69,7 @@ int main()
             std::vector<double> tiempos;
             uint64_t destino = 0, origen = 0;
             int verificadas = 0, iguales = 0;
+            size_t pedidas = 0;
             // Once over the slow line, where a run takes seconds.
             for (int vez = 0; vez < (ms ? 1 : 3); ++vez) {
                 b.quitarCreadas();
@@ -79,17 +80,19 @@ int main()
                 engine.setDBDestino(QStringLiteral("Destino"));
                 engine.setVerificarDatos(suma);
                 const uint64_t o0 = b.f.sim->server("ORIGEN").delayedResponses(), d0 = b.f.sim->server("DESTINO").delayedResponses();
+                b.f.sim->server("DESTINO").journal().clear();
                 tiempos.push_back(bench::seconds([&] { engine.Importar(); }));
+                pedidas = b.f.sim->server("DESTINO").journal().statements().size();
                 origen = b.f.sim->server("ORIGEN").delayedResponses() - o0;
                 destino = b.f.sim->server("DESTINO").delayedResponses() - d0;
                 verificadas = int(engine.UltimaVerificacion().tablas.size());
                 iguales = engine.UltimaVerificacion().iguales();
             }
             const double t = bench::median(tiempos);  // of 3 at 0 ms
-            std::printf("  %-28s %7.3f s, %6.2f ms per table; round trips: %.2f per table to the target, %llu to"
-                        " the source; verified %d, the same %d\n",
-                        suma ? "with Verificar datos:" : "rows counted:", t, t * 1000 / kTablas, double(destino) / kTablas,
-                        (unsigned long long)origen, verificadas, iguales);
+            std::printf("  %-28s %7.3f s, %6.2f ms per table; %.2f requests and %.2f round trips per table to the target, %llu"
+                        " round trips to the source; verified %d, the same %d\n",
+                        suma ? "with Verificar datos:" : "rows counted:", t, t * 1000 / kTablas, double(pedidas) / kTablas,
+                        double(destino) / kTablas, (unsigned long long)origen, verificadas, iguales);
             if (suma) std::printf("  Verificar datos adds %.3f ms per table\n", (t - sinSuma) * 1000 / kTablas);
             sinSuma = t;
         }
