@@ -24,13 +24,16 @@
 
 namespace platform::db {
 class Cancelacion;
+class Recordset;
 }
 
+class Lote;
+
 // The database transfer engine: copies a till's tables between SQL Server
-// instances, prepares target databases and links servers. A tool window
-// creates one per run, sets its properties and calls its operations, on a
-// thread of the run's own; the events reach their handler before the
-// operation goes on.
+// instances, prepares target databases and links servers. A run procedure
+// (corridas/) creates one per pass, gives it the run's context, sets its
+// properties and calls its operations, on the run's thread; the events reach
+// their handler before the operation goes on.
 class clsDBVexaMODA : public QObject {
     Q_OBJECT
 
@@ -121,8 +124,6 @@ public:
     void setConfirmarEliminarBDDestino(bool vData) { mbConfirmarEliminarBDDestino = vData; }
     // Tables the next table loops pass over: neither copied nor reported.
     void setTablasOmitidas(const QStringList& vData) { mTablasOmitidas = vData; }
-    // The tables whose copy failed in the last table loop, in the order they were listed.
-    QStringList TablasFallidas() const { return mTablasConFallo; }
     // The tables the last table loop (and the steps after it) created by the structure copy, because the
     // source's definition could not be read or its CREATE failed: without keys, defaults or identity.
     QStringList TablasSinDefinicion() const { return mSinDefinicion; }
@@ -159,7 +160,6 @@ private:
 
     QString BaseDatosCentral() const;
     bool EsVexaMODA() const;
-    void avisarAfterImport(const QString& tabla, int32_t filas);
     // A table's outcome: to the listener's Tabla, else as Error (when it failed) and AfterImport.
     // A listener's exception is reported as the table's Error and the loop goes on.
     void avisarTabla(const ResultadoTabla& r);
@@ -193,11 +193,20 @@ private:
         QString identidad;  // empty: none
         QString suma;
     };
-    struct AvanceCopia;  // how far one table's copy went (copia_tabla.cpp)
+    // The copy's steps, on one table's copy as it goes (copia_tabla.cpp).
+    struct AvanceCopia;
+    std::unique_ptr<platform::db::Recordset> EnviarLote(AvanceCopia& a, const Lote& lote, int32_t* filas = nullptr);
+    ColumnasCopia ColumnasConocidas(const QString& tabla, bool desdeCentral, const QString& esquema);
+    void CrearTablaDeCopia(AvanceCopia& a, bool desdeCentral);
+    void CargarTablaNueva(AvanceCopia& a);
+    void RefrescarTabla(AvanceCopia& a);
+    void LeerYVaciar(AvanceCopia& a, bool referenciada);
+    void EsperarVacia(AvanceCopia& a);
+    void Confirmar(AvanceCopia& a, bool referenciada);
     // The count (and sum of `columnas`) a copy's last batch read, from the field `primero` on.
     static void LeerCuenta(platform::db::Recordset& rs, int primero, conteo::Cuenta& cuenta, const QString& columnas);
     // What a copy that failed at `a` left: the session tidied, the table checked when the answer was lost.
-    ResultadoTabla TrasFallo(const platform::Error& e, const AvanceCopia& a, ResultadoTabla r);
+    ResultadoTabla TrasFallo(const platform::Error& e, const AvanceCopia& a);
     ColumnasCopia ColumnasDe(const QString& strTabla, bool bDesdeCentral, const QString& esquema);
     QString GetSELECT(const QString& strTabla, bool& bIdentidad, bool& bDesdeCentral, const QString& esquema = QString());
     bool ExisteTabla(const QString& strTabla, const QString& esquema = QString());
@@ -249,7 +258,7 @@ private:
     void InformarClavesDesactivadas();
     QString tablaDestino(const QString& tabla, const QString& esquema = QString()) const;
 
-    // Table selection; the tables whose copy failed are kept for TablasFallidas().
+    // Table selection.
     void ImportarTablas();
     void ImportarTodasTablas();
     // A table as a table loop lists it: its schema only in the repair's loop.
@@ -354,7 +363,6 @@ private:
     bool mbEliminarBDDestino = false;
     bool mbConfirmarEliminarBDDestino = true;
     QStringList mTablasOmitidas;
-    QStringList mTablasConFallo;
     QString mstrUsuarioSQL;
     QString mstrPasswordSQL;
     QString mstrSNP_File;

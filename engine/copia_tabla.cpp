@@ -23,9 +23,13 @@ QString conPunto(const QString& texto)
 using namespace nombres;
 using platform::db::Recordset;
 
-// How far a table's copy went, so that a failure undoes exactly what was started.
+// One table's copy as it goes: what it copies, how far it went (so that a
+// failure undoes exactly what was started) and its result.
 struct clsDBVexaMODA::AvanceCopia {
-    QString destino, origen, mostrada;
+    ResultadoTabla r;  // its name, rows, outcome and the last statement sent
+    QString tabla, esquema;
+    QString destino;  // as the statements name it
+    QString origen;   // the source table, filter included
     ColumnasCopia columnas;
     bool tablaPresente = false;
     bool temporalPedida = false;
@@ -44,189 +48,226 @@ struct clsDBVexaMODA::AvanceCopia {
 ResultadoTabla clsDBVexaMODA::ImportarTabla(const QString& strTabla, const QString& strServidor, const QString& strBaseDatos,
                                             const QString& strFiltro, const QString& esquema)
 {
-    ResultadoTabla r;
     AvanceCopia a;
+    a.tabla = strTabla;
+    a.esquema = esquema;
     a.destino = tablaDestino(strTabla, esquema);
-    const QString dueno = suelto(esquema.isEmpty() ? QStringLiteral("dbo") : esquema);
     // As the result lines name it: with its schema when that is not dbo.
-    a.mostrada = r.nombre = TablaListada{esquema, strTabla}.mostrado();
-    // The run's catalog knows the target's tables by name alone.
-    const CatalogoDestino* catalogo = esquema.isEmpty() && mCatalogo ? &*mCatalogo : nullptr;
-    QString& ultimoSQL = r.ultimoSQL;
-    // A batch that fails names, in ultimoSQL, the statement that failed, and in a.fallida its index.
-    auto ejecutar = [this, &ultimoSQL, &a](const Lote& lote, int32_t* filas = nullptr) {
-        ultimoSQL = lote.texto();
-        if (Cancelada()) {
-            // Stopped before the batch was sent: its first statement is where the copy ended.
-            ultimoSQL = lote.sentenciaFallida(platform::Error(0, QString()).afterResults(0));
-            a.fallida = 0;
-            a.sinEnviar = true;
-            ComprobarCancelacion();
-        }
-        try {
-            // The copy's own batches may be cancelled at the server; what undoes them may not.
-            const platform::db::Cancelacion::Armada armada(mContexto.cancelacion.get());
-            return ConexionDestino()->Execute(ultimoSQL, filas, platform::db::adOptionUnspecified);
-        } catch (const platform::Error& e) {
-            ultimoSQL = lote.sentenciaFallida(e);
-            a.fallida = lote.fallida(e);
-            throw;
-        }
-    };
+    a.r.nombre = TablaListada{esquema, strTabla}.mostrado();
     try {
         const QString servidor = strServidor.isEmpty() ? ruta().srvOrigen : strServidor;
         const QString baseDatos = strBaseDatos.isEmpty() ? ruta().dbOrigen : strBaseDatos;
         a.origen = QStringLiteral("[%1].[%2].%3.[%4] %5")
-                       .arg(corchetes(servidor), corchetes(baseDatos), dueno, corchetes(strTabla), strFiltro);
-        const bool bDesdeCentral = ruta().servidorCentral == servidor;
-        std::optional<ColumnasCopia> columnas;
-
-        const bool creada = !ExisteTabla(strTabla, esquema);
-        a.tablaPresente = !creada;
-        if (creada) {
-            ComprobarCancelacion();
-            const QString copiaEstructura = QStringLiteral("SELECT * INTO [%1].%5.[%2] FROM [%3].%4.%5.[%2] WHERE 1=2")
-                                                .arg(corchetes(ruta().dbDestino), corchetes(strTabla), corchetes(ruta().srvOrigen),
-                                                     suelto(ruta().dbOrigen), dueno);
-            CrearComoOrigen(strTabla, copiaEstructura, ultimoSQL,
-                            esquema.isEmpty() || esquema.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0);
-            r.sinDefinicion = mSinDefinicion.contains(strTabla);
-            // The new table's columns, unless they must be matched with the central server's.
-            if (catalogo && !bDesdeCentral) {
-                QList<CatalogoDestino::Columna> nuevas;
-                auto rs = ejecutar(Lote().agregar(ConsultaCatalogo(strTabla), Lote::ConResultado));
-                while (!rs->Eof()) {
-                    nuevas << ColumnaLeida(*rs, 1);
-                    rs->MoveNext();
-                }
-                rs->Close();
-                mCatalogo->agregarTabla(strTabla, nuevas);
-                columnas = ListaColumnas(nuevas);
-            }
-        }
-        if (!columnas || columnas->lista.isEmpty()) {
-            const auto conocidas = catalogo && !bDesdeCentral ? catalogo->columnas(strTabla) : QList<CatalogoDestino::Columna>();
-            columnas = conocidas.isEmpty() ? ColumnasDe(strTabla, bDesdeCentral, esquema) : ListaColumnas(conocidas);
-        }
-        a.columnas = *columnas;
-        const bool bIdentidad = !a.columnas.identidad.isEmpty();
-        const QString& lista = a.columnas.lista;
-
-        if (creada) {
-            // A table just created holds no rows to keep: it is filled straight from the source.
-            Lote carga;
-            if (bIdentidad) carga.agregar(QStringLiteral(" SET IDENTITY_INSERT %1 ON").arg(a.destino), Lote::SinResultado);
-            carga.agregar(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(a.destino, lista, a.origen), Lote::ConResultado);
-            if (bIdentidad) carga.agregar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(a.destino), Lote::SinResultado);
-            // What the table holds now, for the verification after the loop.
-            carga.agregar(QStringLiteral("SELECT %1 FROM %2").arg(conteo::seleccion(ColumnasVerificadas(a.columnas.suma)), a.destino),
-                          Lote::ConResultado, Lote::NoFalla);
-            a.identidadActiva = bIdentidad;
-            LeerCuenta(*ejecutar(carga, &r.filas), 0, r.enDestino, ColumnasVerificadas(a.columnas.suma));
-            r.desenlace = DesenlaceTabla::Creada;
-            return r;
-        }
-
-        // The source is read before the target is touched, and outside the
-        // transaction: a linked-server read inside a local transaction would
-        // need a distributed one. A table that a foreign key references cannot
-        // be truncated, even with the key switched off.
-        const bool referenciada = EsReferenciada(strTabla);
-        Lote lectura;
-        lectura.agregar(QStringLiteral("SET XACT_ABORT ON"), Lote::SinResultado, Lote::NoFalla)
-            .agregar(QStringLiteral("SELECT %1 INTO #CopiaTabla FROM %2").arg(lista, a.origen), Lote::ConResultado)
-            .agregar(QStringLiteral("BEGIN TRAN"), Lote::SinResultado, Lote::NoFalla);
-        if (referenciada) lectura.agregar(QStringLiteral("DELETE FROM %1").arg(a.destino), Lote::ConResultado);
-        else lectura.agregar(QStringLiteral("TRUNCATE TABLE %1").arg(a.destino), Lote::SinResultado);
-        a.xactAbort = true;
-        a.temporalPedida = true;
-        a.transaccion = true;
-        try {
-            ejecutar(lectura);
-        } catch (const platform::Error&) {
-            // A failed read comes before the transaction.
-            a.transaccion = a.fallida < 0 || a.fallida > 1;
-            throw;
-        }
-
-        // Wait until the emptied table reads empty, for at most the engine's limit.
-        // On this session: another one would wait on the transaction's locks.
-        const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM %1").arg(a.destino);
-        Lote espera;
-        espera.agregar(cuenta, Lote::ConResultado);
-        if (bIdentidad) espera.agregar(QStringLiteral(" SET IDENTITY_INSERT %1 ON").arg(a.destino), Lote::SinResultado);
-        // Switched off after any failure from here on, wherever the batch
-        // stopped: OFF for a table whose insertion is not on is harmless.
-        a.identidadActiva = bIdentidad;
-        auto rs = ejecutar(espera);
-        QElapsedTimer plazo;
-        plazo.start();
-        while (!rs->Eof() && rs->Fields(0).Value.toLong() != 0) {
-            rs->Close();
-            const int32_t limite = TiempoLimite();
-            if (plazo.elapsed() >= qint64(limite) * 1000)
-                throw platform::Error(platform::errors::kTimeout,
-                                      QStringLiteral("La tabla ") + strTabla + QStringLiteral(" no quedó vacía en ") +
-                                          QString::number(limite) + QStringLiteral(" segundos."));
-            ComprobarCancelacion();
-            QThread::msleep(50);
-            rs = ejecutar(Lote().agregar(cuenta, Lote::ConResultado));
-        }
-        if (rs->State() == platform::db::adStateOpen) rs->Close();
-        rs.reset();
-
-        const QString insercion = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM #CopiaTabla").arg(a.destino, lista);
-        int32_t filas = 0;
-        Lote cierre;
-        if (referenciada && bIdentidad) {
-            // The identity is set from the rows copied, inside the transaction;
-            // a rollback does not set it back, so its value before is kept.
-            {
-                auto actual = ejecutar(Lote().agregar(QStringLiteral("SELECT IDENT_CURRENT('%1')").arg(comillas(a.destino)),
-                                                      Lote::ConResultado));
-                if (!actual->Eof() && !actual->Fields(0).Value.isNull()) a.identidadAntes = actual->Fields(0).Value.toString();
-                actual->Close();
-            }
-            ejecutar(Lote().agregar(insercion, Lote::ConResultado), &filas);
-            a.reseedEnviado = true;
-            ReiniciarIdentidad(a.destino, a.columnas.identidad, filas > 0, a.identidadAntes, ultimoSQL);
+                       .arg(corchetes(servidor), corchetes(baseDatos), suelto(esquema.isEmpty() ? QStringLiteral("dbo") : esquema),
+                            corchetes(strTabla), strFiltro);
+        const bool desdeCentral = ruta().servidorCentral == servidor;
+        a.tablaPresente = ExisteTabla(strTabla, esquema);
+        if (!a.tablaPresente) {
+            CrearTablaDeCopia(a, desdeCentral);
+            CargarTablaNueva(a);
         } else {
-            cierre.agregar(insercion, Lote::ConResultado);
+            a.columnas = ColumnasConocidas(strTabla, desdeCentral, esquema);
+            RefrescarTabla(a);
         }
-        // The COMMIT is followed by a query that answers only once it went
-        // through, so a failure after it is known to have kept the new rows;
-        // it reads what the table holds then, for the verification after the loop.
-        const int primeraDelCierre = int(referenciada && bIdentidad ? 0 : 1);
-        const QString verificadas = ColumnasVerificadas(a.columnas.suma);
-        cierre.agregar(QStringLiteral("COMMIT TRAN"), Lote::SinResultado)
-            .agregar(QStringLiteral("SELECT @@TRANCOUNT, %1 FROM %2").arg(conteo::seleccion(verificadas), a.destino), Lote::ConResultado,
-                     Lote::NoFalla)
-            .agregar(QStringLiteral("SET XACT_ABORT OFF"), Lote::SinResultado, Lote::NoFalla);
-        if (bIdentidad) cierre.agregar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(a.destino), Lote::SinResultado);
-        cierre.agregar(QStringLiteral("DROP TABLE #CopiaTabla"), Lote::SinResultado);
-        int32_t insertadas = 0;
-        try {
-            LeerCuenta(*ejecutar(cierre, &insertadas), 1, r.enDestino, verificadas);
-        } catch (const platform::Error& e) {
-            // Unknown, or at or after the COMMIT: it may have gone through.
-            // The server refusing the COMMIT itself is known: nothing went through.
-            const bool commitRechazado = e.nativeError() != 0 && a.fallida == primeraDelCierre;
-            a.confirmando = !a.sinEnviar && !commitRechazado && (a.fallida < 0 || a.fallida >= primeraDelCierre);
-            a.confirmada = !a.sinEnviar && a.fallida > primeraDelCierre;
-            // A lost connection or a cancel tells nothing of how far the batch went.
-            a.sinRespuesta = !a.sinEnviar && e.nativeError() == 0;
-            throw;
-        }
-        r.filas = primeraDelCierre == 1 ? insertadas : filas;
-        return r;
+        return a.r;
     } catch (const platform::Error& e) {
-        return TrasFallo(e, a, std::move(r));
+        return TrasFallo(e, a);
     }
 }
 
-ResultadoTabla clsDBVexaMODA::TrasFallo(const platform::Error& e, const AvanceCopia& a, ResultadoTabla r)
+// A batch of the copy: the last statement sent is kept in the result, and a
+// failed one names there the statement that failed, its index in a.fallida.
+std::unique_ptr<platform::db::Recordset> clsDBVexaMODA::EnviarLote(AvanceCopia& a, const Lote& lote, int32_t* filas)
 {
-    r.etiquetaError = QStringLiteral("Importar Tabla  (0)") + a.mostrada;
+    a.r.ultimoSQL = lote.texto();
+    if (Cancelada()) {
+        // Stopped before the batch was sent: its first statement is where the copy ended.
+        a.r.ultimoSQL = lote.sentenciaFallida(platform::Error(0, QString()).afterResults(0));
+        a.fallida = 0;
+        a.sinEnviar = true;
+        ComprobarCancelacion();
+    }
+    try {
+        // The copy's own batches may be cancelled at the server; what undoes them may not.
+        const platform::db::Cancelacion::Armada armada(mContexto.cancelacion.get());
+        return ConexionDestino()->Execute(a.r.ultimoSQL, filas, platform::db::adOptionUnspecified);
+    } catch (const platform::Error& e) {
+        a.r.ultimoSQL = lote.sentenciaFallida(e);
+        a.fallida = lote.fallida(e);
+        throw;
+    }
+}
+
+// The columns of a table the target has: from the run's catalog, unless they
+// must be matched with the central server's.
+clsDBVexaMODA::ColumnasCopia clsDBVexaMODA::ColumnasConocidas(const QString& tabla, bool desdeCentral, const QString& esquema)
+{
+    // The run's catalog knows the target's tables by name alone.
+    const auto conocidas = esquema.isEmpty() && mCatalogo && !desdeCentral ? mCatalogo->columnas(tabla)
+                                                                            : QList<CatalogoDestino::Columna>();
+    return conocidas.isEmpty() ? ColumnasDe(tabla, desdeCentral, esquema) : ListaColumnas(conocidas);
+}
+
+// A table the target lacks, created as the source has it, and its columns.
+void clsDBVexaMODA::CrearTablaDeCopia(AvanceCopia& a, bool desdeCentral)
+{
+    ComprobarCancelacion();
+    const QString dueno = suelto(a.esquema.isEmpty() ? QStringLiteral("dbo") : a.esquema);
+    const QString copiaEstructura = QStringLiteral("SELECT * INTO [%1].%5.[%2] FROM [%3].%4.%5.[%2] WHERE 1=2")
+                                        .arg(corchetes(ruta().dbDestino), corchetes(a.tabla), corchetes(ruta().srvOrigen),
+                                             suelto(ruta().dbOrigen), dueno);
+    CrearComoOrigen(a.tabla, copiaEstructura, a.r.ultimoSQL,
+                    a.esquema.isEmpty() || a.esquema.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0);
+    a.r.sinDefinicion = mSinDefinicion.contains(a.tabla);
+    if (a.esquema.isEmpty() && mCatalogo && !desdeCentral) {
+        // The new table's columns join the run's catalog.
+        QList<CatalogoDestino::Columna> nuevas;
+        auto rs = EnviarLote(a, Lote().agregar(ConsultaCatalogo(a.tabla), Lote::ConResultado));
+        while (!rs->Eof()) {
+            nuevas << ColumnaLeida(*rs, 1);
+            rs->MoveNext();
+        }
+        rs->Close();
+        mCatalogo->agregarTabla(a.tabla, nuevas);
+        a.columnas = ListaColumnas(nuevas);
+    }
+    if (a.columnas.lista.isEmpty()) a.columnas = ColumnasConocidas(a.tabla, desdeCentral, a.esquema);
+}
+
+// A table just created holds no rows to keep: it is filled straight from the source.
+void clsDBVexaMODA::CargarTablaNueva(AvanceCopia& a)
+{
+    const bool identidad = !a.columnas.identidad.isEmpty();
+    Lote carga;
+    if (identidad) carga.agregar(QStringLiteral(" SET IDENTITY_INSERT %1 ON").arg(a.destino), Lote::SinResultado);
+    carga.agregar(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(a.destino, a.columnas.lista, a.origen),
+                  Lote::ConResultado);
+    if (identidad) carga.agregar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(a.destino), Lote::SinResultado);
+    // What the table holds now, for the verification after the loop.
+    const QString verificadas = ColumnasVerificadas(a.columnas.suma);
+    carga.agregar(QStringLiteral("SELECT %1 FROM %2").arg(conteo::seleccion(verificadas), a.destino), Lote::ConResultado, Lote::NoFalla);
+    a.identidadActiva = identidad;
+    LeerCuenta(*EnviarLote(a, carga, &a.r.filas), 0, a.r.enDestino, verificadas);
+    a.r.desenlace = DesenlaceTabla::Creada;
+}
+
+// A table the target has: the source read aside, the table emptied and
+// refilled in one transaction, so that it holds its old rows until the new
+// ones are all in.
+void clsDBVexaMODA::RefrescarTabla(AvanceCopia& a)
+{
+    // A table that a foreign key references cannot be truncated, even with the key switched off.
+    const bool referenciada = EsReferenciada(a.tabla);
+    LeerYVaciar(a, referenciada);
+    EsperarVacia(a);
+    Confirmar(a, referenciada);
+}
+
+// The source is read before the target is touched, and outside the
+// transaction: a linked-server read inside a local transaction would need a
+// distributed one.
+void clsDBVexaMODA::LeerYVaciar(AvanceCopia& a, bool referenciada)
+{
+    Lote lectura;
+    lectura.agregar(QStringLiteral("SET XACT_ABORT ON"), Lote::SinResultado, Lote::NoFalla)
+        .agregar(QStringLiteral("SELECT %1 INTO #CopiaTabla FROM %2").arg(a.columnas.lista, a.origen), Lote::ConResultado)
+        .agregar(QStringLiteral("BEGIN TRAN"), Lote::SinResultado, Lote::NoFalla);
+    if (referenciada) lectura.agregar(QStringLiteral("DELETE FROM %1").arg(a.destino), Lote::ConResultado);
+    else lectura.agregar(QStringLiteral("TRUNCATE TABLE %1").arg(a.destino), Lote::SinResultado);
+    a.xactAbort = true;
+    a.temporalPedida = true;
+    a.transaccion = true;
+    try {
+        EnviarLote(a, lectura);
+    } catch (const platform::Error&) {
+        // A failed read comes before the transaction.
+        a.transaccion = a.fallida < 0 || a.fallida > 1;
+        throw;
+    }
+}
+
+// Waits until the emptied table reads empty, for at most the engine's limit.
+// On this session: another one would wait on the transaction's locks.
+void clsDBVexaMODA::EsperarVacia(AvanceCopia& a)
+{
+    const bool identidad = !a.columnas.identidad.isEmpty();
+    const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM %1").arg(a.destino);
+    Lote espera;
+    espera.agregar(cuenta, Lote::ConResultado);
+    if (identidad) espera.agregar(QStringLiteral(" SET IDENTITY_INSERT %1 ON").arg(a.destino), Lote::SinResultado);
+    // Switched off after any failure from here on, wherever the batch
+    // stopped: OFF for a table whose insertion is not on is harmless.
+    a.identidadActiva = identidad;
+    auto rs = EnviarLote(a, espera);
+    QElapsedTimer plazo;
+    plazo.start();
+    while (!rs->Eof() && rs->Fields(0).Value.toLong() != 0) {
+        rs->Close();
+        const int32_t limite = TiempoLimite();
+        if (plazo.elapsed() >= qint64(limite) * 1000)
+            throw platform::Error(platform::errors::kTimeout, QStringLiteral("La tabla ") + a.tabla +
+                                                                  QStringLiteral(" no quedó vacía en ") +
+                                                                  QString::number(limite) + QStringLiteral(" segundos."));
+        ComprobarCancelacion();
+        QThread::msleep(50);
+        rs = EnviarLote(a, Lote().agregar(cuenta, Lote::ConResultado));
+    }
+    if (rs->State() == platform::db::adStateOpen) rs->Close();
+}
+
+// The new rows in, and the transaction committed.
+void clsDBVexaMODA::Confirmar(AvanceCopia& a, bool referenciada)
+{
+    const bool identidad = !a.columnas.identidad.isEmpty();
+    const QString insercion = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM #CopiaTabla").arg(a.destino, a.columnas.lista);
+    int32_t filas = 0;
+    Lote cierre;
+    if (referenciada && identidad) {
+        // The identity is set from the rows copied, inside the transaction;
+        // a rollback does not set it back, so its value before is kept.
+        {
+            auto actual = EnviarLote(a, Lote().agregar(QStringLiteral("SELECT IDENT_CURRENT('%1')").arg(comillas(a.destino)),
+                                                       Lote::ConResultado));
+            if (!actual->Eof() && !actual->Fields(0).Value.isNull()) a.identidadAntes = actual->Fields(0).Value.toString();
+            actual->Close();
+        }
+        EnviarLote(a, Lote().agregar(insercion, Lote::ConResultado), &filas);
+        a.reseedEnviado = true;
+        ReiniciarIdentidad(a.destino, a.columnas.identidad, filas > 0, a.identidadAntes, a.r.ultimoSQL);
+    } else {
+        cierre.agregar(insercion, Lote::ConResultado);
+    }
+    // The COMMIT is followed by a query that answers only once it went
+    // through, so a failure after it is known to have kept the new rows;
+    // it reads what the table holds then, for the verification after the loop.
+    const int primeraDelCierre = int(referenciada && identidad ? 0 : 1);
+    const QString verificadas = ColumnasVerificadas(a.columnas.suma);
+    cierre.agregar(QStringLiteral("COMMIT TRAN"), Lote::SinResultado)
+        .agregar(QStringLiteral("SELECT @@TRANCOUNT, %1 FROM %2").arg(conteo::seleccion(verificadas), a.destino), Lote::ConResultado,
+                 Lote::NoFalla)
+        .agregar(QStringLiteral("SET XACT_ABORT OFF"), Lote::SinResultado, Lote::NoFalla);
+    if (identidad) cierre.agregar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(a.destino), Lote::SinResultado);
+    cierre.agregar(QStringLiteral("DROP TABLE #CopiaTabla"), Lote::SinResultado);
+    int32_t insertadas = 0;
+    try {
+        LeerCuenta(*EnviarLote(a, cierre, &insertadas), 1, a.r.enDestino, verificadas);
+    } catch (const platform::Error& e) {
+        // Unknown, or at or after the COMMIT: it may have gone through.
+        // The server refusing the COMMIT itself is known: nothing went through.
+        const bool commitRechazado = e.nativeError() != 0 && a.fallida == primeraDelCierre;
+        a.confirmando = !a.sinEnviar && !commitRechazado && (a.fallida < 0 || a.fallida >= primeraDelCierre);
+        a.confirmada = !a.sinEnviar && a.fallida > primeraDelCierre;
+        // A lost connection or a cancel tells nothing of how far the batch went.
+        a.sinRespuesta = !a.sinEnviar && e.nativeError() == 0;
+        throw;
+    }
+    a.r.filas = primeraDelCierre == 1 ? insertadas : filas;
+}
+
+ResultadoTabla clsDBVexaMODA::TrasFallo(const platform::Error& e, const AvanceCopia& a)
+{
+    ResultadoTabla r = a.r;
+    r.etiquetaError = QStringLiteral("Importar Tabla  (0)") + r.nombre;
     if (a.sinRespuesta) {
         const Comprobacion c = ComprobarTabla(a.destino, a.origen, a.columnas.suma, a.identidadActiva, a.xactAbort);
         RegistrarFallo(QStringLiteral("Ultimo SQL Lanzado: \r\n") + r.ultimoSQL + QStringLiteral("\r\n") + c.texto);
@@ -270,7 +311,6 @@ ResultadoTabla clsDBVexaMODA::TrasFallo(const platform::Error& e, const AvanceCo
     return r;
 }
 
-// The count (and sum) a copy's last batch read, from the field `primero` on.
 // Never raises: the rows are in whatever this reads, and a count it cannot
 // read is taken again after the loop.
 void clsDBVexaMODA::LeerCuenta(platform::db::Recordset& rs, int primero, conteo::Cuenta& cuenta, const QString& columnas)

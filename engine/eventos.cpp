@@ -41,12 +41,6 @@ void clsDBVexaMODA::Oyente::Tabla(const ResultadoTabla& r)
     AfterImport(r.nombre, r.filas);
 }
 
-void clsDBVexaMODA::avisarAfterImport(const QString& tabla, int32_t filas)
-{
-    if (mOyente) mOyente->AfterImport(tabla, filas);
-    else emit AfterImport(tabla, filas);
-}
-
 void clsDBVexaMODA::avisarTabla(const ResultadoTabla& r)
 {
     try {

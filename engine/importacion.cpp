@@ -135,7 +135,6 @@ void clsDBVexaMODA::CrearEsquemas(const QList<TablaListada>& tablas)
 // successful with nothing copied.
 void clsDBVexaMODA::CopiarTablas(const QString& consulta, bool conEsquema)
 {
-    mTablasConFallo.clear();
     mTablasCreadas.clear();
     mSinDefinicion.clear();
     try {
@@ -163,8 +162,7 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta, bool conEsquema)
             ComprobarCancelacion();
             avisarProgreso(tabla, ++n, int(tablas.size()));
             const ResultadoTabla r = ImportarTabla(listada.nombre, QString(), QString(), QString(), listada.esquema);
-            if (r.fallida()) mTablasConFallo << tabla;
-            else copiadas << r;
+            if (!r.fallida()) copiadas << r;
             avisarTabla(r);
         }
         CrearClavesExternas(tablas);

@@ -1,12 +1,12 @@
 #include "resultado.h"
 
+#include "engine/corridas/cajas.h"
 #include "engine/corridas/formato.h"
 #include "platform/ui/ui.h"
 
 #include "fuentes.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/recordset.h"
 #include "platform/error.h"
 #include "platform/ocultar.h"
 
@@ -52,21 +52,10 @@ QString nombreServidor(const platform::db::Connection* conexion)
     }
 }
 
-QString textoCaja(const platform::db::Recordset& rs)
+QString textoCaja(const corridas::CajaCentral& c)
 {
-    auto campo = [&](const char* nombre, int ancho) {
-        return rs.Fields(QString::fromLatin1(nombre)).Value.toString().leftJustified(ancho, QLatin1Char(' '), true);
-    };
-    return campo("Almacen", 4) + campo("Codigo", 3) + QStringLiteral("  ") + campo("Host", 20) + campo("Descripcion", 30);
-}
-
-clsTPV registroCaja(const platform::db::Recordset& rs)
-{
-    clsTPV tpv;
-    tpv.setCodigo(rs.Fields(QStringLiteral("Codigo")).Value.toInteger());
-    tpv.setHost(rs.Fields(QStringLiteral("Host")).Value.toString());
-    tpv.setAlmacen(rs.Fields(QStringLiteral("Almacen")).Value.toInteger());
-    return tpv;
+    const auto campo = [](const QString& valor, int ancho) { return valor.leftJustified(ancho, QLatin1Char(' '), true); };
+    return campo(c.almacen, 4) + campo(c.codigo, 3) + QStringLiteral("  ") + campo(c.host, 20) + campo(c.descripcion, 30);
 }
 
 void prepararCaja(QPlainTextEdit& caja)

@@ -16,7 +16,10 @@ class QWidget;
 
 namespace platform::db {
 class Connection;
-class Recordset;
+}
+
+namespace corridas {
+struct CajaCentral;
 }
 
 namespace ventanas {
@@ -38,12 +41,9 @@ bool confirmarSinRespuesta(const QStringList& cajas);
 // The server's own name for a run's record; empty without a connection or when it cannot be read.
 QString nombreServidor(const platform::db::Connection* conexion);
 
-// A till list item from the current TPVS row: Almacen in 4 characters, Codigo
-// in 3, two blanks, Host in 20 and Descripcion in 30, each padded or cut.
-QString textoCaja(const platform::db::Recordset& rs);
-
-// The till record of the current TPVS row: Codigo, Host and Almacen.
-clsTPV registroCaja(const platform::db::Recordset& rs);
+// A till list item from a TPVS row: Almacen in 4 characters, Codigo in 3,
+// two blanks, Host in 20 and Descripcion in 30, each padded or cut.
+QString textoCaja(const corridas::CajaCentral& c);
 
 // Makes a result box what both windows show: read-only but selectable and
 // copyable, in letraFija, wrapping a line wider than the box (anywhere, when

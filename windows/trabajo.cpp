@@ -2,10 +2,8 @@
 
 #include "engine/corridas/preguntas.h"
 #include "engine/corridas/textos.h"
-#include "engine/errores.h"
 #include "startup/modprincipal.h"
 #include "platform/db/cancelacion.h"
-#include "platform/error.h"
 #include "platform/ui/enlace.h"
 #include "resultado.h"
 
@@ -58,11 +56,6 @@ bool Trabajo::enVentana(const std::function<void()>& f) const
     return enlace->enVentana(f);
 }
 
-bool Trabajo::cancelada() const
-{
-    return cancelacion->cancelada();
-}
-
 void Trabajo::abandonar()
 {
     cancelacion->cancelar();
@@ -83,12 +76,6 @@ ControlesEjecucion agregarControlesEjecucion(QWidget& ventana, QBoxLayout& boton
     c.cancelar->setEnabled(false);
     botones.insertWidget(botones.indexOf(&cerrar), c.cancelar);
     return c;
-}
-
-void Trabajo::comprobar() const
-{
-    if (cancelada())
-        throw platform::Error(motor::errores::kCanceladoPorUsuario, lineaCancelada());
 }
 
 void InformeVentana::alFormato(const std::function<void(corridas::Informe&)>& f)

@@ -46,9 +46,6 @@ struct Trabajo {
 
     // Worker: f on the window's thread, waited for; false when the run was abandoned.
     bool enVentana(const std::function<void()>& f) const;
-    bool cancelada() const;
-    // Worker: raises the engine's kCanceladoPorUsuario once the run was asked to stop.
-    void comprobar() const;
     // A window going away during the run: the run is asked to stop and ends on its own, its reports dropped.
     void abandonar();
 };

@@ -2,7 +2,8 @@
 
 // What a run tells its caller as it goes: each table's outcome, its own
 // lines, its progress. Called on the run's thread, one event at a time, each
-// before the run goes on. An exception out of an event ends the run with it.
+// before the run goes on. An exception out of tabla() is reported as that
+// table's error and the loop goes on; out of any other event it ends the run.
 
 #include "engine/resultado_tabla.h"
 #include "engine/verificacion.h"

@@ -23,7 +23,7 @@ void MotorCorrida::soltar()
 
 void MotorCorrida::AfterImport(const QString& table_name, int32_t RecordsAffected)
 {
-    // Only the table loops' outcomes reach a run, through Tabla.
+    // The engine reports a table's rows through Tabla; this is its plain form.
     ResultadoTabla r;
     r.nombre = table_name;
     r.filas = RecordsAffected;
@@ -39,7 +39,11 @@ void MotorCorrida::ImportInfo(const QString& info) { m_informe.info(info); }
 void MotorCorrida::Progreso(const QString& tabla, int n, int total) { m_informe.progreso(tabla, n, total); }
 void MotorCorrida::Paso(const QString& paso) { m_informe.conectando(paso); }
 void MotorCorrida::Aviso(const QString& texto) { m_informe.aviso(texto); }
-void MotorCorrida::Tabla(const ResultadoTabla& r) { m_informe.tabla(r); }
+void MotorCorrida::Tabla(const ResultadoTabla& r)
+{
+    if (r.fallida()) m_fallidas << r.nombre;
+    m_informe.tabla(r);
+}
 void MotorCorrida::Verificacion(const verificacion::Resultado& v) { m_informe.verificacion(v); }
 
 bool cancelada(const ContextoCorrida& contexto)

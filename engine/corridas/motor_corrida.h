@@ -19,6 +19,8 @@ public:
     clsDBVexaMODA& operator*() { return m_motor; }
     // The pass is over: its sessions' encryption goes to the run's header.
     void soltar();
+    // The tables whose copy failed in this pass, in the order they were copied.
+    const QStringList& fallidas() const { return m_fallidas; }
 
 private:
     void AfterImport(const QString& table_name, int32_t RecordsAffected) override;
@@ -33,6 +35,7 @@ private:
     Informe& m_informe;
     clsDBVexaMODA m_motor;
     bool m_soltado = false;
+    QStringList m_fallidas;
 };
 
 // Raises kCanceladoPorUsuario once the run was asked to stop.

@@ -15,6 +15,10 @@
 namespace corridas {
 
 struct PasosActualizacion {
+    PasosActualizacion(const OpcionesActualizacion& opciones, const ContextoCorrida& c, Informe& i)
+        : o(opciones), contexto(c), informe(i)
+    {
+    }
     const OpcionesActualizacion& o;
     const ContextoCorrida& contexto;
     Informe& informe;

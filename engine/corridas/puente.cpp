@@ -59,7 +59,7 @@ void PasosActualizacion::Puente()
     }
     // A table the bridge does not hold whole is not exported, so the till keeps its own rows.
     comprobar();
-    const QStringList tablasSinLeer = (*motor)->TablasFallidas();
+    const QStringList tablasSinLeer = motor->fallidas();
     clsTPV destino = Destino();
     (*motor)->SetTPVData(destino.Almacen(), destino.Codigo(), true);
     if (o.recuperarContadores) {

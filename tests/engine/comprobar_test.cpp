@@ -91,6 +91,16 @@ const comprobacion::Tabla* tabla(const comprobacion::Tramo& t, const QString& no
     return nullptr;
 }
 
+// The tables whose copy failed, as the run reported them.
+QStringList fallidas(const Events& events)
+{
+    const std::string etiqueta = "Importar Tabla  (0)";
+    QStringList n;
+    for (const auto& [tabla, descripcion] : events.errors)
+        if (tabla.rfind(etiqueta, 0) == 0) n << QString::fromStdString(tabla.substr(etiqueta.size()));
+    return n;
+}
+
 QStringList nombres(const comprobacion::Tramo& t, bool fallan)
 {
     QStringList n;
@@ -207,7 +217,7 @@ TEST_F(Comprobar, ARunAfterItFailsOnExactlyTheTablesItPredicted)
     auto e = engine("TPV01", "TPV02");
     const comprobacion::Tramo t = e->Comprobar();
     e->Importar();
-    EXPECT_EQ(e->TablasFallidas(), nombres(t, true));
+    EXPECT_EQ(fallidas(events), nombres(t, true));
     // What it said would go out of the copy did.
     EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT COUNT(*) FROM Tipo"), (std::vector<Row>{{"1"}}));
     EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT Id FROM Padre"), (std::vector<Row>{{"1"}}));
@@ -307,7 +317,7 @@ TEST_F(Comprobar2000, ReadsTheCatalogsOfThatRelease)
     soloLecturas(f.journal("TPV01"), "TPV01");
     soloLecturas(f.journal("TPV02"), "TPV02");
     e->Importar();
-    EXPECT_EQ(e->TablasFallidas(), nombres(t, true));
+    EXPECT_EQ(fallidas(events), nombres(t, true));
 }
 
 TEST_F(Comprobar, ItsJsonCarriesTheFieldsOfTheValue)

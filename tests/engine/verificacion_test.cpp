@@ -128,7 +128,7 @@ TEST_F(Verificacion, ARowChangedAfterTheCopyIsFoundByTheChecksum)
     EXPECT_EQ(v.linea(), "Verificadas 3 tablas: iguales 2, distintas 1 (Articulos)");
     EXPECT_EQ(v.tablas[0].origen.filas, v.tablas[0].destino.filas);
     EXPECT_TRUE(QString(v.tablas[0].diferencia()).startsWith("las mismas filas (3) con otros datos")) << v.tablas[0].diferencia().toStdString();
-    EXPECT_TRUE(e->TablasFallidas().isEmpty());
+    EXPECT_TRUE(events.errors.empty());
 }
 
 TEST_F(Verificacion, ARowAddedAfterTheCopyIsFoundByTheCount)

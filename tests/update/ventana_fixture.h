@@ -15,6 +15,7 @@
 #include "platform/ui/ui.h"
 #include "startup/modprincipal.h"
 #include "windows/registro.h"
+#include "support/caja_prueba.h"
 #include "support/relojes.h"
 #include "support/sim_fixture.h"
 
@@ -60,33 +61,8 @@ INSERT INTO Articulos_ToPos  VALUES (2, 8, 0, 0)
 )";
 
 // The same tables under both applications' database names.
-inline const std::string kOrigen = R"(
-CREATE DATABASE VexaDis_TPV
-GO
-CREATE DATABASE VexaMODA
-GO
-USE VexaDis_TPV
-CREATE TABLE Articulos (Codigo int NOT NULL, Descripcion varchar(50) NULL)
-INSERT INTO Articulos  VALUES (1, 'Camisa')
-INSERT INTO Articulos  VALUES (2, 'Pantalon')
-INSERT INTO Articulos  VALUES (3, 'Calcetines')
-CREATE TABLE Familias (Cod_Familia smallint NOT NULL, Nombre varchar(40) NULL)
-INSERT INTO Familias  VALUES (1, 'Ropa')
-INSERT INTO Familias  VALUES (2, 'Calzado')
-CREATE TABLE TPV_Init (Almacen smallint, NroCaja smallint)
-INSERT INTO TPV_Init VALUES (9, 9)
-GO
-USE VexaMODA
-CREATE TABLE Articulos (Codigo int NOT NULL, Descripcion varchar(50) NULL)
-INSERT INTO Articulos  VALUES (1, 'Camisa')
-INSERT INTO Articulos  VALUES (2, 'Pantalon')
-INSERT INTO Articulos  VALUES (3, 'Calcetines')
-CREATE TABLE Familias (Cod_Familia smallint NOT NULL, Nombre varchar(40) NULL)
-INSERT INTO Familias  VALUES (1, 'Ropa')
-INSERT INTO Familias  VALUES (2, 'Calzado')
-CREATE TABLE TPV_Init (Almacen smallint, NroCaja smallint)
-INSERT INTO TPV_Init VALUES (9, 9)
-)";
+inline const std::string kOrigen = "CREATE DATABASE VexaDis_TPV\nGO\nCREATE DATABASE VexaMODA\nGO\n" +
+                                   testsupport::tablasDeCaja("VexaDis_TPV") + "GO\n" + testsupport::tablasDeCaja("VexaMODA");
 
 inline const std::string kDestino = R"(
 CREATE DATABASE VexaDis_TPV

@@ -109,6 +109,22 @@ TEST_F(IniciarProceso, theStandInWritesBesideItselfWithoutAnOutputFile)
     EXPECT_EQ(*registro, (QStringList{carpetaReal(), QStringLiteral("uno")}));
 }
 
+TEST_F(IniciarProceso, theStartedProcessIsSeenRunningThenEnded)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the stand-in waits on nothing there";
+#else
+    // A program of the system by its full path, as a process that runs a while.
+    const qint64 pid = iniciarProceso(QStringLiteral("/bin/sleep 1"), carpeta());
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(platform::sistema::procesoTerminado(pid));
+    QElapsedTimer espera;
+    espera.start();
+    while (!platform::sistema::procesoTerminado(pid) && espera.elapsed() < 10000) QThread::msleep(20);
+    EXPECT_TRUE(platform::sistema::procesoTerminado(pid));
+#endif
+}
+
 struct Fallo {
     const char* nombre;
     QString programa;

@@ -230,6 +230,10 @@ int main(int argc, char* argv[])
     std::vector<std::pair<QString, QString>> errores;
     run("the direct import between two tills copies an identity table and creates a missing one", [&] {
         clsDBVexaMODA e;
+        // The run's failure log is the program's, as the windows give it.
+        corridas::ContextoCorrida contexto;
+        contexto.registrarFallo = modPrincipal::EscribirLog;
+        e.setContexto(contexto);
         e.setSrvOrigen(origen);
         e.setSrvDestino(destino);
         e.setDBOrigen(QStringLiteral("VexaDis_TPV"));

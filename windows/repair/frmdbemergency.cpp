@@ -3,8 +3,8 @@
 #include "ui_frmdbemergency.h"
 
 #include "engine/corridas/formato.h"
+#include "engine/corridas/cajas.h"
 #include "platform/db/connection.h"
-#include "platform/db/recordset.h"
 #include "platform/empresa/cempresa.h"
 #include "platform/error.h"
 #include "platform/ui/ui.h"
@@ -150,11 +150,6 @@ void frmDBEmergency::Carga_Cajas()
 {
     try {
         if (!ConexionServidor) throw platform::objectNotSet();
-        // Changes the current database of the shared central connection for every window.
-        ConexionServidor->Execute(QStringLiteral("USE VexaDis"));
-        platform::db::Recordset rs;
-        rs.Open(QStringLiteral("SELECT Codigo, Host, Almacen, Descripcion FROM TPVS ORDER BY Almacen, Codigo"), *ConexionServidor,
-                platform::db::adOpenForwardOnly, platform::db::adLockOptimistic);
         {
             // The first till is picked, and pinged, only once the list is complete.
             const QSignalBlocker bloqueo(m_ui->cboCajaOrigen);
@@ -162,15 +157,12 @@ void frmDBEmergency::Carga_Cajas()
                 QComboBox* lista;
                 ~SinSeleccion() { lista->setCurrentIndex(-1); }
             } sinSeleccion{m_ui->cboCajaOrigen};
-            while (!rs.Eof()) {
-                const QString texto = ventanas::textoCaja(rs);
-                const clsTPV tpv = ventanas::registroCaja(rs);
-                m_ui->cboCajaOrigen->addItem(texto);
-                mTPVs.push_back(tpv);
-                rs.MoveNext();
-            }
+            // Changes the current database of the shared central connection for every window.
+            corridas::LeerCajasDeVexaDis(*ConexionServidor, [this](const corridas::CajaCentral& caja) {
+                m_ui->cboCajaOrigen->addItem(ventanas::textoCaja(caja));
+                mTPVs.push_back(caja.tpv);
+            });
         }
-        rs.Close();
         if (m_ui->cboCajaOrigen->count() > 0) m_ui->cboCajaOrigen->setCurrentIndex(0);
     } catch (const platform::Error& e) {
         current().MsgBox(e.description(), vbCritical, QStringLiteral("Error en Carga_Cajas"));

@@ -5,8 +5,8 @@
 
 #include "ui_frmactualizarcaja.h"
 
+#include "engine/corridas/cajas.h"
 #include "platform/db/connection.h"
-#include "platform/db/recordset.h"
 #include "platform/empresa/cempresa.h"
 #include "platform/error.h"
 #include "platform/red/componente.h"
@@ -92,19 +92,12 @@ void frmActualizarCaja::Carga_Cajas()
         {
             const SinSeleccion sinSeleccion{*m_ui};
             if (!ConexionServidor) throw platform::objectNotSet();
-            platform::db::Recordset rs;
-            rs.Open(QStringLiteral("SELECT Codigo, Host, Almacen, Descripcion FROM TPVS ORDER BY Almacen, Codigo"),
-                    *ConexionServidor, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic);
-            while (!rs.Eof()) {
-                const QString texto = ventanas::textoCaja(rs);
-                // The record is made first, so an item never stands without its record.
-                const clsTPV tpv = ventanas::registroCaja(rs);
+            corridas::LeerCajas(*ConexionServidor, [this](const corridas::CajaCentral& caja) {
+                const QString texto = ventanas::textoCaja(caja);
                 m_ui->cboCajaDestino->addItem(texto);
                 m_ui->cboCajaOrigen->addItem(texto);
-                mTPVs.push_back(tpv);
-                rs.MoveNext();
-            }
-            rs.Close();
+                mTPVs.push_back(caja.tpv);
+            });
         }
         if (m_ui->cboCajaOrigen->count() > 0) {
             bloqueoOrigen.unblock();

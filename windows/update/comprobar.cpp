@@ -8,6 +8,7 @@
 
 #include "engine/comprobacion/ruta_comprobacion.h"
 #include "engine/corridas/aplicacion.h"
+#include "engine/corridas/motor_corrida.h"
 #include "engine/corridas/textos.h"
 #include "platform/error.h"
 #include "platform/ui/ui.h"
@@ -70,7 +71,7 @@ void frmActualizarCaja::cmdComprobar_Click()
             try {
                 escribir(comprobacion::lineas(comprobacion::Comprobar(o, contexto)));
             } catch (const platform::Error& e) {
-                escribir({{trabajo->cancelada() ? corridas::lineaCancelada() : QStringLiteral("ERROR[Comprobar]:") + e.description(),
+                escribir({{corridas::cancelada(contexto) ? corridas::lineaCancelada() : QStringLiteral("ERROR[Comprobar]:") + e.description(),
                            QString()}});
             } catch (const std::exception& e) {
                 escribir({{QStringLiteral("ERROR[Comprobar]:") + QString::fromLocal8Bit(e.what()), QString()}});

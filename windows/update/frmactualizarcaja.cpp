@@ -139,13 +139,6 @@ bool frmActualizarCaja::Opcion(int Index) const
     return chkOpciones(Index)->isChecked();
 }
 
-clsTPV frmActualizarCaja::TPVOrigen() const
-{
-    const int indice = m_ui->cboCajaOrigen->currentIndex();
-    if (indice < 0 || size_t(indice) >= mTPVs.size()) throw fueraDeIntervalo();
-    return mTPVs[size_t(indice)];
-}
-
 clsTPV frmActualizarCaja::TPVDestino() const
 {
     const int indice = m_ui->cboCajaDestino->currentIndex();

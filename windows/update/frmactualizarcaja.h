@@ -86,7 +86,6 @@ private:
     // began (importacion_directa.cpp); the procedure is the engine's.
     struct Corrida;
     QString NombreServidor() const;
-    clsTPV TPVOrigen() const;
     clsTPV TPVDestino() const;
     bool Opcion(int Index) const;
 
