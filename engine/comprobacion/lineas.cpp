@@ -42,10 +42,10 @@ QList<Linea> lineas(const Resultado& r)
                   (tramo.vinculoRegistrado ? QStringLiteral("ya registrado en ") : QStringLiteral("se registrará en ")) +
                       tramo.srvDestino});
         if (tramo.idaYVueltaMs)
-            l.append({QStringLiteral("Ida y vuelta a ") + tramo.srvDestino, QString::number(*tramo.idaYVueltaMs, 'f', 1) + QStringLiteral(" ms")});
+            l.append({QStringLiteral("Ida y vuelta a ") + tramo.srvDestino, QString::number(*tramo.idaYVueltaMs, 'f', 2) + QStringLiteral(" ms")});
         if (tramo.estimacionSegundos)
             l.append({QStringLiteral("Tiempo estimado"), QStringLiteral("al menos %1 s (%2 idas y vueltas, %3 filas)")
-                                                             .arg(QString::number(*tramo.estimacionSegundos, 'f', 1))
+                                                             .arg(QString::number(*tramo.estimacionSegundos, 'f', 2))
                                                              .arg(tramo.idasYVueltasEstimadas)
                                                              .arg(tramo.filasEstimadas)});
         for (const Tabla& t : tramo.tablas) l.append({t.nombre, detalle(t)});
