@@ -271,8 +271,8 @@ private:
     // The copied tables counted (and summed) on the source, on a connection of its own, against what each
     // copy's last batch read on the target.
     verificacion::Resultado VerificarCopia(const QList<ResultadoTabla>& copiadas);
-    // The checksum's columns of a copy: none unless "Verificar datos".
-    QString ColumnasVerificadas(const QString& suma) const { return mbVerificarDatos ? suma : QString(); }
+    // The checksum's columns of a copy: none unless "Verificar datos" and the copy is an import's, which is verified.
+    QString ColumnasVerificadas(const QString& suma) const { return mbVerificarDatos && mbVerificandoCopia ? suma : QString(); }
     QString TablasExcluidas() const;
     QString ConsultaTablasImportar() const;
     // The tables a listing query gives, less those the loops pass over.
@@ -359,6 +359,7 @@ private:
     std::shared_ptr<platform::empresa::cEmpresa> mcEmpresa;
     bool mbCrearBDDestino = false;
     bool mbVerificarDatos = false;
+    bool mbVerificandoCopia = false;  // while an import's table loop runs
     verificacion::Resultado mVerificacion;
     bool mbEliminarBDDestino = false;
     bool mbConfirmarEliminarBDDestino = true;

@@ -154,6 +154,11 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta, bool conEsquema)
     QStringList tablas;
     for (const TablaListada& t : listadas) tablas << t.nombre;
     QList<ResultadoTabla> copiadas;
+    struct Verificando {
+        bool& b;
+        Verificando(bool& b, bool v) : b(b) { b = v; }
+        ~Verificando() { b = false; }
+    } verificando(mbVerificandoCopia, !conEsquema);
     EnBucleDeTablas(tablas, [&] {
         int n = 0;
         for (const TablaListada& listada : listadas) {
