@@ -13,6 +13,10 @@
 # tables) against the version before, requests and time a run at 0 and 10 ms;
 # then "Comprobar" on 200 tables at 0 and 10 ms (time, statements and round trips) and the verified
 # import of the same tables, rows counted and with "Verificar datos" (about 30 s);
+# then sqlsim's own peak memory and time for a SELECT of a 1,000,000-row table and for
+# its refresh through a linked server, against the sqlsim before it streamed results
+# (built from that commit into a temporary directory, when the history has it; the
+# build and these figures add about a minute);
 # then 10,000 result lines appended to a window's result box against the same
 # lines written by setting its whole text each time (about five minutes: 4 min 35 s
 # on a 15-core machine shared with other builds).
@@ -25,10 +29,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target sqlsim_bench engine_bench refresco_bench latencia_bench creacion_bench contadores_bench comprobar_bench resultado_bench hilo_bench \
+cmake --build build --target sqlsim sqlsim_memoria_bench sqlsim_bench engine_bench refresco_bench latencia_bench creacion_bench contadores_bench comprobar_bench resultado_bench hilo_bench \
   -j"$(nproc)" >/dev/null
 latencia=$(mktemp)
-trap 'rm -f "$latencia"' EXIT
+anterior=$(mktemp -d)
+trap 'rm -rf "$latencia" "$anterior"' EXIT
+# The sqlsim before it streamed large results, for the memory figures.
+sqlsim_anterior=f08683a
+if git cat-file -e "$sqlsim_anterior^{commit}" 2>/dev/null; then
+  mkdir "$anterior/src"
+  git archive "$sqlsim_anterior" | tar -x -C "$anterior/src"
+  cmake -S "$anterior/src" -B "$anterior/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$anterior/build" --target sqlsim -j"$(nproc)" >/dev/null
+  memoria_antes=(before "$anterior/build/tools/sqlsim/sqlsim")
+else
+  memoria_antes=()
+fi
 build/tests/latencia_bench >"$latencia"
 echo "The tool over the shops' lines: the import of small tables, half created by the copy, against the"
 echo "plain copy (each table emptied, then filled straight from the source, which loses a table's rows"
@@ -39,6 +55,7 @@ echo "Details:"
 echo
 sin_avisos_qt() { grep -vE 'does not support propagateSizeHints\(\)|XDG_RUNTIME_DIR not set' >&2 || true; }
 build/tests/sqlsim_bench
+build/tests/sqlsim_memoria_bench now build/tools/sqlsim/sqlsim "${memoria_antes[@]}"
 build/tests/engine_bench
 build/tests/refresco_bench
 sed '/^SUMMARY$/,$d' "$latencia"

@@ -11,6 +11,7 @@ packages=(
   libsodium-dev libsqlite3-dev qtkeychain-qt6-dev libgnutls28-dev
   libgtest-dev nlohmann-json3-dev
   nodejs python3-tds
+  default-jdk-headless libjtds-java golang-go golang-github-denisenkom-go-mssqldb-dev
   faketime tzdata
 )
 

@@ -78,7 +78,7 @@ TEST_F(Commands, LinkedServerAndLoginRegisteredWithAParameterWithoutValue)
     EXPECT_TRUE(journalHas("EXEC sp_addlinkedserver N'" + tpv + "'"));
     EXPECT_TRUE(journalHas("EXEC sp_addlinkedsrvlogin N'" + tpv + "', N'false', NULL, N'vexa', ***"));
     {
-        std::lock_guard lock(f.sim->engineLock());
+        std::lock_guard lock(f.sim->server("CENTRAL").engineLock());
         auto& logins = f.sim->server("CENTRAL").linkedLogins();
         ASSERT_EQ(logins.size(), 1u);
         EXPECT_EQ(logins[0].server, tpv);

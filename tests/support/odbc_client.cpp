@@ -315,101 +315,108 @@ bool OdbcConnection::endTransaction(bool commit) {
 }
 
 Result OdbcConnection::exec(const std::string& sql) {
-    Result result;
-    if (!connected()) {
-        result.diags.push_back({"08003", 0, "not connected"});
-        return result;
-    }
-    Statement stmt(dbc_);
-    if (!stmt.allocated()) {
-        collectDiags(SQL_HANDLE_DBC, dbc_, result.diags);
-        return result;
-    }
-    result.ok = true;
-    applyQueryTimeout(stmt.get(), queryTimeout_, result);
-    std::string text = sql;
-    SQLRETURN rc = SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
-    drainResults(stmt.get(), rc, result);
-    return result;
+    return statementCall([&](SQLHSTMT stmt, Result&) -> std::optional<SQLRETURN> {
+        std::string text = sql;
+        return SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
+    });
 }
 
 Result OdbcConnection::callProcedure(const std::string& name, const std::vector<ProcParam>& params) {
-    Result result;
-    if (!connected()) {
-        result.diags.push_back({"08003", 0, "not connected"});
-        return result;
-    }
-    Statement stmt(dbc_);
-    if (!stmt.allocated()) {
-        collectDiags(SQL_HANDLE_DBC, dbc_, result.diags);
-        return result;
-    }
-    result.ok = true;
-    applyQueryTimeout(stmt.get(), queryTimeout_, result);
-
     // Bound buffers must stay where they are until the statement has run.
     std::vector<std::string> texts(params.size());
     std::vector<SQLINTEGER> integers(params.size(), 0);
     std::vector<SQLLEN> indicators(params.size(), 0);
-    bool anyNamed = false;
-    for (std::size_t i = 0; i < params.size(); ++i) {
-        const ProcParam& p = params[i];
-        auto number = static_cast<SQLUSMALLINT>(i + 1);
-        SQLRETURN rc;
-        if (p.kind == ProcParam::Kind::Text) {
-            texts[i] = p.text.value_or("");
-            indicators[i] = p.text ? static_cast<SQLLEN>(texts[i].size()) : SQL_NULL_DATA;
-            rc = SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_WVARCHAR,
-                                  std::max<SQLULEN>(1, utf8Length(texts[i])), 0, texts[i].data(),
-                                  static_cast<SQLLEN>(texts[i].size() + 1), &indicators[i]);
-        } else {
-            integers[i] = p.integer.value_or(0);
-            indicators[i] = p.integer ? 0 : SQL_NULL_DATA;
-            rc = SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &integers[i],
-                                  0, &indicators[i]);
-        }
-        collectDiags(SQL_HANDLE_STMT, stmt.get(), result.diags);
-        if (!succeeded(rc)) {
-            result.ok = false;
-            return result;
-        }
-        anyNamed = anyNamed || !p.name.empty();
-    }
-
-    if (anyNamed) {
-        SQLHDESC ipd = SQL_NULL_HDESC;
-        SQLRETURN rc = SQLGetStmtAttr(stmt.get(), SQL_ATTR_IMP_PARAM_DESC, &ipd, 0, nullptr);
-        collectDiags(SQL_HANDLE_STMT, stmt.get(), result.diags);
-        if (!succeeded(rc)) {
-            result.ok = false;
-            return result;
-        }
+    return statementCall([&](SQLHSTMT stmt, Result& result) -> std::optional<SQLRETURN> {
+        bool anyNamed = false;
         for (std::size_t i = 0; i < params.size(); ++i) {
-            if (params[i].name.empty())
-                continue;
-            auto number = static_cast<SQLSMALLINT>(i + 1);
-            std::string paramName = params[i].name;
-            rc = SQLSetDescField(ipd, number, SQL_DESC_NAME, paramName.data(), SQL_NTS);
-            if (succeeded(rc))
-                rc = SQLSetDescField(ipd, number, SQL_DESC_UNNAMED, reinterpret_cast<SQLPOINTER>(SQL_NAMED), 0);
-            collectDiags(SQL_HANDLE_DESC, ipd, result.diags);
+            const ProcParam& p = params[i];
+            auto number = static_cast<SQLUSMALLINT>(i + 1);
+            SQLRETURN rc;
+            if (p.kind == ProcParam::Kind::Text) {
+                texts[i] = p.text.value_or("");
+                indicators[i] = p.text ? static_cast<SQLLEN>(texts[i].size()) : SQL_NULL_DATA;
+                rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_WVARCHAR,
+                                      std::max<SQLULEN>(1, utf8Length(texts[i])), 0, texts[i].data(),
+                                      static_cast<SQLLEN>(texts[i].size() + 1), &indicators[i]);
+            } else {
+                integers[i] = p.integer.value_or(0);
+                indicators[i] = p.integer ? 0 : SQL_NULL_DATA;
+                rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &integers[i],
+                                      0, &indicators[i]);
+            }
+            collectDiags(SQL_HANDLE_STMT, stmt, result.diags);
             if (!succeeded(rc)) {
-                result.ok = false;
-                return result;
+                return std::nullopt;
+            }
+            anyNamed = anyNamed || !p.name.empty();
+        }
+
+        if (anyNamed) {
+            SQLHDESC ipd = SQL_NULL_HDESC;
+            SQLRETURN rc = SQLGetStmtAttr(stmt, SQL_ATTR_IMP_PARAM_DESC, &ipd, 0, nullptr);
+            collectDiags(SQL_HANDLE_STMT, stmt, result.diags);
+            if (!succeeded(rc)) {
+                return std::nullopt;
+            }
+            for (std::size_t i = 0; i < params.size(); ++i) {
+                if (params[i].name.empty())
+                    continue;
+                auto number = static_cast<SQLSMALLINT>(i + 1);
+                std::string paramName = params[i].name;
+                rc = SQLSetDescField(ipd, number, SQL_DESC_NAME, paramName.data(), SQL_NTS);
+                if (succeeded(rc))
+                    rc = SQLSetDescField(ipd, number, SQL_DESC_UNNAMED, reinterpret_cast<SQLPOINTER>(SQL_NAMED), 0);
+                collectDiags(SQL_HANDLE_DESC, ipd, result.diags);
+                if (!succeeded(rc)) {
+                    return std::nullopt;
+                }
             }
         }
-    }
 
-    std::string call = "{call " + name;
-    if (!params.empty()) {
-        call += "(";
-        for (std::size_t i = 0; i < params.size(); ++i)
-            call += i == 0 ? "?" : ",?";
-        call += ")";
+        std::string call = "{call " + name;
+        if (!params.empty()) {
+            call += "(";
+            for (std::size_t i = 0; i < params.size(); ++i)
+                call += i == 0 ? "?" : ",?";
+            call += ")";
+        }
+        call += "}";
+        return SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(call.data()), static_cast<SQLINTEGER>(call.size()));
+    });
+}
+
+Result OdbcConnection::columns(const std::string& table) {
+    return statementCall([&](SQLHSTMT stmt, Result&) -> std::optional<SQLRETURN> {
+        std::string name = table;
+        return SQLColumns(stmt, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(name.data()),
+                          static_cast<SQLSMALLINT>(name.size()), nullptr, 0);
+    });
+}
+
+Result OdbcConnection::typeInfo(SQLSMALLINT sqlType) {
+    return statementCall(
+        [&](SQLHSTMT stmt, Result&) -> std::optional<SQLRETURN> { return SQLGetTypeInfo(stmt, sqlType); });
+}
+
+Result OdbcConnection::statementCall(const std::function<std::optional<SQLRETURN>(SQLHSTMT, Result&)>& call) {
+    Result result;
+    if (!connected()) {
+        result.diags.push_back({"08003", 0, "not connected"});
+        return result;
     }
-    call += "}";
-    SQLRETURN rc = SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR*>(call.data()), static_cast<SQLINTEGER>(call.size()));
-    drainResults(stmt.get(), rc, result);
+    Statement stmt(dbc_);
+    if (!stmt.allocated()) {
+        collectDiags(SQL_HANDLE_DBC, dbc_, result.diags);
+        return result;
+    }
+    result.ok = true;
+    applyQueryTimeout(stmt.get(), queryTimeout_, result);
+    std::optional<SQLRETURN> rc = call(stmt.get(), result);
+    if (!rc) {
+        result.ok = false;  // a step before the statement ran failed; its diagnostics are kept
+        return result;
+    }
+    drainResults(stmt.get(), *rc, result);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <sqlext.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,6 +86,9 @@ public:
 
     Result exec(const std::string& sql);
     Result callProcedure(const std::string& name, const std::vector<ProcParam>& params);
+    // The driver's catalog calls: SQLColumns of one table (every column) and SQLGetTypeInfo.
+    Result columns(const std::string& table);
+    Result typeInfo(SQLSMALLINT sqlType);
 
     // Applied to every later statement; 0 means no limit.
     void setQueryTimeout(int seconds) { queryTimeout_ = seconds; }
@@ -101,6 +105,9 @@ public:
 
 private:
     OdbcConnection() = default;
+    // Runs one call on a new statement and drains its results; a call that
+    // answers nothing failed before the statement ran.
+    Result statementCall(const std::function<std::optional<SQLRETURN>(SQLHSTMT, Result&)>& call);
 
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;

@@ -1,6 +1,7 @@
 // The catalog procedures drivers call for metadata, through an RPC and in a
-// batch: sp_tables, sp_pkeys and sp_fkeys with their result columns; the ones sqlsim
-// does not run are refused as not supported, never answered wrongly.
+// batch: sp_tables, sp_pkeys, sp_fkeys, sp_columns, sp_datatype_info and
+// sp_server_info with their result columns; the ones sqlsim does not run are
+// refused as not supported, never answered wrongly.
 
 #include "clients_fixture.h"
 
@@ -9,15 +10,7 @@ using namespace testsupport;
 
 namespace {
 
-class CatalogProcedures : public EachRelease {
-protected:
-    static std::vector<std::string> columnNames(const nlohmann::json& result)
-    {
-        std::vector<std::string> out;
-        for (const auto& c : result["columns"]) out.push_back(c["name"]);
-        return out;
-    }
-};
+class CatalogProcedures : public EachRelease {};
 
 TEST_P(CatalogProcedures, TablesAndPrimaryKeysAreListed)
 {
@@ -30,7 +23,7 @@ TEST_P(CatalogProcedures, TablesAndPrimaryKeysAreListed)
         .batch("EXEC sp_tables @table_type = \"'TABLE', 'VIEW'\"")
         .proc("sp_pkeys", {{"table_name", "NVarChar", "Articulos"}})
         .batch("EXEC sp_pkeys Marcas")
-        .batch("EXEC sp_columns Articulos");
+        .batch("EXEC sp_statistics Articulos");
     ClientRun run = script.run();
     ASSERT_EQ(run.steps().size(), 8u) << run.diagnostic();
     for (size_t i = 1; i < 7; ++i) ASSERT_TRUE(run.step(i)["ok"]) << i << ": " << run.step(i).dump();
@@ -53,7 +46,7 @@ TEST_P(CatalogProcedures, TablesAndPrimaryKeysAreListed)
     EXPECT_EQ(run.step(6)["results"][0]["rows"], nlohmann::json::array());
 
     EXPECT_EQ(run.step(7)["errors"][0]["number"], 50000);
-    EXPECT_EQ(run.step(7)["errors"][0]["message"], "sqlsim does not support the procedure sp_columns.");
+    EXPECT_EQ(run.step(7)["errors"][0]["message"], "sqlsim does not support the procedure sp_statistics.");
 }
 
 TEST_P(CatalogProcedures, ForeignKeysAreListedFromEitherEnd)

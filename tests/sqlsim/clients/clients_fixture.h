@@ -10,6 +10,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace clienttest {
 
@@ -63,6 +64,14 @@ protected:
 
     testsupport::SimFixture f;
 };
+
+// The names of a result set's columns.
+inline std::vector<std::string> columnNames(const nlohmann::json& result)
+{
+    std::vector<std::string> out;
+    for (const auto& c : result["columns"]) out.push_back(c["name"]);
+    return out;
+}
 
 // The rows of a step's result set.
 inline nlohmann::json rowsOf(const nlohmann::json& step, size_t result = 0) { return step["results"][result]["rows"]; }

@@ -111,6 +111,29 @@ TEST_P(ExecuteSql, FreeTdsPositionalCallIsBound)
     EXPECT_EQ(r.rows[0][1], "dos");
 }
 
+// EXEC of a string runs one level deeper, sp_executesql two (the procedure
+// and its text); the limit of 32 counts them.
+TEST_P(ExecuteSql, DynamicTextCountsInTheNestingLevel)
+{
+    auto script = tedious();
+    script.batch("SELECT @@NESTLEVEL AS nivel")
+        .batch("EXEC ('SELECT @@NESTLEVEL AS nivel')")
+        .batch("EXEC sp_executesql N'SELECT @@NESTLEVEL AS nivel'")
+        .batch("CREATE PROCEDURE Hondo @n int AS IF @n > 0 BEGIN DECLARE @m int SET @m = @n - 1 EXEC Hondo @m END "
+               "ELSE EXEC sp_executesql N'SELECT @@NESTLEVEL AS nivel'")
+        .batch("EXEC Hondo 29")
+        .batch("EXEC Hondo 30");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 7u) << run.diagnostic();
+    for (size_t i = 1; i < 6; ++i) ASSERT_TRUE(run.step(i)["ok"]) << i << ": " << run.step(i).dump();
+    EXPECT_EQ(rowsOf(run.step(1)), nlohmann::json::parse("[[0]]"));
+    EXPECT_EQ(rowsOf(run.step(2)), nlohmann::json::parse("[[1]]"));
+    EXPECT_EQ(rowsOf(run.step(3)), nlohmann::json::parse("[[2]]"));
+    EXPECT_EQ(rowsOf(run.step(5)), nlohmann::json::parse("[[32]]"));
+    ASSERT_FALSE(run.step(6)["errors"].empty()) << run.step(6).dump();
+    EXPECT_EQ(run.step(6)["errors"][0]["number"], 217);
+}
+
 INSTANTIATE_TEST_SUITE_P(Clients, ExecuteSql, testing::ValuesIn(kReleases), releaseName);
 
 } // namespace

@@ -27,6 +27,10 @@ TEST_P(Prepared, AHandleRunsItsStatementUntilUnprepared)
     ASSERT_EQ(run.steps().size(), 7u) << run.diagnostic();
     for (size_t i = 1; i < 5; ++i) ASSERT_TRUE(run.step(i)["ok"]) << run.step(i).dump();
     EXPECT_EQ(run.step(1)["handle"], 1);
+    // Preparing a query describes its columns, without rows.
+    ASSERT_EQ(run.step(1)["results"].size(), 1u) << run.step(1).dump();
+    EXPECT_EQ(columnNames(run.step(1)["results"][0]), std::vector<std::string>{"r"});
+    EXPECT_EQ(run.step(1)["results"][0]["rows"], nlohmann::json::array());
     EXPECT_EQ(run.step(2)["results"][0]["rows"], nlohmann::json::parse("[[42]]"));
     EXPECT_EQ(run.step(3)["results"][0]["rows"], nlohmann::json::parse("[[2]]"));
     for (size_t i : {5u, 6u}) {

@@ -167,7 +167,8 @@ TEST_P(Procedures, WrongCallsAreRefusedInEachReleasesWords)
         {2714, "There is already an object named 'AltaCuenta' in the database."},
         {3701, old ? "Cannot drop the procedure 'NoHay', because it does not exist in the system catalog."
                    : "Cannot drop the procedure 'NoHay', because it does not exist or you do not have permission."},
-        {111, "'CREATE PROCEDURE' must be the first statement in a query batch."},
+        {111, std::string(release().server) == "CENTRAL" ? "'CREATE/ALTER PROCEDURE' must be the first statement in a query batch."
+                                                       : "'CREATE PROCEDURE' must be the first statement in a query batch."},
         {208, "Invalid object name 'NoHay'."},
         {179, "Cannot use the OUTPUT option when passing a constant to a stored procedure."},
     };
@@ -180,6 +181,32 @@ TEST_P(Procedures, WrongCallsAreRefusedInEachReleasesWords)
         EXPECT_EQ(step["errors"][0]["message"], want[i].message);
     }
     EXPECT_EQ(run.step(11)["results"][0]["rows"], nlohmann::json::parse("[[0]]"));
+}
+
+// 8162 before the procedure runs, in a batch, over RPC and for sp_executesql's parameters.
+TEST_P(Procedures, OutputAskedOfAnInputParameterIsRefused)
+{
+    auto script = tedious();
+    script.batch("CREATE TABLE Cuentas (Codigo int NOT NULL)")
+        .batch("CREATE PROCEDURE Apunta @codigo int AS INSERT Cuentas VALUES (@codigo)")
+        .batch("DECLARE @c int SET @c = 1 EXEC Apunta @c OUTPUT")
+        .proc("Apunta", {{"codigo", "Int", 2, true}})
+        .batch("DECLARE @c int EXEC sp_executesql N'SET @v = 3', N'@v int', @v = @c OUTPUT")
+        .batch("SELECT COUNT(*) FROM Cuentas");
+    ClientRun run = script.run();
+    ASSERT_EQ(run.steps().size(), 7u) << run.diagnostic();
+    auto message = [&](const std::string& name) {
+        return on2000() ? "Formal parameter '" + name + "' was defined as OUTPUT but the actual parameter not declared OUTPUT."
+                        : "The formal parameter \"" + name +
+                              "\" was not declared as an OUTPUT parameter, but the actual parameter passed in requested output.";
+    };
+    for (size_t i : {3, 4, 5}) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(run.step(i)["errors"].empty()) << run.step(i).dump();
+        EXPECT_EQ(run.step(i)["errors"][0]["number"], 8162);
+        EXPECT_EQ(run.step(i)["errors"][0]["message"], message(i == 5 ? "@v" : "@codigo"));
+    }
+    EXPECT_EQ(rowsOf(run.step(6)), nlohmann::json::parse("[[0]]"));
 }
 
 TEST_P(Procedures, ARolledBackCreateLeavesNoProcedure)

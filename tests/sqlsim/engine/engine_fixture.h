@@ -31,9 +31,6 @@ public:
             if (s->name() == ds) return s.get();
         return nullptr;
     }
-    std::recursive_mutex& engineLock() override { return lock; }
-
-    std::recursive_mutex lock;
     std::vector<std::unique_ptr<sqlsim::VirtualServer>> servers;
 };
 

@@ -38,6 +38,8 @@ INSERT INTO Filas (Codigo, Nombre) VALUES (2, 'dos')
 CREATE TABLE Lineas (Codigo int NOT NULL, Nombre varchar(20) NULL)
 CREATE TABLE Lineas2 (Codigo int NOT NULL, Nombre varchar(20) NULL)
 CREATE TABLE Sobrante (Codigo int NULL)
+GO
+CREATE PROCEDURE Existente AS SELECT 1
 )";
 
 struct Outcome {
@@ -217,16 +219,24 @@ INSTANTIATE_TEST_SUITE_P(
               refused(15023, "User or role 'dbo' already exists in the current database.")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// sqlsim runs neither TRY/CATCH nor OUTPUT: every release refuses them as
-// unknown syntax, so no statement that relies on them passes here.
+// sqlsim runs neither TRY/CATCH nor OUTPUT: 2000 refuses them as it does,
+// later releases as not supported, so no statement that relies on them passes
+// here and none is told a syntax error a real server would not give.
 INSTANTIATE_TEST_SUITE_P(
     NotSimulated, Dialect,
     ::testing::Values(
         Case{"TryCatch", "BEGIN TRY SELECT 1 END TRY BEGIN CATCH SELECT 2 END CATCH", "",
-             {syntax2000("TRY"), syntax("TRY"), syntax("TRY"), syntax("TRY")}},
+             {syntax2000("TRY"), refused(50000, "sqlsim does not support TRY...CATCH."),
+              refused(50000, "sqlsim does not support TRY...CATCH."), refused(50000, "sqlsim does not support TRY...CATCH.")}},
         Case{"OutputClause", "INSERT INTO Filas (Codigo) OUTPUT inserted.Codigo VALUES (9)",
              "SELECT COUNT(*) FROM Filas",
-             {syntax2000("OUTPUT", 1, "2"), syntax("OUTPUT", "2"), syntax("OUTPUT", "2"), syntax("OUTPUT", "2")}}),
+             {syntax2000("OUTPUT", 1, "2"), refused(50000, "sqlsim does not support the OUTPUT clause.", "2"),
+              refused(50000, "sqlsim does not support the OUTPUT clause.", "2"),
+              refused(50000, "sqlsim does not support the OUTPUT clause.", "2")}},
+        Case{"OutputOfADelete", "DELETE FROM Filas OUTPUT deleted.Codigo WHERE Codigo = 1", "SELECT COUNT(*) FROM Filas",
+             {syntax2000("OUTPUT", 1, "2"), refused(50000, "sqlsim does not support the OUTPUT clause.", "2"),
+              refused(50000, "sqlsim does not support the OUTPUT clause.", "2"),
+              refused(50000, "sqlsim does not support the OUTPUT clause.", "2")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,6 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"Emergency", "ALTER DATABASE Averiada SET EMERGENCY", "SELECT DATABASEPROPERTYEX('Averiada', 'Status')",
              {syntax2000("EMERGENCY", 1, "ONLINE"), ok("EMERGENCY"), ok("EMERGENCY"), ok("EMERGENCY")}},
+        // 2016 SP1 on; an existing procedure is altered, a missing one made.
+        Case{"CreateOrAlter", "CREATE OR ALTER PROCEDURE Existente AS SELECT 2", "EXEC Existente",
+             {nearKeyword("OR", "1"), nearKeyword("OR", "1"), nearKeyword("OR", "1"), ok("2")}},
         Case{"Persisted", "CREATE TABLE Calculos (a int, b AS a * 2 PERSISTED)", tableExists("Calculos"),
              {syntax2000("PERSISTED", 1, "0"), ok("1"), ok("1"), ok("1")}},
         Case{"IndexOptionList", "CREATE INDEX IX_Filas ON Filas (Codigo) WITH (FILLFACTOR = 80)", "",
@@ -320,8 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
              {unknownFunction(0, "TRY_CONVERT"), unknownFunction(1, "TRY_CONVERT"), unknownFunction(2, "TRY_CONVERT"),
               ok()}},
         Case{"Format", "SELECT FORMAT(1, 'N')", "",
-             {unknownFunction(0, "FORMAT"), unknownFunction(1, "FORMAT"), unknownFunction(2, "FORMAT"),
-              refused(50000, "sqlsim does not support the function FORMAT.")}},
+             {unknownFunction(0, "FORMAT"), unknownFunction(1, "FORMAT"), unknownFunction(2, "FORMAT"), ok()}},
         Case{"WrittenInLowerCase", "SELECT iif(1 > 0, 1, 0)", "",
              {unknownFunction(0, "iif"), unknownFunction(1, "iif"), unknownFunction(2, "iif"), ok()}},
         Case{"UnknownEverywhere", "SELECT NOHAY(1)", "",

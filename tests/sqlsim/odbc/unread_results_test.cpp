@@ -55,3 +55,36 @@ TEST(UnreadResults, AClientThatStopsReadingABigResultDoesNotStopOtherSessions)
     EXPECT_TRUE(bigArrived);
     EXPECT_TRUE(readDone);
 }
+
+// A plain read of one table goes out as it is read: a client that stops
+// reading it holds up neither the readers nor the writers of that table, and
+// a client that reads gets every row in order, SET ROWCOUNT obeyed.
+TEST(UnreadResults, AStoppedReadOfATableHoldsUpNoOneAndAReadOneArrivesWhole)
+{
+    SimFixture f;
+    f.add(serverSetup("CENTRAL", kVersion2019,
+                      {kShop + "CREATE TABLE Grande (N int NOT NULL, Texto varchar(400) NOT NULL)\n"
+                               "INSERT INTO Grande SELECT a.N * 10000 + b.N * 1000 + c.N * 100 + d.N * 10 + e.N, "
+                               "REPLICATE('x', 400) FROM Digitos a, Digitos b, Digitos c, Digitos d, Digitos e\n"}));
+    UnreadResult stuck(f.sim->port("CENTRAL"), "sa", kSaPassword, "Tienda");
+    ASSERT_TRUE(stuck.connected());
+    ASSERT_TRUE(stuck.start("SELECT N, Texto FROM Grande"));
+
+    auto other = f.connect("CENTRAL", "Tienda");
+    ASSERT_TRUE(other.connected()) << describe(other.diags());
+    other.setQueryTimeout(30);
+    auto write = other.exec("DELETE FROM Grande WHERE N >= 50000");
+    ASSERT_TRUE(write.ok) << describe(write.diags);
+    EXPECT_EQ(write.rowCount, 50000);
+
+    auto all = other.exec("SELECT N, Texto FROM Grande WHERE N % 2 = 0");
+    ASSERT_TRUE(all.ok) << describe(all.diags);
+    ASSERT_EQ(all.rows.size(), 25000u);
+    for (size_t i = 0; i < all.rows.size(); ++i) ASSERT_EQ(all.rows[i][0], std::to_string(2 * i)) << i;
+    EXPECT_EQ(all.rows.back()[1], std::string(400, 'x'));
+    EXPECT_EQ(all.rowCount, 25000);
+
+    auto few = other.exec("SET ROWCOUNT 3 SELECT N FROM Grande SET ROWCOUNT 0");
+    ASSERT_TRUE(few.ok) << describe(few.diags);
+    EXPECT_EQ(few.rows, (std::vector<Row>{{"0"}, {"1"}, {"2"}}));
+}

@@ -470,7 +470,7 @@ std::string dump(const Statement& st)
     case StmtKind::SaveTran: return "SAVE TRAN " + static_cast<const TranStatement&>(st).name;
     case StmtKind::CreateProcedure: {
         auto& s = static_cast<const CreateProcedureStatement&>(st);
-        std::string out = std::string(s.alter ? "ALTER" : "CREATE") + " PROCEDURE " + name(s.procedure);
+        std::string out = std::string(s.alter ? "ALTER" : s.orAlter ? "CREATE OR ALTER" : "CREATE") + " PROCEDURE " + name(s.procedure);
         for (size_t i = 0; i < s.params.size(); ++i) {
             const auto& p = s.params[i];
             out += (i ? ", " : " ") + p.name + " " + p.type.declaration();

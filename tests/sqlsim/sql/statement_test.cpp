@@ -217,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ALTER PROCEDURE p AS IF 1 = 1 RETURN ELSE SELECT 1", "ALTER PROCEDURE p AS IF (1:int = 1:int) THEN "
                                                                    "RETURN ELSE SELECT 1:int;"},
         Case{"SELECT 1 CREATE PROCEDURE p AS SELECT 1",
-             "error 111: 'CREATE PROCEDURE' must be the first statement in a query batch. @1"},
+             "error 111: 'CREATE/ALTER PROCEDURE' must be the first statement in a query batch. @1"},
+        Case{"CREATE OR ALTER PROCEDURE p AS SELECT 1", "CREATE OR ALTER PROCEDURE p AS SELECT 1:int;"},
         Case{"DROP PROC p, dbo.q", "DROP PROCEDURE p, dbo.q"},
         Case{"RAISERROR('a %d', 16, 1, 5) WITH NOWAIT", "RAISERROR('a %d':varchar(4), 16:int, 1:int, 5:int) WITH NOWAIT"},
         Case{"WHILE @i < 3 BEGIN SET @i = @i + 1 IF @i = 2 CONTINUE BREAK END",

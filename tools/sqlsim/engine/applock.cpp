@@ -153,7 +153,6 @@ int32_t Executor::getAppLock(const std::vector<Value>& a, const std::vector<RpcP
     if (blocked()) {
         // Only the outermost statement of this thread may let go of the engine.
         if (timeout == 0 || EngineGuard::depth() != 1) return -1;
-        std::recursive_mutex& engine = srv.directory()->engineLock();
         const auto start = std::chrono::steady_clock::now();
         m_session.appLockWait = Session::AppLockWait{dbid, principal, resource, unsigned(*mode)};
         struct StopWaiting {
@@ -166,9 +165,9 @@ int32_t Executor::getAppLock(const std::vector<Value>& a, const std::vector<RpcP
             if (waitsOnItself(srv, &m_session)) return -3;
             if (timeout > 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeout)) return -1;
             if (m_sink.cancelRequested()) throw Cancelled{};
-            engine.unlock();
+            EngineGuard::unlockAll();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            engine.lock();
+            EngineGuard::relockAll();
         }
         code = 1;
     }

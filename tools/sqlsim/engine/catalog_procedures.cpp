@@ -1,4 +1,5 @@
 #include "catalog_procedures.h"
+#include "catalog_procedures_internal.h"
 
 #include "executor.h"
 #include "server.h"
@@ -6,32 +7,7 @@
 
 namespace sqlsim {
 
-namespace {
-
-std::string textOf(const Value& v) { return v.isNull() ? std::string() : v.type.isCharacter() ? v.asString() : toSqlText(v); }
-
-RelColumn column(const char* name, SqlType type, bool nullable)
-{
-    RelColumn c;
-    c.name = name;
-    c.type = type;
-    c.nullable = nullable;
-    return c;
-}
-
-Value name(const std::string& s, CollationId c) { return Value::string(s, TypeKind::NVarChar, c); }
-
-// The database a catalog procedure reads: @table_qualifier must name the current one.
-Database& qualifiedDatabase(Executor& ex, const Value& qualifier)
-{
-    Database& db = ex.currentDatabase();
-    if (!qualifier.isNull() && !equalStrings(textOf(qualifier), db.name, ex.server().config().collation))
-        throw SqlError(15250, "The database name component of the object qualifier must be the name of the current "
-                              "database.", 16, 1);
-    return db;
-}
-
-} // namespace
+using namespace catalogproc;
 
 void tablesProcedure(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>&)
 {

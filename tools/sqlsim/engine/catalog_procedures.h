@@ -22,5 +22,16 @@ void primaryKeysProcedure(Executor& ex, std::vector<Value>& args, const std::vec
 // @fktable_owner, @fktable_qualifier: the columns of each foreign key that
 // points at the first table or is held by the second (one of them given).
 void foreignKeysProcedure(Executor& ex, std::vector<Value>& args, const std::vector<RpcParam>& given);
+// sp_columns @table_name, @table_owner, @table_qualifier, @column_name, @ODBCVer,
+// @fUsePattern (2005 on): each column of the tables and views named, in ODBC's terms.
+void columnsProcedure(Executor& ex, std::vector<Value>& args, const std::vector<RpcParam>& given);
+// sp_datatype_info @data_type, @ODBCVer: the types of the release, or those of one ODBC code.
+void datatypeInfoProcedure(Executor& ex, std::vector<Value>& args, const std::vector<RpcParam>& given);
+// sp_datatype_info_90 (2005 on) and _100 (2008 on), which the drivers of those
+// releases call: xml, and then 2008's date types, by their own ODBC codes.
+void datatypeInfo90Procedure(Executor& ex, std::vector<Value>& args, const std::vector<RpcParam>& given);
+void datatypeInfo100Procedure(Executor& ex, std::vector<Value>& args, const std::vector<RpcParam>& given);
+// sp_server_info @attribute_id: what the server tells ODBC of itself.
+void serverInfoProcedure(Executor& ex, std::vector<Value>& args, const std::vector<RpcParam>& given);
 
 } // namespace sqlsim

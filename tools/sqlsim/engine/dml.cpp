@@ -107,7 +107,7 @@ void Executor::checkPrimaryKey(const Database& db, const Table& table, const std
     }
 }
 
-int64_t Executor::insertRows(Database& db, Table& table, const std::vector<int>& columns, const std::vector<Row>& values,
+int64_t Executor::insertRows(Database& db, Table& table, const std::vector<int>& columns, std::vector<Row>& values,
                              bool explicitIdentity, const std::vector<std::vector<bool>>* defaults)
 {
     checkWritable(db);
@@ -159,6 +159,8 @@ int64_t Executor::insertRows(Database& db, Table& table, const std::vector<int>&
                 row[c] = Value::null(col.type);
             }
         }
+        // Each given row goes once it is taken, so a large insert holds its rows once.
+        Row().swap(values[r]);
         computeColumns(table, row);
         for (size_t c = 0; c < table.columns.size(); ++c)
             if (row[c].isNull() && !table.columns[c].nullable)
@@ -259,10 +261,17 @@ void Executor::runInsert(const ast::InsertStatement& st)
             defaults.push_back(std::move(d));
         }
     } else if (st.source == S::Select) {
-        Relation rel = runSelect(*st.select, nullptr);
+        // Rows read in place are taken one at a time, so the source is never held twice.
+        const int64_t limit = rowLimit(nullptr);
+        RowStream taken{[](const std::vector<RelColumn>&) {},
+                        [&](Row&& r) {
+                            values.push_back(std::move(r));
+                            return int64_t(values.size()) < limit;
+                        }};
+        Relation rel = runSelect(*st.select, nullptr, false, &taken);
         checkCount(rel.columns.size(), false);
-        values = std::move(rel.rows);
-        if (int64_t(values.size()) > rowLimit(nullptr)) values.resize(size_t(rowLimit(nullptr)));
+        if (values.empty()) values = std::move(rel.rows);
+        if (int64_t(values.size()) > limit) values.resize(size_t(limit));
     } else if (st.source == S::DefaultValues) {
         values.emplace_back();
     } else {

@@ -131,20 +131,23 @@ bool Executor::runBatch(const std::string& text)
 // statement back without holding the other sessions, and the failure is
 // raised as the statement's own error, so the rest of the batch and an open
 // transaction fare as they would under that error.
+// Waits without holding the other sessions of the server (unless a statement
+// further in relies on the engine), until then or the client's cancel.
+void Executor::waitUntil(std::chrono::steady_clock::time_point until)
+{
+    const bool release = EngineGuard::depth() == 1;
+    while (std::chrono::steady_clock::now() < until) {
+        if (m_sink.cancelRequested()) throw Cancelled{};
+        if (release) EngineGuard::unlockAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (release) EngineGuard::relockAll();
+    }
+}
+
 void Executor::injectFaults(std::string_view statementText)
 {
     auto delay = server().delayFor(statementText);
-    if (delay.count() > 0) {
-        std::recursive_mutex& engine = server().directory()->engineLock();
-        const bool release = EngineGuard::depth() == 1;
-        auto until = std::chrono::steady_clock::now() + delay;
-        while (std::chrono::steady_clock::now() < until) {
-            if (m_sink.cancelRequested()) throw Cancelled{};
-            if (release) engine.unlock();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (release) engine.lock();
-        }
-    }
+    if (delay.count() > 0) waitUntil(std::chrono::steady_clock::now() + delay);
     if (auto failure = server().takeFailure(statementText)) {
         failure->msg.line = m_statementLine;
         throw *failure;
@@ -157,7 +160,7 @@ void Executor::run(const ast::Statement& st)
     switch (st.kind) {
     case K::Block:
         // Each statement of a block stands on its own.
-        for (const auto& inner : static_cast<const ast::BlockStatement&>(st).body) run(*inner);
+        for (const auto& inner : static_cast<const ast::BlockStatement&>(st).body) runContained(*inner);
         return;
     case K::If: {
         const auto& is = static_cast<const ast::IfStatement&>(st);
@@ -175,8 +178,8 @@ void Executor::run(const ast::Statement& st)
             holds = evalPredicate(*is.condition, empty).value_or(false);
         });
         m_session.lastError = 0;
-        if (holds) run(*is.then);
-        else if (is.otherwise) run(*is.otherwise);
+        if (holds) runContained(*is.then);
+        else if (is.otherwise) runContained(*is.otherwise);
         return;
     }
     case K::While: {
@@ -193,7 +196,7 @@ void Executor::run(const ast::Statement& st)
             m_session.lastError = 0;
             if (!holds) return;
             try {
-                run(*ws.body);
+                runContained(*ws.body);
             } catch (const LoopSignal& signal) {
                 if (signal.breaks) return;
             }
@@ -207,6 +210,30 @@ void Executor::run(const ast::Statement& st)
         m_session.lastError = m_raisedError;
         m_raisedError = 0;
     }
+}
+
+// A statement inside BEGIN...END, IF or WHILE: an error that ends only its
+// statement is reported with that statement's line and the block goes on, as
+// in a batch; an error that ends the batch goes on up.
+void Executor::runContained(const ast::Statement& st)
+{
+    const int savedLine = m_statementLine;
+    m_statementLine = st.line;
+    try {
+        run(st);
+    } catch (SqlError& e) {
+        m_statementLine = savedLine;
+        if (e.msg.procName.empty()) {
+            e.msg.procName = m_runningProcedure;
+            e.msg.line = st.line;
+        }
+        if (reportStatementError(e)) throw;
+        return;
+    } catch (...) {
+        m_statementLine = savedLine;
+        throw;
+    }
+    m_statementLine = savedLine;
 }
 
 void Executor::dispatch(const ast::Statement& st)
@@ -269,12 +296,7 @@ void Executor::dispatch(const ast::Statement& st)
         Value v = eval(*static_cast<const ast::WaitforStatement&>(st).delay, empty);
         Value t = convertValue(v, SqlType::of(TypeKind::DateTime), 0, m_session.dateFormat);
         auto ms = t.asInt64() % kTicksPerDay * 1000 / kTicksPerSecond;
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
-            if (m_sink.cancelRequested()) throw Cancelled{};
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return;
+        return waitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
     }
     case K::Dbcc: return runDbcc(static_cast<const ast::DbccStatement&>(st));
     case K::Print: {

@@ -3,9 +3,12 @@
 #include "../sql/ast.h"
 #include "../tds/endpoint.h"
 #include "catalog.h"
+#include "engine_lock.h"
 #include "undo_log.h"
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +77,13 @@ struct LockConflict {
     std::function<const Session*()> holderNow;  // who holds it now (under the engine lock)
 };
 
+// Takes a SELECT's rows one at a time instead of as a whole: columns() comes
+// once before the first row; row() answers false when no more are wanted.
+struct RowStream {
+    std::function<void(const std::vector<RelColumn>&)> columns;
+    std::function<bool(Row&&)> row;
+};
+
 // Thrown where a statement notices its client's attention.
 struct Cancelled {};
 // Thrown while a batch is compiled by a statement left to be compiled when it runs.
@@ -114,6 +124,7 @@ public:
 
     // Statement execution.
     void run(const ast::Statement& st);
+    void runContained(const ast::Statement& st);
     void runSelectStatement(const ast::SelectStatement& st);
     // INSERT BULK names the table and columns the session's next bulk load fills.
     void runInsertBulk(const ast::InsertStatement& st);
@@ -179,6 +190,8 @@ public:
     ProcedureOutcome runStoredProcedure(const StoredProcedure& proc, const std::vector<RpcParam>& args);
     // 266: a procedure or sp_executesql ended with another @@TRANCOUNT than it began with.
     SqlError transactionCountChanged(int before) const;
+    // 8162: an argument asks for output from a parameter not declared OUTPUT.
+    SqlError outputNotDeclared(const std::string& parameter);
     // Statements inside a procedure or an RPC end with DONEINPROC.
     ResultSink::DoneKind doneKind() const
     {
@@ -213,7 +226,11 @@ public:
     static bool isTempName(const ast::ObjectName& name);
 
     // Queries.
-    Relation runSelect(const ast::SelectStmt& select, const Scope* outer, bool typesOnly = false);
+    // Given a stream, a plain SELECT of one table (see streams) hands its rows
+    // over one at a time as it reads them, and returns its columns alone.
+    Relation runSelect(const ast::SelectStmt& select, const Scope* outer, bool typesOnly = false,
+                       RowStream* stream = nullptr);
+    bool streams(const ast::SelectStmt& select) const;
     // Result of a subquery: computed once when it does not depend on the outer row.
     const Relation& subqueryResult(const ast::SelectStmt& select, const Scope& scope, Relation& scratch);
     Relation readSource(const ast::TableSource& source, const Scope* outer);
@@ -235,10 +252,10 @@ public:
 
     // Writes rows into a table, applying identity, defaults, computed
     // columns, rowversions and constraints. columns[i] is the table column
-    // that values[i] goes to. Returns the rows added.
-    // defaults, when given, marks values written as DEFAULT.
+    // that values[i] goes to; each row of values is emptied once taken.
+    // Returns the rows added. defaults, when given, marks values written as DEFAULT.
     int64_t insertRows(Database& db, Table& table, const std::vector<int>& columns,
-                       const std::vector<Row>& values, bool explicitIdentity,
+                       std::vector<Row>& values, bool explicitIdentity,
                        const std::vector<std::vector<bool>>* defaults = nullptr);
     // Rows about to be appended: their primary key against the table's key
     // index and each other, their foreign keys against their parents.
@@ -264,6 +281,7 @@ public:
     void runDbcc(const ast::DbccStatement& st);
     void runCheckIdent(const ast::DbccStatement& st);
     void injectFaults(std::string_view statementText);
+    void waitUntil(std::chrono::steady_clock::time_point until);
     Value columnValue(const Database& db, const Table& table, const Column& col, const Value& v);
     void computeColumns(const Table& table, Row& row);
     Value nextRowversion();
@@ -278,6 +296,7 @@ public:
 
     void sendDone(uint16_t curCmd, std::optional<int64_t> count);
     void info(int32_t number, const std::string& text, uint8_t state = 1);
+    void sendColumns(const std::vector<RelColumn>& columns);
     void sendResult(const Relation& rel);
 
     Value now() const;
@@ -309,7 +328,8 @@ private:
     void sendError(const SqlError& e);  // an error that does not end the statement by itself
     // OBJECTPROPERTY of a key's object id; NULL when no key has that id.
     Value constraintProperty(const Database& db, int64_t objectId, const std::string& property);
-    Relation remoteSource(const ast::ObjectName& name, const std::string& alias);
+    // borrow: the rows are read in place (see m_borrowRows), the other server kept meanwhile.
+    Relation remoteSource(const ast::ObjectName& name, const std::string& alias, bool borrow = false);
     Relation tableRelation(Database& db, const Table& table, const std::string& alias, bool copyRows = true);
     Value evalFunction(const ast::Expr& e, const Scope& scope);
     Value evalAggregate(const ast::Expr& e, const Scope& scope);
@@ -361,6 +381,20 @@ public:
         Executor& m_ex;
         std::optional<int64_t> m_saved;
     };
+
+    // Text run by EXEC ('...') is one level deeper for @@NESTLEVEL, by
+    // sp_executesql two (the procedure and its text); past 32 gives 217.
+    class NestLevel {
+    public:
+        NestLevel(Executor& ex, int levels);
+        ~NestLevel() { m_ex.m_nestLevel -= m_levels; }
+        NestLevel(const NestLevel&) = delete;
+        NestLevel& operator=(const NestLevel&) = delete;
+
+    private:
+        Executor& m_ex;
+        int m_levels;
+    };
 private:
     bool m_firstStatement = true;
     bool m_compiling = false;  // binding a batch's names before it runs
@@ -382,6 +416,12 @@ private:
     std::unordered_map<ColumnKey, std::pair<int, int>, ColumnKeyHash> m_columnCache;
     std::unordered_map<const ast::SelectStmt*, std::optional<Relation>> m_subqueryCache;  // nullopt: correlated
     std::optional<CatalogFilter> m_catalogFilter;
+    // The next local table readNamed reads is read in place: its rows are
+    // left in the table and m_borrowedRows points at them.
+    bool m_borrowRows = false;
+    const std::vector<Row>* m_borrowedRows = nullptr;
+    // The other servers whose rows are read in place, held until the read ends.
+    std::vector<std::unique_ptr<EngineGuard>> m_borrowedServers;
     bool m_foreignKeysUnchecked = false;  // a bulk load without CHECK_CONSTRAINTS  // for the catalog view the next readNamed reads
 
 public:

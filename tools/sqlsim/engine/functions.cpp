@@ -1,4 +1,5 @@
 #include "executor.h"
+#include "format_function.h"
 
 #include "server.h"
 #include "session.h"
@@ -160,6 +161,15 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         out.strength = like.strength;
         return out;
     };
+    if (n == "FORMAT") {
+        if (e.args.size() < 2 || e.args.size() > 3)
+            throw SqlError(174, "The format function requires 2 or 3 argument(s).", 15, 1);
+        Value v = arg(0), format = arg(1);
+        std::optional<std::string> out;
+        if (!v.isNull() && !format.isNull())
+            out = formatValue(v, text(format), e.args.size() == 3 && !arg(2).isNull() ? text(arg(2)) : "");
+        return out ? Value::string(*out, TypeKind::NVarChar, currentCollation()) : Value::null(SqlType::nvarchar(4000, currentCollation()));
+    }
     if (n == "CONCAT") {
         if (e.args.size() < 2)
             throw SqlError(189, "The concat function requires 2 to 254 arguments.", 15, 1);
@@ -674,6 +684,7 @@ ExprType Executor::functionType(const ast::Expr& e, const Scope& scope)
         return {*best, nullable};
     }
     if (n == "NULLIF") return {argType(0).type, true};
+    if (n == "FORMAT") return {SqlType::nvarchar(4000, coll), true};
     if (n == "CONCAT") {
         bool unicode = false;
         for (size_t i = 0; i < e.args.size(); ++i) unicode = unicode || argType(i).type.isUnicode();

@@ -1,11 +1,12 @@
 #include "collecting_sink.h"
+#include "engine_lock.h"
 #include "executor.h"
 #include "server.h"
 #include "session.h"
 
 namespace sqlsim {
 
-Relation Executor::remoteSource(const ast::ObjectName& name, const std::string& alias)
+Relation Executor::remoteSource(const ast::ObjectName& name, const std::string& alias, bool borrow)
 {
     VirtualServer& local = server();
     const std::string& srvName = name.server->text;
@@ -20,15 +21,17 @@ Relation Executor::remoteSource(const ast::ObjectName& name, const std::string& 
     }
     if (!ls->dataAccess) throw SqlError(7411, "Server '" + ls->name + "' is not configured for DATA ACCESS.", 16, 1);
     beforeDistributedRead(*ls);
+    // Kept as it is now: this server's catalog may change while the other one is awaited.
+    const LinkedServer link = *ls;
 
     std::string provider = local.providerName();
-    VirtualServer* remote = local.directory()->resolve(ls->dataSource);
+    VirtualServer* remote = local.directory()->resolve(link.dataSource);
     if (!remote) {
         SqlMessage m;
         m.number = 7412;
         m.severity = 0;
         m.state = 1;
-        m.text = "OLE DB provider \"" + provider + "\" for linked server \"" + ls->name +
+        m.text = "OLE DB provider \"" + provider + "\" for linked server \"" + link.name +
                  "\" returned message \"Login timeout expired\".";
         m.line = statementLine();
         info(m.number, m.text);
@@ -39,7 +42,7 @@ Relation Executor::remoteSource(const ast::ObjectName& name, const std::string& 
     // default a login connects as itself.
     const LinkedLogin* mapping = nullptr;
     for (const auto& l : local.linkedLogins()) {
-        if (!equalStrings(l.server, ls->name, local.config().collation)) continue;
+        if (!equalStrings(l.server, link.name, local.config().collation)) continue;
         if (l.localLogin && equalStrings(*l.localLogin, m_session.user(), local.config().collation)) {
             mapping = &l;
             break;
@@ -60,6 +63,8 @@ Relation Executor::remoteSource(const ast::ObjectName& name, const std::string& 
     entry.text = "[" + dbName + "].[" + (name.schema && !name.schema->text.empty() ? name.schema->text : "dbo") + "].[" +
                  name.object.text + "]";
     uint64_t seq = remote->journal().add(entry);
+    // The other server's statements stop while its table is read.
+    auto remoteLock = std::make_unique<EngineGuard>(remote->engineLock(), EngineGuard::Alongside{});
     auto fail = [&](const SqlError& e) {
         remote->journal().complete(seq, false, std::nullopt, e.number(), e.text());
         throw e;
@@ -69,7 +74,7 @@ Relation Executor::remoteSource(const ast::ObjectName& name, const std::string& 
     if (dbName.empty()) dbName = login->defaultDatabase;
     Database* db = remote->findDatabase(dbName);
     auto missing = [&] {
-        return SqlError(7314, "The OLE DB provider \"" + provider + "\" for linked server \"" + ls->name +
+        return SqlError(7314, "The OLE DB provider \"" + provider + "\" for linked server \"" + link.name +
                                   "\" does not contain the table \"\"" + dbName + "\".\"" +
                                   (name.schema && !name.schema->text.empty() ? name.schema->text : "dbo") + "\".\"" +
                                   name.object.text + "\"\". The table either does not exist or the current user does not "
@@ -87,13 +92,19 @@ Relation Executor::remoteSource(const ast::ObjectName& name, const std::string& 
     localName.server.reset();
     localName.database = ast::Ident{db->name, true};
     Relation rel;
+    ex.m_borrowRows = borrow;
     try {
         rel = ex.readNamed(localName, alias.empty() ? name.object.text : alias);
     } catch (const SqlError& e) {
         if (e.number() == 208) fail(missing());
         fail(e);
     }
-    remote->journal().complete(seq, true, int64_t(rel.rows.size()), 0, "");
+    const std::vector<Row>* inPlace = ex.m_borrowedRows;
+    remote->journal().complete(seq, true, int64_t(inPlace ? inPlace->size() : rel.rows.size()), 0, "");
+    if (inPlace) {
+        m_borrowedRows = inPlace;
+        m_borrowedServers.push_back(std::move(remoteLock));
+    }
     // Rows read through a provider carry no IDENTITY property.
     rel.baseTable = nullptr;
     for (auto& c : rel.columns) c.identity = false;

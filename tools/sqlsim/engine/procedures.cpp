@@ -9,6 +9,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace sqlsim {
 
@@ -172,7 +173,7 @@ bool isStatementName(const std::string& n) { return iequalsAscii(n, "@stmt") || 
 bool isParamsName(const std::string& n) { return iequalsAscii(n, "@params"); }
 
 // @params as DECLARE takes it: each declaration without its OUTPUT (or OUT) mark.
-std::string declarationsOf(const std::string& params)
+std::string declarationsOf(const std::string& params, std::vector<bool>& outputs)
 {
     std::vector<std::string> parts;
     std::string part;
@@ -192,17 +193,32 @@ std::string declarationsOf(const std::string& params)
     for (std::string& d : parts) {
         size_t end = d.find_last_not_of(" \t\r\n");
         d = end == std::string::npos ? "" : d.substr(0, end + 1);
+        outputs.push_back(false);
         for (const char* mark : {"OUTPUT", "OUT"}) {
             size_t n = std::string(mark).size();
             if (d.size() > n && iequalsAscii(d.substr(d.size() - n), mark) &&
                 std::isspace(static_cast<unsigned char>(d[d.size() - n - 1]))) {
                 d.resize(d.size() - n);
+                outputs.back() = true;
                 break;
             }
         }
         out += (out.empty() ? "" : ",") + d;
     }
     return out;
+}
+
+// A parameter of an @params list as it was written there.
+std::string declaredName(const std::string& params, const std::string& key)
+{
+    for (size_t at = params.find('@'); at != std::string::npos; at = params.find('@', at + 1)) {
+        size_t end = at + 1;
+        while (end < params.size() && (std::isalnum(static_cast<unsigned char>(params[end])) || params[end] == '_' ||
+                                        params[end] == '@' || params[end] == '#' || params[end] == '$'))
+            ++end;
+        if (iequalsAscii(params.substr(at, end - at), key)) return params.substr(at, end - at);
+    }
+    return key;
 }
 
 // The statement and the parameter list come first, by position or by name
@@ -217,11 +233,16 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
     s.variables.clear();
     try {
         std::vector<std::string> names;
+        std::vector<bool> declaredOutput;
+        std::set<std::string> outputNames;  // the keys of those declared OUTPUT
         if (!a[1].isNull() && !textOf(a[1]).empty()) {
-            auto decl = ast::parseBatch("DECLARE " + declarationsOf(textOf(a[1])), ex.currentCollation(), ex.dialect());
+            auto decl = ast::parseBatch("DECLARE " + declarationsOf(textOf(a[1]), declaredOutput), ex.currentCollation(),
+                                        ex.dialect());
             for (const auto& st : decl)
                 if (st->kind == ast::StmtKind::Declare)
                     for (const auto& v : static_cast<const ast::DeclareStatement&>(*st).variables) {
+                        if (names.size() < declaredOutput.size() && declaredOutput[names.size()])
+                            outputNames.insert(asciiUpper(v.name));
                         names.push_back(asciiUpper(v.name));
                         s.variables[asciiUpper(v.name)] = Value::null(v.type);
                     }
@@ -237,6 +258,7 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
             auto it = s.variables.find(key);
             if (it == s.variables.end())
                 throw SqlError(8145, n + " is not a parameter for procedure sp_executesql.", 16, 1);
+            if (given[i].output && !outputNames.count(key)) throw ex.outputNotDeclared(declaredName(textOf(a[1]), key));
             it->second = coerce(given[i].value, it->second.type, s.dateFormat);
             if (given[i].output)
                 outputs.emplace_back(i, key);
@@ -244,6 +266,7 @@ void executeSql(Executor& ex, std::vector<Value>& a, const std::vector<RpcParam>
         call.statementFailed = true;
         auto statements = ast::parseBatch(textOf(a[0]), ex.currentCollation(), ex.dialect());
         ex.compileBody(statements);
+        Executor::NestLevel nest(ex, 2);
         Executor::IdentityScope identityScope(ex);
         Executor::TempTableScope tempTables(ex);
         int tranCount = s.tranCount;
@@ -282,6 +305,14 @@ SqlError unknownHandle(int64_t handle)
     return SqlError(8179, "Could not find prepared statement with handle " + std::to_string(handle) + ".", 16, 4);
 }
 
+// A statement text that is one query whose rows go to the client.
+bool returnsRows(const std::vector<ast::StatementPtr>& statements)
+{
+    if (statements.size() != 1 || statements[0]->kind != ast::StmtKind::Select) return false;
+    const ast::SelectStmt& sel = *static_cast<const ast::SelectStatement&>(*statements[0]).select;
+    return !sel.into && !(sel.items.size() > 0 && sel.items.front().assignVariable.has_value());
+}
+
 // sp_prepare, sp_prepexec, sp_execute and sp_unprepare over the session's
 // prepared statements. The statement runs as sp_executesql runs it, its
 // parameters after the prepared call's own.
@@ -312,11 +343,25 @@ void runPrepared(Executor& ex, const std::string& proc, std::vector<Value>& a, c
         prepared.statement = a[2];
         prepared.params = a[1].isNull() ? Value::string("", TypeKind::NVarChar, ex.currentCollation()) : a[1];
         // Its syntax is checked as it is prepared.
-        ast::parseBatch(textOf(prepared.statement), ex.currentCollation(), ex.dialect());
+        auto statements = ast::parseBatch(textOf(prepared.statement), ex.currentCollation(), ex.dialect());
         handle = s.nextPreparedHandle++;
         s.prepared[handle] = prepared;
         if (!given.empty() && given[0].output) call.outputs.push_back({0, given[0].name, Value::integer(handle)});
-        if (proc == "sp_prepare") return;
+        if (proc == "sp_prepare") {
+            // A query's columns come back as it is prepared, as SET FMTONLY ON describes them.
+            if (returnsRows(statements)) {
+                std::vector<Value> describeArgs = {prepared.statement, prepared.params};
+                ExecuteSqlCall described;
+                struct FormatOnly {
+                    bool& flag;
+                    bool saved;
+                    ~FormatOnly() { flag = saved; }
+                } formatOnly{s.fmtOnly, s.fmtOnly};
+                s.fmtOnly = true;
+                executeSql(ex, describeArgs, std::vector<RpcParam>(2), described);
+            }
+            return;
+        }
         first = 3;
     }
     std::vector<Value> statementArgs = {prepared.statement, prepared.params};
@@ -348,6 +393,12 @@ const std::map<std::string, Procedure>& procedures()
         {"sp_pkeys", {{"@table_name", "@table_owner", "@table_qualifier"}, 1, primaryKeysProcedure}},
         {"sp_fkeys", {{"@pktable_name", "@pktable_owner", "@pktable_qualifier", "@fktable_name", "@fktable_owner",
                        "@fktable_qualifier"}, 0, foreignKeysProcedure}},
+        {"sp_columns", {{"@table_name", "@table_owner", "@table_qualifier", "@column_name", "@ODBCVer", "@fUsePattern"},
+                        1, columnsProcedure}},
+        {"sp_datatype_info", {{"@data_type", "@ODBCVer"}, 0, datatypeInfoProcedure}},
+        {"sp_datatype_info_90", {{"@data_type", "@ODBCVer"}, 0, datatypeInfo90Procedure}},
+        {"sp_datatype_info_100", {{"@data_type", "@ODBCVer"}, 0, datatypeInfo100Procedure}},
+        {"sp_server_info", {{"@attribute_id"}, 0, serverInfoProcedure}},
         // Run by runProcedure itself.
         {"sp_executesql", {{"@stmt", "@params"}, 1, nullptr}},
         {"sp_prepare", {{"@handle", "@params", "@stmt", "@options"}, 3, nullptr}},
@@ -381,6 +432,7 @@ void Executor::runExec(const ast::ExecStatement& st)
         Value v = eval(*st.dynamicSql, empty);
         auto inner = ast::parseBatch(v.isNull() ? "" : textOf(v), currentCollation(), dialect());
         compileBody(inner);
+        NestLevel nest(*this, 1);
         IdentityScope identityScope(*this);
         TempTableScope tempTables(*this);
         try {
@@ -476,12 +528,15 @@ void Executor::runProcedure(const std::string& name, const std::vector<RpcParam>
                 finish(true);
                 return;
             }
-            // Procedures every release has that sqlsim does not run.
-            for (const char* known : {"sp_columns", "sp_server_info", "sp_datatype_info", "sp_special_columns",
-                                      "sp_statistics", "sp_stored_procedures", "sp_sproc_columns", "sp_help",
-                                      "sp_helptext", "sp_who", "sp_cursoropen", "sp_cursorprepare",
-                                      "sp_cursorprepexec", "sp_cursorexecute"})
+            // Procedures every release has that sqlsim does not run, and the
+            // ones later releases added for their own clients.
+            for (const char* known : {"sp_special_columns", "sp_statistics", "sp_stored_procedures",
+                                      "sp_sproc_columns", "sp_help", "sp_helptext", "sp_who", "sp_cursoropen",
+                                      "sp_cursorprepare", "sp_cursorprepexec", "sp_cursorexecute"})
                 if (equalStrings(known, name, server().config().collation))
+                    throw errors::notSupported("the procedure " + std::string(known));
+            for (const auto& [known, major] : {std::pair{"sp_columns_90", 9}, {"sp_columns_100", 10}})
+                if (server().majorVersion() >= major && equalStrings(known, name, server().config().collation))
                     throw errors::notSupported("the procedure " + std::string(known));
             throw SqlError(2812, "Could not find stored procedure '" + name + "'.", 16, 62);
         }

@@ -8,6 +8,7 @@
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace sqlsim {
 
@@ -59,11 +60,16 @@ bool isIntegerLiteral(const ast::Expr& e)
 
 } // namespace
 
-void Executor::sendResult(const Relation& rel)
+void Executor::sendColumns(const std::vector<RelColumn>& columns)
 {
     std::vector<ColumnInfo> cols;
-    for (const auto& c : rel.columns) cols.push_back({c.name, c.type, c.nullable, c.identity, c.computed});
+    for (const auto& c : columns) cols.push_back({c.name, c.type, c.nullable, c.identity, c.computed});
     m_sink.beginResult(cols);
+}
+
+void Executor::sendResult(const Relation& rel)
+{
+    sendColumns(rel.columns);
     for (const auto& r : rel.rows) {
         if (m_sink.cancelRequested()) return;
         m_sink.row(r);
@@ -75,7 +81,22 @@ void Executor::runSelectStatement(const ast::SelectStatement& st)
     const ast::SelectStmt& sel = *st.select;
     if (sel.into) return runSelectInto(sel);
     bool assigns = !sel.items.empty() && sel.items.front().assignVariable.has_value();
-    Relation rel = runSelect(sel, nullptr);
+    // A plain read of a table goes out row by row as it is read, never held
+    // as a whole; SET ROWCOUNT stops it after that many rows.
+    bool streamed = false;
+    const int64_t limit = rowLimit(nullptr);
+    int64_t sent = 0;
+    RowStream stream{[&](const std::vector<RelColumn>& columns) {
+                         streamed = true;
+                         sendColumns(columns);
+                     },
+                     [&](Row&& r) {
+                         if (sent >= limit || m_sink.cancelRequested()) return false;
+                         m_sink.row(r);
+                         return ++sent < limit;
+                     }};
+    Relation rel = runSelect(sel, nullptr, false, assigns ? nullptr : &stream);
+    if (streamed) return sendDone(0xC1, sent);
     // SET ROWCOUNT stops the statement after that many rows.
     if (int64_t(rel.rows.size()) > rowLimit(nullptr)) rel.rows.resize(size_t(rowLimit(nullptr)));
     if (assigns) {
@@ -134,9 +155,10 @@ Relation Executor::tableRelation(Database& db, const Table& table, const std::st
 
 Relation Executor::readNamed(const ast::ObjectName& name, const std::string& alias)
 {
+    const bool borrow = std::exchange(m_borrowRows, false);
     if (name.server) {
         if (m_compiling) throw CompileDeferred{};
-        return remoteSource(name, alias);
+        return remoteSource(name, alias, borrow);
     }
     Database& db = databaseFor(name, false);
     std::string schema = schemaOf(name);
@@ -149,7 +171,10 @@ Relation Executor::readNamed(const ast::ObjectName& name, const std::string& ali
     Table* t = db.find(schema, storedName(name));
     if (!t) throw errors::invalidObject(writtenName(name));
     touch(db, *t, false);
-    if (!t->isView) return tableRelation(db, *t, alias, !m_compiling);
+    if (!t->isView) {
+        if (borrow && !m_compiling) m_borrowedRows = &t->rows;
+        return tableRelation(db, *t, alias, !m_compiling && !borrow);
+    }
 
     // Names inside a view resolve in the view's database.
     std::string saved = m_session.currentDatabase();
@@ -240,16 +265,44 @@ Relation Executor::readSource(const ast::TableSource& source, const Scope* outer
     return out;
 }
 
-Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, bool typesOnly)
+bool Executor::streams(const ast::SelectStmt& sel) const
 {
+    // A subquery may wait for another session and run the statement again,
+    // which would send rows twice; every other clause needs the whole result.
+    std::function<bool(const ast::Expr&)> plain = [&](const ast::Expr& e) {
+        if (e.subquery || containsAggregate(e)) return false;
+        for (const auto& a : e.args)
+            if (a && !plain(*a)) return false;
+        return true;
+    };
+    if (sel.into || sel.from.size() != 1 || !sel.groupBy.empty() || sel.having || sel.distinct || sel.unionNext ||
+        !sel.orderBy.empty() || sel.offset || sel.top)
+        return false;
+    if (sel.where && !plain(*sel.where)) return false;
+    for (const auto& it : sel.items)
+        if (it.assignVariable || (it.expr && !plain(*it.expr))) return false;
+    return true;
+}
+
+Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, bool typesOnly, RowStream* stream)
+{
+    if (stream && (typesOnly || !streams(sel))) stream = nullptr;
     // FROM: the sources, crossed when separated by commas.
     Relation src;
+    const std::vector<Row>* borrowed = nullptr;
+    std::vector<std::unique_ptr<EngineGuard>> borrowedServers;  // let go as the statement ends
     if (sel.from.empty()) {
         src.nameCollation = currentCollation();
         src.rows.emplace_back();
     } else {
         m_catalogFilter = catalogFilter(sel, outer);
+        m_borrowRows = stream && sel.from[0]->kind == ast::TableSource::Kind::Named;
+        m_borrowedRows = nullptr;
         src = readSource(*sel.from[0], outer);
+        m_borrowRows = false;
+        borrowed = std::exchange(m_borrowedRows, nullptr);
+        borrowedServers = std::move(m_borrowedServers);
+        m_borrowedServers.clear();
         m_catalogFilter.reset();
         for (size_t i = 1; i < sel.from.size(); ++i) {
             Relation next = readSource(*sel.from[i], outer);
@@ -270,7 +323,7 @@ Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, boo
     if (typesOnly) src.rows.clear();
     bindSelect(sel, src, outer);
 
-    if (sel.where) {
+    if (sel.where && !stream) {
         std::vector<Row> kept;
         for (auto& r : src.rows) {
             checkCancel();
@@ -343,15 +396,32 @@ Relation Executor::runSelect(const ast::SelectStmt& sel, const Scope* outer, boo
     std::vector<Source> sources;
     std::vector<std::vector<const Row*>> groups;
 
-    auto project = [&](const Scope& s) {
+    auto projected = [&](const Scope& s) {
         Row r;
         r.reserve(out.columns.size());
         for (size_t i = 0; i < items.size(); ++i) {
             if (items[i].sourceIndex >= 0) r.push_back((*s.row)[size_t(items[i].sourceIndex)]);
             else r.push_back(coerce(eval(*items[i].item->expr, s), out.columns[i].type, m_session.dateFormat));
         }
-        out.rows.push_back(std::move(r));
+        return r;
     };
+    auto project = [&](const Scope& s) { out.rows.push_back(projected(s)); };
+
+    if (stream) {
+        // Rows of the source that are its own go as soon as they are handed over.
+        stream->columns(out.columns);
+        std::vector<Row>& own = src.rows;
+        const std::vector<Row>& rows = borrowed ? *borrowed : own;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            checkCancel();
+            Scope s{&src, &rows[i], nullptr, outer};
+            if (sel.where && !evalPredicate(*sel.where, s).value_or(false)) continue;
+            Row r = projected(s);
+            if (!borrowed) Row().swap(own[i]);
+            if (!stream->row(std::move(r))) break;
+        }
+        return out;
+    }
 
     if (aggregate) {
         if (sel.groupBy.empty()) {

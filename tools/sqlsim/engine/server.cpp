@@ -87,7 +87,7 @@ ServerIdentity VirtualServer::identity() const
 
 std::unique_ptr<SessionHandler> VirtualServer::login(const LoginRequest& request, std::vector<SqlMessage>&)
 {
-    EngineGuard lock(m_directory->engineLock());
+    EngineGuard lock(engineLock());
     JournalEntry entry;
     entry.kind = JournalEntry::Kind::Login;
     entry.login = request.user;
@@ -128,7 +128,7 @@ std::unique_ptr<SessionHandler> VirtualServer::login(const LoginRequest& request
 
 std::unique_ptr<Session> VirtualServer::openSession(const std::string& user, const std::string& database)
 {
-    EngineGuard lock(m_directory->engineLock());
+    EngineGuard lock(engineLock());
     const Login* l = findLogin(user);
     return std::make_unique<Session>(*this, user, l ? l->password : "", database);
 }
@@ -317,7 +317,7 @@ LineSpeed VirtualServer::line(const std::string& login) const
 
 void VirtualServer::markSuspect(const std::string& database, bool suspect)
 {
-    EngineGuard lock(m_directory->engineLock());
+    EngineGuard lock(engineLock());
     Database* db = findDatabase(database);
     if (!db) throw std::runtime_error("no database " + database);
     db->state = suspect ? Database::State::Suspect : Database::State::Online;
@@ -327,7 +327,7 @@ void VirtualServer::markSuspect(const std::string& database, bool suspect)
 
 void VirtualServer::holdInUse(const std::string& database, bool held)
 {
-    EngineGuard lock(m_directory->engineLock());
+    EngineGuard lock(engineLock());
     std::string key = collationKey(database, m_config.collation);
     if (held) m_heldInUse.insert(key);
     else m_heldInUse.erase(key);

@@ -28,9 +28,6 @@ public:
     virtual ~ServerDirectory() = default;
     // nullptr when nothing answers to that name (or the server is stopped).
     virtual VirtualServer* resolve(std::string_view dataSource) = 0;
-    // Statements of every server run one at a time under this lock, so a
-    // statement may read another server's tables through a linked server.
-    virtual std::recursive_mutex& engineLock() = 0;
 };
 
 struct ServerConfig {
@@ -73,6 +70,9 @@ public:
     std::string providerName() const;
     Journal& journal() { return m_journal; }
     ServerDirectory* directory() const { return m_directory; }
+    // The statements of this server run one at a time under this lock (see
+    // EngineGuard); another server's go on beside them.
+    std::recursive_mutex& engineLock() { return m_engineLock; }
 
     // Catalog (callers hold the engine lock).
     Database* findDatabase(std::string_view name) const;
@@ -143,6 +143,7 @@ public:
 private:
     ServerConfig m_config;
     ServerDirectory* m_directory;
+    std::recursive_mutex m_engineLock;
     int m_major = 15;
     Journal m_journal;
     std::vector<std::unique_ptr<Database>> m_databases;

@@ -107,7 +107,7 @@ void Session::leave()
     // temporary tables; most sessions have neither and need no lock.
     leaving = true;
     if (tranCount == 0 && !madeTempTables && !tookAppLocks) return;
-    EngineGuard lock(m_server.directory()->engineLock());
+    EngineGuard lock(m_server.engineLock());
     rollbackTransaction();
     m_server.releaseAppLocks(this, false);
     if (Database* tempdb = m_server.findDatabase("tempdb")) {
@@ -207,10 +207,11 @@ void Session::runRequest(int kind, const std::string& text, ResultSink& client, 
         sink.done(kind != 1 ? ResultSink::DoneKind::Done : ResultSink::DoneKind::DoneProc, ResultSink::kDoneError, 0,
                   std::nullopt);
     } else {
-        // Nothing reaches the socket while the engine is locked; the output
-        // goes out once the lock is let go (HeldOutput ends after the guard).
+        // Nothing waits for the client while the engine is locked: what its
+        // socket does not take at once goes out once the lock is let go
+        // (HeldOutput ends after the guard).
         HeldOutput held(sink);
-        EngineGuard lock(m_server.directory()->engineLock());
+        EngineGuard lock(m_server.engineLock());
         Executor ex(*this, sink);
         if (rpc) ex.runProcedure(rpc->procName, rpc->params, false);
         else if (bulk) ex.runBulkLoad(*bulk);

@@ -45,7 +45,7 @@ void Executor::runCreateProcedure(const ast::CreateProcedureStatement& st)
     const std::string& name = st.procedure.object.text;
     StoredProcedure* existing = db.findProcedure(schema, name);
     if (st.alter && !existing) throw errors::invalidObject(name);
-    if (!st.alter && (existing || db.find(schema, name)))
+    if (!st.alter && ((existing && !st.orAlter) || db.find(schema, name)))
         throw SqlError(2714, "There is already an object named '" + name + "' in the database.", 16, 3);
     compileBody(st.body);
     undo().proceduresChanged(db);
@@ -111,10 +111,24 @@ void Executor::runReturn(const ast::ReturnStatement& st)
     throw r;
 }
 
+namespace {
+
+SqlError nestingExceeded()
+{
+    return SqlError(217, "Maximum stored procedure, function, trigger, or view nesting level exceeded (limit 32).", 16, 1);
+}
+
+} // namespace
+
+Executor::NestLevel::NestLevel(Executor& ex, int levels) : m_ex(ex), m_levels(levels)
+{
+    if (ex.m_nestLevel + levels > 32) throw nestingExceeded();
+    ex.m_nestLevel += levels;
+}
+
 Executor::ProcedureOutcome Executor::runStoredProcedure(const StoredProcedure& proc, const std::vector<RpcParam>& args)
 {
-    if (m_nestLevel >= 32)
-        throw SqlError(217, "Maximum stored procedure, function, trigger, or view nesting level exceeded (limit 32).", 16, 1);
+    if (m_nestLevel >= 32) throw nestingExceeded();
     // The definition stays alive even if the body alters or drops the procedure.
     std::shared_ptr<const ast::CreateProcedureStatement> def = proc.definition;
     const std::string name = proc.name;
@@ -138,8 +152,9 @@ Executor::ProcedureOutcome Executor::runStoredProcedure(const StoredProcedure& p
             if (k == decl.size())
                 throw SqlError(8145, given + " is not a parameter for procedure " + name + ".", 16, 2);
         }
+        if (a.output && !decl[k].output) throw outputNotDeclared(decl[k].name);
         if (!a.useDefault) bound[k] = a.value;
-        if (a.output && decl[k].output) outputArgument[k] = int(i);
+        if (a.output) outputArgument[k] = int(i);
     }
 
     std::map<std::string, Value> locals;
@@ -220,6 +235,16 @@ Executor::ProcedureOutcome Executor::runStoredProcedure(const StoredProcedure& p
         throw e;
     }
     return out;
+}
+
+SqlError Executor::outputNotDeclared(const std::string& parameter)
+{
+    // 2000's words put it the other way round.
+    if (server().is2000())
+        return SqlError(8162, "Formal parameter '" + parameter + "' was defined as OUTPUT but the actual parameter not "
+                              "declared OUTPUT.", 16, 2);
+    return SqlError(8162, "The formal parameter \"" + parameter + "\" was not declared as an OUTPUT parameter, but the "
+                          "actual parameter passed in requested output.", 16, 2);
 }
 
 SqlError Executor::transactionCountChanged(int before) const

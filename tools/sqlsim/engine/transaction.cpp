@@ -88,7 +88,12 @@ void Executor::touch(Database& db, const Table& table, bool write)
     VirtualServer* srv = &server();
     const Session* holder = srv->lockHolder(&table);
     if (holder && holder != &m_session)
-        throw LockConflict{holder, [srv, t = &table] { return srv->lockHolder(t); }};
+        throw LockConflict{holder, [srv, t = &table, holder] {
+            // The table may be another server's, read through a linked server:
+            // while that server is busy the holder is taken to hold it still.
+            std::unique_lock other(srv->engineLock(), std::try_to_lock);
+            return other ? srv->lockHolder(t) : holder;
+        }};
     if (write && m_session.tranCount > 0) {
         if (!holder) srv->lockTable(&table, &m_session);
         m_session.touchedDatabases.insert(&db);
@@ -151,7 +156,6 @@ void Executor::waitForLock(const LockConflict& c)
     auto& held = waits();
     auto stopWaiting = [&] { held.erase(&m_session); };
     auto start = std::chrono::steady_clock::now();
-    std::recursive_mutex& engine = server().directory()->engineLock();
     const Session* holder = c.holder;
     for (;;) {
         held[&m_session] = holder;
@@ -171,9 +175,9 @@ void Executor::waitForLock(const LockConflict& c)
             stopWaiting();
             throw Cancelled{};
         }
-        engine.unlock();
+        EngineGuard::unlockAll();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        engine.lock();
+        EngineGuard::relockAll();
         holder = c.holderNow();
         if (!holder || holder == &m_session) {
             stopWaiting();

@@ -167,8 +167,12 @@ void Simulator::stop(const std::string& name)
 {
     Entry& e = entry(name);
     if (!e.running) return;
+    {
+        // Statements of other servers look it up through linked servers.
+        std::lock_guard lock(m_lock);
+        e.running = false;
+    }
     e.listener->stop();
-    e.running = false;
 }
 
 void Simulator::start(const std::string& name)
@@ -177,25 +181,25 @@ void Simulator::start(const std::string& name)
     if (e.running) return;
     e.listener = std::make_unique<TdsListener>(*e.server);
     e.port = e.listener->start(e.port);
+    std::lock_guard lock(m_lock);
     e.running = true;
 }
 
 void Simulator::stopAll()
 {
     for (auto& e : m_entries)
-        if (e.running) {
-            e.listener->stop();
-            e.running = false;
-        }
+        if (e.running) stop(e.server->name());
 }
 
 void Simulator::addAlias(const std::string& alias, const std::string& name)
 {
+    std::lock_guard lock(m_lock);
     m_aliases.emplace_back(alias, name);
 }
 
 VirtualServer* Simulator::resolve(std::string_view dataSource)
 {
+    std::lock_guard lock(m_lock);
     std::string ds = trim(dataSource);
     for (const auto& [alias, name] : m_aliases)
         if (iequalsAscii(ds, alias)) return resolve(name);

@@ -64,7 +64,6 @@ public:
     // Another name a linked server may give for the server, as a client
     // alias of the machine it runs on would.
     void addAlias(const std::string& alias, const std::string& name);
-    std::recursive_mutex& engineLock() override { return m_lock; }
 
 private:
     struct Entry {
@@ -76,7 +75,7 @@ private:
     Entry& entry(const std::string& name);
     const Entry& entry(const std::string& name) const;
 
-    std::recursive_mutex m_lock;
+    std::recursive_mutex m_lock;  // the entries' running flags, the aliases, the clock
     std::vector<Entry> m_entries;
     std::optional<ServerClock> m_clock;
     std::vector<std::pair<std::string, std::string>> m_aliases;  // alias, server name

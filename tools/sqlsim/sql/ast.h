@@ -413,6 +413,7 @@ struct CreateProcedureStatement : Statement {
     CreateProcedureStatement() : Statement(StmtKind::CreateProcedure) {}
     ObjectName procedure;
     bool alter = false;
+    bool orAlter = false;            // CREATE OR ALTER: alters the procedure when there is one
     std::vector<ProcedureParam> params;
     std::vector<StatementPtr> body;
     std::string definition;          // the whole statement as written

@@ -207,6 +207,9 @@ StatementPtr Parser::parseBegin()
         }
         return s;
     }
+    // TRY...CATCH came with 2005; sqlsim does not run it.
+    if (dialect.has2005() && isWord("TRY"))
+        throw errors::notSupported("TRY...CATCH");
     auto s = std::make_shared<BlockStatement>();
     for (;;) {
         if (acceptOp(";"))

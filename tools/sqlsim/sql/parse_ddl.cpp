@@ -26,6 +26,16 @@ StatementPtr Parser::parseCreate()
 {
     size_t createToken = pos;
     expectKw("CREATE");
+    // CREATE OR ALTER came with SQL Server 2016 SP1; earlier releases stop at OR.
+    if (isKw("OR") && dialect.majorVersion >= 13) {
+        advance();
+        expectKw("ALTER");
+        if (!isKw("PROC") && !isKw("PROCEDURE"))
+            throw errors::notSupported("CREATE OR ALTER of anything but a procedure");
+        auto s = parseCreateProcedure(createToken, false);
+        static_cast<CreateProcedureStatement&>(*s).orAlter = true;
+        return s;
+    }
     if (isKw("TABLE"))
         return parseCreateTable();
     if (isKw("VIEW"))

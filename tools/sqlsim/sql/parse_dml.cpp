@@ -68,6 +68,7 @@ StatementPtr Parser::parseInsert()
     s->table = parseObjectName();
     if (isOp("(") && !isKw("SELECT", 1))
         s->columns = parseColumnList();
+    refuseOutputClause();
     if (isKw("VALUES")) {
         int line = tok().line;
         advance();
@@ -146,6 +147,7 @@ StatementPtr Parser::parseUpdate()
         }
         s->sets.push_back(std::move(a));
     } while (acceptOp(","));
+    refuseOutputClause();
     if (acceptKw("FROM"))
         s->from = parseFromList();
     if (acceptKw("WHERE"))
@@ -169,11 +171,19 @@ StatementPtr Parser::parseDelete()
         advance();
         parseTableHints(ignored);
     }
+    refuseOutputClause();
     if (acceptKw("FROM"))
         s->from = parseFromList();
     if (acceptKw("WHERE"))
         s->where = parseCondition();
     return s;
+}
+
+// INSERT, UPDATE and DELETE take an OUTPUT clause from 2005 on; sqlsim does not run it.
+void Parser::refuseOutputClause() const
+{
+    if (dialect.has2005() && isWord("OUTPUT"))
+        throw errors::notSupported("the OUTPUT clause");
 }
 
 StatementPtr Parser::parseTruncate()

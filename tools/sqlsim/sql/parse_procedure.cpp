@@ -17,7 +17,10 @@ void Parser::requireFirstStatement(size_t firstToken, const std::string& what) c
 
 StatementPtr Parser::parseCreateProcedure(size_t createToken, bool alter)
 {
-    requireFirstStatement(createToken, alter ? "ALTER PROCEDURE" : "CREATE PROCEDURE");
+    // 2016 on names both statements in one word.
+    requireFirstStatement(createToken, dialect.majorVersion >= 13 ? "CREATE/ALTER PROCEDURE"
+                                       : alter                     ? "ALTER PROCEDURE"
+                                                                   : "CREATE PROCEDURE");
     auto s = std::make_shared<CreateProcedureStatement>();
     s->alter = alter;
     advance();  // PROC / PROCEDURE

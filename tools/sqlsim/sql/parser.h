@@ -39,6 +39,7 @@ public:
     const Token& tok(size_t ahead = 0) const;
     bool atEnd() const { return tok().kind == TokenKind::End; }
     bool isKw(std::string_view kw, size_t ahead = 0) const;
+    void refuseOutputClause() const;
     bool isWord(std::string_view word, size_t ahead = 0) const;  // a non-reserved word, any case
     bool isOp(std::string_view op, size_t ahead = 0) const;
     bool acceptKw(std::string_view kw);

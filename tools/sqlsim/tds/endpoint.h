@@ -62,9 +62,10 @@ public:
     // at the next convenient point; the protocol layer then answers with DONE_ATTN.
     virtual bool cancelRequested() = 0;
 
-    // While held, the protocol layer keeps the response in memory instead of
-    // sending it: the engine holds output while it holds its lock, so that a
-    // client that does not read cannot stop other sessions.
+    // While held, the protocol layer never waits for the client: it sends what
+    // the client's socket takes at once and keeps the rest in memory. The
+    // engine holds output while it holds its lock, so that a client that does
+    // not read cannot stop other sessions.
     virtual void holdOutput(bool /*held*/) {}
     // Sends what the response holds so far, held output and the packet being
     // filled included (RAISERROR ... WITH NOWAIT).

@@ -162,11 +162,60 @@ void PacketWriter::setLine(std::chrono::microseconds latency, uint64_t bytesPerS
 void PacketWriter::hold(bool held)
 {
     held_ = held;
-    if (held || heldBytes_.empty())
-        return;
-    std::vector<uint8_t> bytes;
-    bytes.swap(heldBytes_);
-    sendBytes(bytes.data(), bytes.size());
+    if (!held)
+        sendHeld();
+}
+
+void PacketWriter::sendHeld()
+{
+    // Chunk by chunk, each let go once it is out.
+    while (!heldBytes_.empty()) {
+        const std::vector<uint8_t>& front = heldBytes_.front();
+        sendBytes(front.data() + heldSent_, front.size() - heldSent_);
+        heldSent_ = 0;
+        heldBytes_.pop_front();
+    }
+}
+
+void PacketWriter::keep(const uint8_t* data, size_t size)
+{
+    // On a plain socket that nothing slows, what the client's socket takes
+    // without waiting goes at once, so a large response is not held whole;
+    // the rest waits for hold(false) in chunks.
+    if (!failed_ && !transport_ && !latencyDue_ && bytesPerSecond_ == 0) {
+        while (!heldBytes_.empty()) {
+            const std::vector<uint8_t>& front = heldBytes_.front();
+            heldSent_ += sendWithoutWaiting(front.data() + heldSent_, front.size() - heldSent_);
+            if (heldSent_ < front.size())
+                break;
+            heldSent_ = 0;
+            heldBytes_.pop_front();
+        }
+        if (heldBytes_.empty()) {
+            size_t sent = sendWithoutWaiting(data, size);
+            data += sent;
+            size -= sent;
+        }
+    }
+    if (size > 0)
+        heldBytes_.emplace_back(data, data + size);
+}
+
+size_t PacketWriter::sendWithoutWaiting(const uint8_t* data, size_t size)
+{
+    size_t off = 0;
+    while (!failed_ && off < size) {
+        ssize_t n = send(fd_, data + off, size - off, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            off += size_t(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        else
+            failed_ = true;
+    }
+    return off;
 }
 
 void PacketWriter::flushNow()
@@ -177,10 +226,8 @@ void PacketWriter::flushNow()
         writeHeader(packetStart_, pos_ - packetStart_, false);
     else
         pos_ = packetStart_;  // the packet in hand is still empty
-    std::vector<uint8_t> bytes;
-    bytes.swap(heldBytes_);
-    bytes.insert(bytes.end(), buf_.begin(), buf_.begin() + std::ptrdiff_t(pos_));
-    sendBytes(bytes.data(), bytes.size());
+    sendHeld();
+    sendBytes(buf_.data(), pos_);
     packetStart_ = 0;
     pos_ = packet::kHeaderSize;
     limit_ = messagePacketSize_;
@@ -238,7 +285,7 @@ void PacketWriter::end()
 void PacketWriter::sendBuffered(size_t upto)
 {
     if (held_) {
-        heldBytes_.insert(heldBytes_.end(), buf_.begin(), buf_.begin() + std::ptrdiff_t(upto));
+        keep(buf_.data(), upto);
         return;
     }
     sendBytes(buf_.data(), upto);

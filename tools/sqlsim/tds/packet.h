@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -132,7 +133,9 @@ public:
     // Called each time a message has waited for the latency, before it is sent.
     void onLatency(std::function<void()> waited) { waited_ = std::move(waited); }
 
-    // While held, finished packets stay in memory; hold(false) sends them.
+    // While held, finished packets that the socket cannot take at once stay
+    // in memory, and nothing waits for the client or the line; hold(false)
+    // sends them.
     void hold(bool held);
     // Sends everything written so far, held or not, the packet being filled
     // as one that is not the message's last.
@@ -146,6 +149,9 @@ private:
     void writeHeader(size_t start, size_t length, bool eom);
     void sendBuffered(size_t upto);
     void sendBytes(const uint8_t* data, size_t size);
+    void keep(const uint8_t* data, size_t size);
+    size_t sendWithoutWaiting(const uint8_t* data, size_t size);
+    void sendHeld();
 
     int fd_;
     Transport* transport_ = nullptr;
@@ -160,7 +166,8 @@ private:
     bool latencyDue_ = false;
     std::function<void()> waited_;
     bool held_ = false;
-    std::vector<uint8_t> heldBytes_;
+    std::deque<std::vector<uint8_t>> heldBytes_;  // in the order they go out; the front may have gone in part
+    size_t heldSent_ = 0;                         // bytes of the front chunk already sent
 };
 
 } // namespace sqlsim::tds
