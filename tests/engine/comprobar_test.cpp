@@ -241,6 +241,20 @@ TEST_F(Comprobar, AMissingTargetDatabaseIsCreatedOrStopsTheRun)
     soloLecturas(f.journal("TPV02"), "TPV02");
 }
 
+TEST_F(Comprobar, ASourceItCannotReachIsSaidAndTheTargetIsStillRead)
+{
+    auto e = engine("TPV01", "TPV02");
+    f.sim->stop("TPV01");
+    const comprobacion::Tramo t = e->Comprobar();
+    ASSERT_EQ(t.errores.size(), 1);
+    EXPECT_TRUE(t.errores[0].startsWith("Origen " + ds("TPV01") + ".VexaDis_TPV: [GetConnection] ")) << t.errores[0].toStdString();
+    EXPECT_TRUE(t.tablas.isEmpty());
+    // Without the source nothing is known to be the target's alone.
+    EXPECT_TRUE(t.soloEnDestino.isEmpty());
+    EXPECT_TRUE(t.baseDestinoExiste);
+    EXPECT_TRUE(t.idaYVueltaMs.has_value());
+}
+
 TEST_F(Comprobar, TheBridgeRunIsCheckedOnBothLegs)
 {
     f.add(serverSetup("CENTRAL", testsupport::kVersion2008, {"CREATE DATABASE TPV_Brige\nGO\nUSE TPV_Brige\nCREATE TABLE Viejo (x int)"}));
