@@ -1,5 +1,5 @@
 // Prints what a counter recovery and a ticket recovery cost now against the
-// version before, at 0 and 10 ms a round trip: requests the till received and
+// version before, at 0, 10 and 30 ms a round trip: requests the till received and
 // milliseconds a run. The counters now send one batch a counter table and look
 // for the run's tables in one query; before, they looked for each table and
 // sent each statement on its own, which the benchmark replays from the new
@@ -161,7 +161,7 @@ int main()
     }
     errores = 0;
     constexpr int kVeces = 3;
-    for (int ms : {0, 10}) {
+    for (int ms : {0, 10, 30}) {
         f.sim->server("TPV").setLine(std::chrono::milliseconds(ms));
         std::printf("%2d ms a round trip\n", ms);
         auto fila = [](const char* nombre, const std::vector<Medida>& m) {
