@@ -34,6 +34,7 @@ struct Corte {
     const char* nombre;
     const char* retenida;  // the statement of TPV_Control's batch held back at the till until the connection drops
     bool centralCambia;    // the central server's control changes while the till is down
+    bool tiempoLimite;     // instead of the drop, the engine's one-second limit runs out and the batch is cancelled
     std::vector<Row> queda;  // TPV_Control afterwards, cashier and control
     const char* linea;     // TPV_Control's counters line, from the table's name on
 };
@@ -41,13 +42,18 @@ void PrintTo(const Corte& c, std::ostream* os) { *os << c.nombre; }
 
 const Corte kCortes[] = {
     // Before, each of these was "NO recuperados" whatever the till held.
-    {"AfterItsCommit", "^SET XACT_ABORT OFF$", false, {{"7", "55"}, {"8", "31"}}, "recuperados: TPV_Control"},
-    {"BeforeItsCommit", "^INSERT INTO TPV_Control ", false, {{"7", "10"}, {"8", "31"}},
+    {"AfterItsCommit", "^SET XACT_ABORT OFF$", false, false, {{"7", "55"}, {"8", "31"}}, "recuperados: TPV_Control"},
+    {"BeforeItsCommit", "^INSERT INTO TPV_Control ", false, false, {{"7", "10"}, {"8", "31"}},
      "NO recuperados: TPV_Control: * Se perdió la respuesta del servidor; la tabla conserva sus filas. Comprobado: tiene 2 "
      "filas, y coinciden sus filas y CHECKSUM_AGG(BINARY_CHECKSUM(cod_empresa, cod_almacen, cod_ejercicio, caja, "
      "cajero, control)) de antes."},
     // Committed with the central row as it was; the central row is another now: neither is known.
-    {"AfterItsCommitWithTheCentralRowChangedSince", "^SET XACT_ABORT OFF$", true, {{"7", "55"}, {"8", "31"}},
+    {"TimedOutAfterItsCommit", "^SET XACT_ABORT OFF$", false, true, {{"7", "55"}, {"8", "31"}}, "recuperados: TPV_Control"},
+    {"TimedOutBeforeItsCommit", "^INSERT INTO TPV_Control ", false, true, {{"7", "10"}, {"8", "31"}},
+     "NO recuperados: TPV_Control: * Se perdió la respuesta del servidor; la tabla conserva sus filas. Comprobado: tiene 2 "
+     "filas, y coinciden sus filas y CHECKSUM_AGG(BINARY_CHECKSUM(cod_empresa, cod_almacen, cod_ejercicio, caja, "
+     "cajero, control)) de antes."},
+    {"AfterItsCommitWithTheCentralRowChangedSince", "^SET XACT_ABORT OFF$", true, false, {{"7", "55"}, {"8", "31"}},
      "NO recuperados: TPV_Control: * Se perdió la respuesta del servidor; no se ha podido saber si la tabla tiene las filas "
      "del servidor central: tiene 2 filas."},
 };
@@ -65,6 +71,7 @@ protected:
         auto& till = f.add(testsupport::serverSetup("TPV02", testsupport::kVersion2008, {"CREATE DATABASE VexaDis_TPV"}));
         till.runScript(testsupport::demoFile("contadores_vexapos.sql"), "sa", "VexaDis_TPV");
         till.runScript(kTill, "sa", "VexaDis_TPV");
+        if (GetParam().tiempoLimite) platform::empresa::settings::setValue(QStringLiteral("Motor/TiempoLimite"), 1);
         e = engine("TPV01", "TPV02");
         e->setEsVexaMODA(false);
         e->setBaseDatosCentral(QStringLiteral("VexaDis"));
@@ -87,13 +94,18 @@ TEST_P(CorteEnContador, whatIsSaidOfTheTableIsWhatItHolds)
     const Corte& c = GetParam();
     const std::string filas = "SELECT Cajero, Control FROM TPV_Control ORDER BY Cajero";
     EXPECT_EQ(till(filas), (std::vector<Row>{{"7", "10"}, {"8", "31"}}));
-    f.sim->server("TPV02").addDelay(c.retenida, std::chrono::seconds(2));
-    // Once TPV_Control's batch has reached the till, the till stops and starts again.
+    f.sim->server("TPV02").addDelay(c.retenida, std::chrono::seconds(c.tiempoLimite ? 3 : 2));
+    // Once TPV_Control's batch has reached the till, the till stops and starts again (or, past the
+    // engine's limit, the statement held back is let go).
     std::thread corte([&] {
         QDeadlineTimer plazo(20000);
         while (!recibida("DELETE FROM TPV_Control WHERE") && !plazo.hasExpired())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.tiempoLimite ? 1100 : 300));
+        if (c.tiempoLimite) {
+            f.sim->server("TPV02").clearDelays();
+            return;
+        }
         f.sim->stop("TPV02");
         if (c.centralCambia)
             f.sim->server("CENTRAL").runScript("UPDATE TPV_control SET Control = 56 WHERE Cajero = 7", "sa", "VexaDis");
