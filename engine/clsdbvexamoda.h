@@ -162,6 +162,8 @@ private:
     std::shared_ptr<platform::db::Connection> GetConnection(const QString& server, const QString& database);
     void CargarCredenciales();
     std::shared_ptr<platform::db::Connection> ConexionDestino();
+    // The target's connection once it was lost: a server that dropped it may take a moment to answer again.
+    std::shared_ptr<platform::db::Connection> ConexionDestinoTrasCorte();
     QString ObtenerVersionServidor(platform::db::Connection& connection);
     int32_t TiempoLimite();  // read once for the engine's life, at its first use
     void ComprobarBasesDatos() const;  // raises when a run's source or target database is not named

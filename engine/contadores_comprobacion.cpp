@@ -11,8 +11,6 @@
 #include "nombres.h"
 #include "platform/db/recordset.h"
 
-#include <QThread>
-
 #include <optional>
 
 using namespace nombres;
@@ -70,16 +68,7 @@ clsDBVexaMODA::ResultadoContador clsDBVexaMODA::ComprobarContador(const QString&
         antes = mHuellasContadores.value(tabla.toLower());
     std::optional<int32_t> filas;
     try {
-        // A server that dropped the connection may take a moment to answer again.
-        std::shared_ptr<platform::db::Connection> conexion;
-        for (int intento = 1; !conexion; ++intento) {
-            try {
-                conexion = ConexionDestino();
-            } catch (const platform::Error&) {
-                if (intento == 3) throw;
-                QThread::msleep(500);
-            }
-        }
+        const std::shared_ptr<platform::db::Connection> conexion = ConexionDestinoTrasCorte();
         auto ejecutar = [&](const QString& sql) { return conexion->Execute(sql, nullptr, platform::db::adOptionUnspecified); };
         // The central server's rows as they are now, in the session's own #CopiaTabla.
         ejecutar(reemplazo.lectura);

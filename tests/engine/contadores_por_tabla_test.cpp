@@ -3,6 +3,7 @@
 // others to go on, and the lines say how each was left. Both clocks are
 // fixed and every date of the central server is written out.
 
+#include "contadores_central.h"
 #include "engine_fixture.h"
 
 #include "support/demo.h"
@@ -12,15 +13,6 @@ using testsupport::Row;
 
 namespace {
 
-const std::string kCentral = R"(
-INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
-  VALUES (1, 2, 3, 120, '20260615', 7, 1)
-INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
-  VALUES (1, 2, 3, 999, '20250615', 7, 1)
-INSERT INTO TPV_control (Cod_Empresa, Cod_Almacen, Cod_Ejercicio, Caja, Cajero, Control) VALUES (1, 2, 2026, 3, 7, 55)
-INSERT INTO TPV_Controlcaja (cod_empresa, cod_almacen, cod_ejercicio, caja, control) VALUES (1, 2, 2026, 3, 77)
-)";
-
 class ContadoresPorTabla : public EngineFixture {
 protected:
     void SetUp() override
@@ -29,7 +21,7 @@ protected:
         relojes.poner(QDateTime(QDate(2026, 7, 1), QTime(10, 0)));
         auto& central = f.add(testsupport::serverSetup("CENTRAL", testsupport::kVersion2019, {"CREATE DATABASE VexaDis"}));
         central.runScript(testsupport::demoFile("contadores_central.sql"), "sa", "VexaDis");
-        central.runScript(kCentral, "sa", "VexaDis");
+        central.runScript(kCentralPos, "sa", "VexaDis");
         // The source till has the counter tables; the rebuilt till has none of them yet.
         auto& origen = f.add(testsupport::serverSetup("TPV01", testsupport::kVersion2005, {"CREATE DATABASE VexaDis_TPV"}));
         origen.runScript(testsupport::demoFile("contadores_vexapos.sql"), "sa", "VexaDis_TPV");

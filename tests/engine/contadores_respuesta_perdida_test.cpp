@@ -3,6 +3,7 @@
 // is what it holds, asked on the server again, with its rows counted before
 // and after.
 
+#include "contadores_central.h"
 #include "engine_fixture.h"
 
 #include "support/demo.h"
@@ -16,13 +17,6 @@ using namespace enginetest;
 using testsupport::Row;
 
 namespace {
-
-const std::string kCentral = R"(
-INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
-  VALUES (1, 2, 3, 120, '20260615', 7, 1)
-INSERT INTO TPV_control (Cod_Empresa, Cod_Almacen, Cod_Ejercicio, Caja, Cajero, Control) VALUES (1, 2, 2026, 3, 7, 55)
-INSERT INTO TPV_Controlcaja (cod_empresa, cod_almacen, cod_ejercicio, caja, control) VALUES (1, 2, 2026, 3, 77)
-)";
 
 // The till's counters of before: cashier 7's control is 10, and another cashier's row the recovery leaves alone.
 const std::string kTill = R"(
@@ -66,7 +60,7 @@ protected:
         relojes.poner(QDateTime(QDate(2026, 7, 1), QTime(10, 0)));
         auto& central = f.add(testsupport::serverSetup("CENTRAL", testsupport::kVersion2019, {"CREATE DATABASE VexaDis"}));
         central.runScript(testsupport::demoFile("contadores_central.sql"), "sa", "VexaDis");
-        central.runScript(kCentral, "sa", "VexaDis");
+        central.runScript(kCentralPos, "sa", "VexaDis");
         f.add(testsupport::serverSetup("TPV01", testsupport::kVersion2005, {"CREATE DATABASE VexaDis_TPV"}));
         auto& till = f.add(testsupport::serverSetup("TPV02", testsupport::kVersion2008, {"CREATE DATABASE VexaDis_TPV"}));
         till.runScript(testsupport::demoFile("contadores_vexapos.sql"), "sa", "VexaDis_TPV");
