@@ -4,35 +4,23 @@
 // fixed and every date of the central server is written out.
 
 #include "contadores_central.h"
-#include "engine_fixture.h"
-
-#include "support/demo.h"
 
 using namespace enginetest;
 using testsupport::Row;
 
 namespace {
 
-class ContadoresPorTabla : public EngineFixture {
+class ContadoresPorTabla : public ContadoresPos {
 protected:
     void SetUp() override
     {
-        EngineFixture::SetUp();
-        relojes.poner(QDateTime(QDate(2026, 7, 1), QTime(10, 0)));
-        auto& central = f.add(testsupport::serverSetup("CENTRAL", testsupport::kVersion2019, {"CREATE DATABASE VexaDis"}));
-        central.runScript(testsupport::demoFile("contadores_central.sql"), "sa", "VexaDis");
-        central.runScript(kCentralPos, "sa", "VexaDis");
+        ContadoresPos::SetUp();
         // The source till has the counter tables; the rebuilt till has none of them yet.
         auto& origen = f.add(testsupport::serverSetup("TPV01", testsupport::kVersion2005, {"CREATE DATABASE VexaDis_TPV"}));
         origen.runScript(testsupport::demoFile("contadores_vexapos.sql"), "sa", "VexaDis_TPV");
         f.add(testsupport::serverSetup("TPV02", testsupport::kVersion2008, {"CREATE DATABASE VexaDis_TPV"}));
-        e = engine("TPV01", "TPV02");
-        e->setEsVexaMODA(false);
-        e->setBaseDatosCentral(QStringLiteral("VexaDis"));
+        crearMotor();
     }
-    std::vector<Row> till(const std::string& sql) { return query("TPV02", "VexaDis_TPV", sql); }
-
-    std::unique_ptr<clsDBVexaMODA> e;
 };
 
 } // namespace

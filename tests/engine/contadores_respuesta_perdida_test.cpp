@@ -4,9 +4,6 @@
 // and after.
 
 #include "contadores_central.h"
-#include "engine_fixture.h"
-
-#include "support/demo.h"
 
 #include <QDeadlineTimer>
 
@@ -52,33 +49,24 @@ const Corte kCortes[] = {
      "del servidor central: tiene 2 filas."},
 };
 
-class CorteEnContador : public EngineFixture, public ::testing::WithParamInterface<Corte> {
+class CorteEnContador : public ContadoresPos, public ::testing::WithParamInterface<Corte> {
 protected:
     void SetUp() override
     {
-        EngineFixture::SetUp();
-        relojes.poner(QDateTime(QDate(2026, 7, 1), QTime(10, 0)));
-        auto& central = f.add(testsupport::serverSetup("CENTRAL", testsupport::kVersion2019, {"CREATE DATABASE VexaDis"}));
-        central.runScript(testsupport::demoFile("contadores_central.sql"), "sa", "VexaDis");
-        central.runScript(kCentralPos, "sa", "VexaDis");
+        ContadoresPos::SetUp();
         f.add(testsupport::serverSetup("TPV01", testsupport::kVersion2005, {"CREATE DATABASE VexaDis_TPV"}));
         auto& till = f.add(testsupport::serverSetup("TPV02", testsupport::kVersion2008, {"CREATE DATABASE VexaDis_TPV"}));
         till.runScript(testsupport::demoFile("contadores_vexapos.sql"), "sa", "VexaDis_TPV");
         till.runScript(kTill, "sa", "VexaDis_TPV");
         if (GetParam().tiempoLimite) platform::empresa::settings::setValue(QStringLiteral("Motor/TiempoLimite"), 1);
-        e = engine("TPV01", "TPV02");
-        e->setEsVexaMODA(false);
-        e->setBaseDatosCentral(QStringLiteral("VexaDis"));
+        crearMotor();
     }
-    std::vector<Row> till(const std::string& sql) { return query("TPV02", "VexaDis_TPV", sql); }
     bool recibida(const std::string& parte)
     {
         for (const auto& x : f.sim->server("TPV02").journal().entries())
             if (x.text.find(parte) != std::string::npos) return true;
         return false;
     }
-
-    std::unique_ptr<clsDBVexaMODA> e;
 };
 
 } // namespace
