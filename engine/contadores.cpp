@@ -42,7 +42,10 @@ void clsDBVexaMODA::RecuperarContador(const QString& tabla, const QString& etiqu
     std::optional<ReemplazoContador> lote;
     try {
         if (!ContadorPresente(tabla)) CopiarEstructura(tabla);
-        lote = reemplazo();
+        const ReemplazoContador l = reemplazo();
+        // A connection that cannot be opened sends nothing: only a batch that went out is checked.
+        ConexionDestino();
+        lote = l;
         r.estado = ReemplazarFilas(lote->lectura, lote->vaciado, lote->insercion) > 0 ? ResultadoContador::Recuperado
                                                                                        : ResultadoContador::SinDatos;
     } catch (const platform::Error& e) {
