@@ -26,6 +26,7 @@ struct Corte {
     const char* retenida;  // the statement of TPV_Control's batch held back at the till until the connection drops
     bool centralCambia;    // the central server's control changes while the till is down
     bool tiempoLimite;     // instead of the drop, the engine's one-second limit runs out and the batch is cancelled
+    bool sql2000;          // the till is a SQL Server 2000, else a 2008
     std::vector<Row> queda;  // TPV_Control afterwards, cashier and control
     const char* linea;     // TPV_Control's counters line, from the table's name on
 };
@@ -33,18 +34,24 @@ void PrintTo(const Corte& c, std::ostream* os) { *os << c.nombre; }
 
 const Corte kCortes[] = {
     // Before, each of these was "NO recuperados" whatever the till held.
-    {"AfterItsCommit", "^SET XACT_ABORT OFF$", false, false, {{"7", "55"}, {"8", "31"}}, "recuperados: TPV_Control"},
-    {"BeforeItsCommit", "^INSERT INTO TPV_Control ", false, false, {{"7", "10"}, {"8", "31"}},
+    {"AfterItsCommit", "^SET XACT_ABORT OFF$", false, false, false, {{"7", "55"}, {"8", "31"}}, "recuperados: TPV_Control"},
+    {"AfterItsCommitOnA2000Till", "^SET XACT_ABORT OFF$", false, false, true, {{"7", "55"}, {"8", "31"}},
+     "recuperados: TPV_Control"},
+    {"BeforeItsCommitOnA2000Till", "^INSERT INTO TPV_Control ", false, false, true, {{"7", "10"}, {"8", "31"}},
+     "NO recuperados: TPV_Control: * Se perdió la respuesta del servidor; la tabla conserva sus filas. Comprobado: tiene 2 "
+     "filas, y coinciden sus filas y CHECKSUM_AGG(BINARY_CHECKSUM(cod_empresa, cod_almacen, cod_ejercicio, caja, "
+     "cajero, control)) de antes."},
+    {"BeforeItsCommit", "^INSERT INTO TPV_Control ", false, false, false, {{"7", "10"}, {"8", "31"}},
      "NO recuperados: TPV_Control: * Se perdió la respuesta del servidor; la tabla conserva sus filas. Comprobado: tiene 2 "
      "filas, y coinciden sus filas y CHECKSUM_AGG(BINARY_CHECKSUM(cod_empresa, cod_almacen, cod_ejercicio, caja, "
      "cajero, control)) de antes."},
     // Committed with the central row as it was; the central row is another now: neither is known.
-    {"TimedOutAfterItsCommit", "^SET XACT_ABORT OFF$", false, true, {{"7", "55"}, {"8", "31"}}, "recuperados: TPV_Control"},
-    {"TimedOutBeforeItsCommit", "^INSERT INTO TPV_Control ", false, true, {{"7", "10"}, {"8", "31"}},
+    {"TimedOutAfterItsCommit", "^SET XACT_ABORT OFF$", false, true, false, {{"7", "55"}, {"8", "31"}}, "recuperados: TPV_Control"},
+    {"TimedOutBeforeItsCommit", "^INSERT INTO TPV_Control ", false, true, false, {{"7", "10"}, {"8", "31"}},
      "NO recuperados: TPV_Control: * Se perdió la respuesta del servidor; la tabla conserva sus filas. Comprobado: tiene 2 "
      "filas, y coinciden sus filas y CHECKSUM_AGG(BINARY_CHECKSUM(cod_empresa, cod_almacen, cod_ejercicio, caja, "
      "cajero, control)) de antes."},
-    {"AfterItsCommitWithTheCentralRowChangedSince", "^SET XACT_ABORT OFF$", true, false, {{"7", "55"}, {"8", "31"}},
+    {"AfterItsCommitWithTheCentralRowChangedSince", "^SET XACT_ABORT OFF$", true, false, false, {{"7", "55"}, {"8", "31"}},
      "NO recuperados: TPV_Control: * Se perdió la respuesta del servidor; no se ha podido saber si la tabla tiene las filas "
      "del servidor central: tiene 2 filas."},
 };
@@ -55,7 +62,8 @@ protected:
     {
         ContadoresPos::SetUp();
         f.add(testsupport::serverSetup("TPV01", testsupport::kVersion2005, {"CREATE DATABASE VexaDis_TPV"}));
-        auto& till = f.add(testsupport::serverSetup("TPV02", testsupport::kVersion2008, {"CREATE DATABASE VexaDis_TPV"}));
+        auto& till = f.add(testsupport::serverSetup(
+            "TPV02", GetParam().sql2000 ? testsupport::kVersion2000 : testsupport::kVersion2008, {"CREATE DATABASE VexaDis_TPV"}));
         till.runScript(testsupport::demoFile("contadores_vexapos.sql"), "sa", "VexaDis_TPV");
         till.runScript(kTill, "sa", "VexaDis_TPV");
         if (GetParam().tiempoLimite) platform::empresa::settings::setValue(QStringLiteral("Motor/TiempoLimite"), 1);
