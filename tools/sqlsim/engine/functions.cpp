@@ -132,10 +132,16 @@ Value Executor::evalFunction(const ast::Expr& e, const Scope& scope)
         // A hash of each value's type and bytes: equal rows give equal sums,
         // and strings differing in case do not. text, ntext and image are
         // left out, as SQL Server leaves out what it cannot compare.
+        // BINARY_CHECKSUM(*) sums every column of the row, in the table's order.
+        std::vector<Value> valores;
+        if (e.args.size() == 1 && e.args[0]->kind == ast::ExprKind::Star) {
+            if (scope.row) valores = *scope.row;
+        } else {
+            for (const auto& a : e.args) valores.push_back(eval(*a, scope));
+        }
         uint32_t h = 0;
         bool comparable = false;
-        for (const auto& a : e.args) {
-            Value v = eval(*a, scope);
+        for (const Value& v : valores) {
             if (v.type.kind == TypeKind::Text || v.type.kind == TypeKind::NText || v.type.kind == TypeKind::Image) continue;
             comparable = true;
             std::string bytes = v.isNull() ? std::string("\x01null") : std::to_string(int(v.type.kind)) + ":" + toSqlText(v);
