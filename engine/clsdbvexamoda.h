@@ -2,9 +2,11 @@
 
 #include "bloqueo_puente.h"
 #include "catalogo_destino.h"
+#include "comprobacion/comprobacion.h"
 #include "corridas/contexto.h"
 #include "corridas/preguntas.h"
 #include "resultado_tabla.h"
+#include "verificacion.h"
 #include "definicion_origen.h"
 #include "ruta.h"
 #include "platform/db/connection.h"
@@ -58,6 +60,8 @@ public:
         virtual void Paso(const QString& paso) { (void)paso; }
         // A warning for the result box that is no table's outcome.
         virtual void Aviso(const QString& /*texto*/) {}
+        // After an import's table loop: its copied tables held against the source.
+        virtual void Verificacion(const verificacion::Resultado& /*v*/) {}
     };
     void setOyente(Oyente* oyente) { mOyente = oyente; }
 
@@ -79,6 +83,11 @@ public:
     void setCEmpresa(std::shared_ptr<platform::empresa::cEmpresa> clsEmp) { mcEmpresa = std::move(clsEmp); }
 
     platform::Variant Importar();
+    // What Importar on this route would meet, read without changing anything
+    // (reads and SET statements only), the source on a connection of its own.
+    // The source's tables are read from srvLeido / dbLeido when given: the
+    // bridge's second leg reads what the first leg will put in the bridge.
+    comprobacion::Tramo Comprobar(const QString& srvLeido = QString(), const QString& dbLeido = QString());
     // Waits until no other bridge run holds the bridge database puente on the
     // central server servidor and takes it for this run; alEsperar is called
     // once if another run holds it. A stop request raises kCanceladoPorUsuario,
@@ -101,6 +110,13 @@ public:
     void setServidorVexaGEST(const QString& vData) { mRuta.servidorCentral = vData; }
     bool CrearBDDestino() const { return mbCrearBDDestino; }
     void setCrearBDDestino(bool vData) { mbCrearBDDestino = vData; }
+    // "Verificar datos": the verification after an import, and the repair's
+    // comparison before each drop, compare each table's
+    // CHECKSUM_AGG(BINARY_CHECKSUM(<copied columns>)) as well as its rows.
+    bool VerificarDatos() const { return mbVerificarDatos; }
+    void setVerificarDatos(bool vData) { mbVerificarDatos = vData; }
+    // The last import's verification (empty before one).
+    const verificacion::Resultado& UltimaVerificacion() const { return mVerificacion; }
     bool EliminarBDDestino() const { return mbEliminarBDDestino; }
     void setEliminarBDDestino(bool vData) { mbEliminarBDDestino = vData; }
     // False drops the target database without asking: only for a database the tool owns, never user data.
@@ -151,6 +167,7 @@ private:
     void avisarImportInfo(const QString& info);
     void avisarProgreso(const QString& tabla, int n, int total);
     void avisarPaso(const QString& paso);
+    void avisarVerificacion(const verificacion::Resultado& v);
     bool Cancelada() const;
     // The run's failure log, and its questions (answered No without any).
     void RegistrarFallo(const QString& entrada) const;
@@ -186,6 +203,8 @@ private:
     void LeerYVaciar(AvanceCopia& a, bool referenciada);
     void EsperarVacia(AvanceCopia& a);
     void Confirmar(AvanceCopia& a, bool referenciada);
+    // The count (and sum of `columnas`) a copy's last batch read, from the field `primero` on.
+    static void LeerCuenta(platform::db::Recordset& rs, int primero, conteo::Cuenta& cuenta, const QString& columnas);
     // What a copy that failed at `a` left: the session tidied, the table checked when the answer was lost.
     ResultadoTabla TrasFallo(const platform::Error& e, const AvanceCopia& a);
     ColumnasCopia ColumnasDe(const QString& strTabla, bool bDesdeCentral, const QString& esquema);
@@ -249,7 +268,15 @@ private:
         QString mostrado() const;  // the name the result lines give it
     };
     void CopiarTablas(const QString& consulta, bool conEsquema);
+    // The copied tables counted (and summed) on the source, on a connection of its own, against what each
+    // copy's last batch read on the target.
+    verificacion::Resultado VerificarCopia(const QList<ResultadoTabla>& copiadas);
+    // The checksum's columns of a copy: none unless "Verificar datos" and the copy is an import's, which is verified.
+    QString ColumnasVerificadas(const QString& suma) const { return mbVerificarDatos && mbVerificandoCopia ? suma : QString(); }
     QString TablasExcluidas() const;
+    QString ConsultaTablasImportar() const;
+    // The tables a listing query gives, less those the loops pass over.
+    QList<TablaListada> ListarTablas(platform::db::Connection& origen, const QString& consulta, bool conEsquema) const;
     QString ConsultaTodasTablas() const;
     QList<TablaListada> TablasBase(platform::db::Connection& conexion);
     void CrearEsquemas(const QList<TablaListada>& tablas);
@@ -257,6 +284,10 @@ private:
     // Target preparation and linked server.
     void CrearDBDestino();
     void VincularServidor(const QString& server);
+    // Whether the target server knows that linked server: a row when it does.
+    static QString ConsultaServidorVinculado(const QString& version, const QString& server);
+    // A row when the server has that database.
+    static QString ConsultaBaseDatos(const QString& version, const QString& baseDatos);
 
     // Suspect-database repair.
     struct EstadoInicial {
@@ -277,6 +308,7 @@ private:
         int tablas = 0;
         int64_t filas = 0;
         QString origen, destino;
+        bool conSuma = false;  // the checksums were compared too
     } mComprobacion;
 
     // Counters. Each variant reports its own failure and answers whether it went through.
@@ -326,6 +358,9 @@ private:
     corridas::ContextoCorrida mContexto;
     std::shared_ptr<platform::empresa::cEmpresa> mcEmpresa;
     bool mbCrearBDDestino = false;
+    bool mbVerificarDatos = false;
+    bool mbVerificandoCopia = false;  // while an import's table loop runs
+    verificacion::Resultado mVerificacion;
     bool mbEliminarBDDestino = false;
     bool mbConfirmarEliminarBDDestino = true;
     QStringList mTablasOmitidas;

@@ -143,8 +143,11 @@ void clsDBVexaMODA::CargarTablaNueva(AvanceCopia& a)
     carga.agregar(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(a.destino, a.columnas.lista, a.origen),
                   Lote::ConResultado);
     if (identidad) carga.agregar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(a.destino), Lote::SinResultado);
+    // What the table holds now, for the verification after the loop.
+    const QString verificadas = ColumnasVerificadas(a.columnas.suma);
+    carga.agregar(QStringLiteral("SELECT %1 FROM %2").arg(conteo::seleccion(verificadas), a.destino), Lote::ConResultado, Lote::NoFalla);
     a.identidadActiva = identidad;
-    EnviarLote(a, carga, &a.r.filas);
+    LeerCuenta(*EnviarLote(a, carga, &a.r.filas), 0, a.r.enDestino, verificadas);
     a.r.desenlace = DesenlaceTabla::Creada;
 }
 
@@ -235,16 +238,19 @@ void clsDBVexaMODA::Confirmar(AvanceCopia& a, bool referenciada)
         cierre.agregar(insercion, Lote::ConResultado);
     }
     // The COMMIT is followed by a query that answers only once it went
-    // through, so a failure after it is known to have kept the new rows.
+    // through, so a failure after it is known to have kept the new rows;
+    // it reads what the table holds then, for the verification after the loop.
     const int primeraDelCierre = int(referenciada && identidad ? 0 : 1);
+    const QString verificadas = ColumnasVerificadas(a.columnas.suma);
     cierre.agregar(QStringLiteral("COMMIT TRAN"), Lote::SinResultado)
-        .agregar(QStringLiteral("SELECT @@TRANCOUNT"), Lote::ConResultado, Lote::NoFalla)
+        .agregar(QStringLiteral("SELECT @@TRANCOUNT, %1 FROM %2").arg(conteo::seleccion(verificadas), a.destino), Lote::ConResultado,
+                 Lote::NoFalla)
         .agregar(QStringLiteral("SET XACT_ABORT OFF"), Lote::SinResultado, Lote::NoFalla);
     if (identidad) cierre.agregar(QStringLiteral("SET IDENTITY_INSERT %1 OFF").arg(a.destino), Lote::SinResultado);
     cierre.agregar(QStringLiteral("DROP TABLE #CopiaTabla"), Lote::SinResultado);
     int32_t insertadas = 0;
     try {
-        EnviarLote(a, cierre, &insertadas);
+        LeerCuenta(*EnviarLote(a, cierre, &insertadas), 1, a.r.enDestino, verificadas);
     } catch (const platform::Error& e) {
         // Unknown, or at or after the COMMIT: it may have gone through.
         // The server refusing the COMMIT itself is known: nothing went through.
@@ -303,6 +309,24 @@ ResultadoTabla clsDBVexaMODA::TrasFallo(const platform::Error& e, const AvanceCo
     r.desenlace = conservada ? DesenlaceTabla::FallidaConservada : DesenlaceTabla::Fallida;
     r.error = conservada ? conPunto(descripcion) + QStringLiteral(" La tabla conserva sus filas.") : descripcion;
     return r;
+}
+
+// Never raises: the rows are in whatever this reads, and a count it cannot
+// read is taken again after the loop.
+void clsDBVexaMODA::LeerCuenta(platform::db::Recordset& rs, int primero, conteo::Cuenta& cuenta, const QString& columnas)
+{
+    const bool sumada = !columnas.isEmpty();
+    if (rs.State() != platform::db::adStateOpen || rs.Eof() || rs.FieldCount() < primero + (sumada ? 2 : 1)) return;
+    try {
+        const auto entero = [](const platform::Variant& v) { return v.isNull() ? std::optional<int64_t>() : int64_t(v.toDouble()); };
+        cuenta.filas = entero(rs.Fields(primero).Value).value_or(0);
+        cuenta.sumada = sumada;
+        cuenta.columnas = columnas;
+        if (sumada) cuenta.suma = entero(rs.Fields(primero + 1).Value);
+        rs.Close();
+    } catch (const platform::Error&) {
+        cuenta = conteo::Cuenta{};
+    }
 }
 
 // The target table of a copy, as the statements name it.

@@ -105,3 +105,13 @@ void clsDBVexaMODA::ComprobarCancelacion() const
     if (Cancelada())
         throw platform::Error(motor::errores::kCanceladoPorUsuario, QStringLiteral("Operación cancelada por el usuario."));
 }
+
+void clsDBVexaMODA::avisarVerificacion(const verificacion::Resultado& v)
+{
+    if (!mOyente) return;
+    try {
+        mOyente->Verificacion(v);
+    } catch (const platform::Error& e) {
+        avisarError(QStringLiteral("Verificación"), e.description());
+    }
+}

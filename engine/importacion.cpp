@@ -41,13 +41,13 @@ void clsDBVexaMODA::ComprobarBasesDatos() const
         throw platform::Error(motor::errores::kFaltaBaseDatos, QStringLiteral("No se ha indicado la base de datos de destino."));
 }
 
-void clsDBVexaMODA::ImportarTablas()
+void clsDBVexaMODA::ImportarTablas() { CopiarTablas(ConsultaTablasImportar(), false); }
+
+QString clsDBVexaMODA::ConsultaTablasImportar() const
 {
-    CopiarTablas(QStringLiteral("SELECT Table_Name FROM Information_Schema.Tables") +
-                 QStringLiteral(" WHERE NOT Table_Name like 'TPV%%'") + QStringLiteral(" AND NOT Table_Name IN (") +
-                 TablasExcluidas() + QStringLiteral(")") + QStringLiteral(" AND NOT Table_Name like 'SYS%%'") +
-                 QStringLiteral(" AND NOT Table_Name like '[_]%'"),
-                 false);
+    return QStringLiteral("SELECT Table_Name FROM Information_Schema.Tables") + QStringLiteral(" WHERE NOT Table_Name like 'TPV%%'") +
+           QStringLiteral(" AND NOT Table_Name IN (") + TablasExcluidas() + QStringLiteral(")") +
+           QStringLiteral(" AND NOT Table_Name like 'SYS%%'") + QStringLiteral(" AND NOT Table_Name like '[_]%'");
 }
 
 // A rescue copies every base table, whatever its name or schema: the
@@ -78,6 +78,22 @@ QList<clsDBVexaMODA::TablaListada> clsDBVexaMODA::TablasBase(platform::db::Conne
     }
     rs.Close();
     return tablas;
+}
+
+QList<clsDBVexaMODA::TablaListada> clsDBVexaMODA::ListarTablas(platform::db::Connection& origen, const QString& consulta,
+                                                               bool conEsquema) const
+{
+    QList<TablaListada> listadas;
+    Recordset rs;
+    rs.Open(consulta, origen, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic, platform::db::adOptionUnspecified);
+    while (!rs.Eof()) {
+        TablaListada t{conEsquema ? rs.Fields(QStringLiteral("table_schema")).Value.toString() : QString(),
+                       rs.Fields(QStringLiteral("table_name")).Value.toString()};
+        if (!mTablasOmitidas.contains(t.mostrado(), Qt::CaseInsensitive)) listadas << t;
+        rs.MoveNext();
+    }
+    rs.Close();
+    return listadas;
 }
 
 // The schemas the tables need in the target, made where missing. On 2000 a
@@ -130,22 +146,19 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta, bool conEsquema)
     QList<TablaListada> listadas;
     {
         auto origen = GetConnection(ruta().srvOrigen, ruta().dbOrigen);
-        Recordset rs;
-        rs.Open(consulta, *origen, platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
-                platform::db::adOptionUnspecified);
-        while (!rs.Eof()) {
-            TablaListada t{conEsquema ? rs.Fields(QStringLiteral("table_schema")).Value.toString() : QString(),
-                           rs.Fields(QStringLiteral("table_name")).Value.toString()};
-            if (!mTablasOmitidas.contains(t.mostrado(), Qt::CaseInsensitive)) listadas << t;
-            rs.MoveNext();
-        }
-        rs.Close();
+        listadas = ListarTablas(*origen, consulta, conEsquema);
         origen->Close();
     }
     ComprobarCancelacion();
     if (conEsquema) CrearEsquemas(listadas);
     QStringList tablas;
     for (const TablaListada& t : listadas) tablas << t.nombre;
+    QList<ResultadoTabla> copiadas;
+    struct Verificando {
+        bool& b;
+        Verificando(bool& b, bool v) : b(b) { b = v; }
+        ~Verificando() { b = false; }
+    } verificando(mbVerificandoCopia, !conEsquema);
     EnBucleDeTablas(tablas, [&] {
         int n = 0;
         for (const TablaListada& listada : listadas) {
@@ -153,10 +166,17 @@ void clsDBVexaMODA::CopiarTablas(const QString& consulta, bool conEsquema)
             // No table starts once the run was asked to stop; the keys are restored below.
             ComprobarCancelacion();
             avisarProgreso(tabla, ++n, int(tablas.size()));
-            avisarTabla(ImportarTabla(listada.nombre, QString(), QString(), QString(), listada.esquema));
+            const ResultadoTabla r = ImportarTabla(listada.nombre, QString(), QString(), QString(), listada.esquema);
+            if (!r.fallida()) copiadas << r;
+            avisarTabla(r);
         }
         CrearClavesExternas(tablas);
     });
+    // An import ends with its copied tables held against the source; the repair compares its own.
+    if (!conEsquema) {
+        mVerificacion = VerificarCopia(copiadas);
+        avisarVerificacion(mVerificacion);
+    }
 }
 
 // A table loop on the target: its catalog read and the foreign keys that point

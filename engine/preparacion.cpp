@@ -11,16 +11,20 @@ using namespace nombres;
 using platform::db::Command;
 using platform::db::Recordset;
 
+QString clsDBVexaMODA::ConsultaBaseDatos(const QString& version, const QString& baseDatos)
+{
+    const QString catalogo =
+        version == QStringLiteral("2000") ? QStringLiteral("master.dbo.sysdatabases") : QStringLiteral("master.sys.sysdatabases");
+    return QStringLiteral("SELECT Name FROM ") + catalogo + QStringLiteral(" WHERE Name = N'") + comillas(baseDatos) +
+           QStringLiteral("'");
+}
+
 void clsDBVexaMODA::CrearDBDestino()
 {
     std::shared_ptr<platform::db::Connection> master;
     try {
         master = GetConnection(ruta().srvDestino, QStringLiteral("master"));
-        const QString catalogo = ObtenerVersionServidor(*master) == QStringLiteral("2000")
-                                     ? QStringLiteral("master.dbo.sysdatabases")
-                                     : QStringLiteral("master.sys.sysdatabases");
-        const QString existe = QStringLiteral("SELECT Name FROM ") + catalogo + QStringLiteral(" WHERE Name = N'") +
-                               comillas(ruta().dbDestino) + QStringLiteral("'");
+        const QString existe = ConsultaBaseDatos(ObtenerVersionServidor(*master), ruta().dbDestino);
         if (mbEliminarBDDestino) {
             using namespace platform::ui;
             const int respuesta = !mbConfirmarEliminarBDDestino
@@ -40,14 +44,17 @@ void clsDBVexaMODA::CrearDBDestino()
     }
 }
 
+QString clsDBVexaMODA::ConsultaServidorVinculado(const QString& version, const QString& server)
+{
+    return (version == QStringLiteral("2000") ? QStringLiteral("SELECT * FROM master.dbo.sysservers where srvname ='")
+                                              : QStringLiteral("SELECT * FROM master.sys.sysservers where srvname ='")) +
+           comillas(server) + QStringLiteral("'");
+}
+
 void clsDBVexaMODA::VincularServidor(const QString& server)
 {
     try {
-        const QString version = ObtenerVersionServidor(*ConexionDestino());
-        const QString consulta = (version == QStringLiteral("2000")
-                                      ? QStringLiteral("SELECT * FROM master.dbo.sysservers where srvname ='")
-                                      : QStringLiteral("SELECT * FROM master.sys.sysservers where srvname ='")) +
-                                 comillas(server) + QStringLiteral("'");
+        const QString consulta = ConsultaServidorVinculado(ObtenerVersionServidor(*ConexionDestino()), server);
         Recordset rs;
         rs.Open(consulta, *ConexionDestino(), platform::db::adOpenForwardOnly, platform::db::adLockOptimistic,
                 platform::db::adOptionUnspecified);

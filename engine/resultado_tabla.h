@@ -2,6 +2,8 @@
 
 // How one table's copy ended, as the copy returns it and the runs report it.
 
+#include "conteo.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -21,6 +23,9 @@ struct ResultadoTabla {
     QString error;          // the failure's text; empty when none
     bool sinDefinicion = false;  // created without the source's definition (no keys, defaults, identity)
     QString ultimoSQL;           // the last statement sent for the table
+    // The target's rows (and, with "Verificar datos", their checksum) read in
+    // the copy's last batch, once its rows were in; unset when that batch failed.
+    conteo::Cuenta enDestino;
 
     bool fallida() const { return desenlace == DesenlaceTabla::Fallida || desenlace == DesenlaceTabla::FallidaConservada; }
 };

@@ -11,6 +11,8 @@
 # then a table created with the source's definition against the structure copy, at 0 and 10 ms;
 # then a counter recovery and a ticket recovery (on till databases of 200 and 2,000 other
 # tables) against the version before, requests and time a run at 0 and 10 ms;
+# then "Comprobar" on 200 tables at 0 and 10 ms (time, statements and round trips) and the verified
+# import of the same tables, rows counted and with "Verificar datos" (about 30 s);
 # then sqlsim's own peak memory and time for a SELECT of a 1,000,000-row table and for
 # its refresh through a linked server, against the sqlsim before it streamed results
 # (built from that commit into a temporary directory, when the history has it; the
@@ -27,7 +29,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target sqlsim sqlsim_memoria_bench sqlsim_bench engine_bench refresco_bench latencia_bench creacion_bench contadores_bench resultado_bench hilo_bench \
+cmake --build build --target sqlsim sqlsim_memoria_bench sqlsim_bench engine_bench refresco_bench latencia_bench creacion_bench contadores_bench comprobar_bench resultado_bench hilo_bench \
   -j"$(nproc)" >/dev/null
 latencia=$(mktemp)
 anterior=$(mktemp -d)
@@ -59,5 +61,6 @@ build/tests/refresco_bench
 sed '/^SUMMARY$/,$d' "$latencia"
 build/tests/creacion_bench
 build/tests/contadores_bench
+build/tests/comprobar_bench
 QT_QPA_PLATFORM=offscreen build/tests/resultado_bench 2> >(sin_avisos_qt)
 QT_QPA_PLATFORM=offscreen build/tests/hilo_bench 2> >(sin_avisos_qt)

@@ -113,6 +113,10 @@ void InformeVentana::fin(corridas::Fin f, const QStringList& estado)
 {
     alFormato([&](corridas::Informe& i) { i.fin(f, estado); });
 }
+void InformeVentana::verificacion(const verificacion::Resultado& v)
+{
+    alFormato([&](corridas::Informe& i) { i.verificacion(v); });
+}
 void InformeVentana::progreso(const QString& tabla, int n, int total)
 {
     alPanel([&](PanelProgreso& p) { p.tabla(tabla, n, total); });

@@ -94,6 +94,7 @@ public:
     void configuracion(const QString& servidor, int32_t resultado) override;
     void contadores(const QStringList& lineas) override;
     void fin(corridas::Fin f, const QStringList& estado) override;
+    void verificacion(const verificacion::Resultado& v) override;
     void progreso(const QString& tabla, int n, int total) override;
     void paso(const QString& texto) override;
     void conectando(const QString& texto) override;

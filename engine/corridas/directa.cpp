@@ -18,6 +18,7 @@ void PasosActualizacion::Directa()
     m.setEliminarBDDestino(o.eliminarDestino);
     m.setServidorVexaGEST(strServidor);
     m.setCrearBDDestino(o.crearDestino);
+    m.setVerificarDatos(o.verificarDatos);
 
     ComprobarOrigenDestino(m.SrvOrigen(), m.DBOrigen(), m.SrvDestino(), m.DBDestino());
     informe.linea(QStringLiteral("Importando datos ") + m.SrvOrigen() + QStringLiteral(".") + m.DBOrigen() +

@@ -32,6 +32,7 @@ void FormatoResultado::empezar()
     mErrores = 0;
     mSufijo = QStringLiteral(" importados");
     mContadores.clear();
+    mVerificacion.reset();
 }
 
 void FormatoResultado::pase(Pase p)
@@ -106,6 +107,17 @@ void FormatoResultado::fin(Fin f, const QStringList& estado)
     if (f == Fin::Terminada)
         for (const QString& l : mContadores) linea(l, QString());
     for (const QString& l : estado) linea(l, QString());
+    if (f == Fin::Terminada && mVerificacion) {
+        linea(mVerificacion->linea(), QString());
+        for (const auto& t : mVerificacion->tablas)
+            if (!t.iguales()) linea(t.nombre, t.diferencia());
+    }
+}
+
+void FormatoResultado::verificacion(const verificacion::Resultado& v)
+{
+    if (!mVerificacion) mVerificacion = v;
+    else mVerificacion->sumar(v);
 }
 
 } // namespace corridas

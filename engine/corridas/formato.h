@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace corridas {
 
@@ -51,6 +52,9 @@ public:
     // An empty line; "Importacion terminada" or the cancel line; "Tablas Importadas: " n;
     // "Errores:           " n; then the counters' lines (a finished run only) and estado.
     void fin(Fin f, const QStringList& estado) override;
+    // Kept, pass after pass, for the summary's last lines: "Verificadas N tablas: iguales M, distintas K"
+    // and one line for each table that differs.
+    void verificacion(const verificacion::Resultado& v) override;
 
 private:
     Escritor mEscribir;
@@ -58,6 +62,7 @@ private:
     int16_t mTablas = 0;
     int16_t mErrores = 0;
     QStringList mContadores;
+    std::optional<verificacion::Resultado> mVerificacion;
 };
 
 } // namespace corridas

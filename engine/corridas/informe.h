@@ -6,6 +6,7 @@
 // table's error and the loop goes on; out of any other event it ends the run.
 
 #include "engine/resultado_tabla.h"
+#include "engine/verificacion.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,8 @@ public:
     // The run's end, when it did not fail: its summary follows. estado holds
     // the repair's lines on where each database was left (empty for updates).
     virtual void fin(Fin f, const QStringList& estado) = 0;
+    // After an import's copy pass: its copied tables held against their source.
+    virtual void verificacion(const verificacion::Resultado& v) { (void)v; }
 
     // Not for the result box.
     // Before each table of a table loop: table n of total.

@@ -44,6 +44,7 @@ void MotorCorrida::Tabla(const ResultadoTabla& r)
     if (r.fallida()) m_fallidas << r.nombre;
     m_informe.tabla(r);
 }
+void MotorCorrida::Verificacion(const verificacion::Resultado& v) { m_informe.verificacion(v); }
 
 bool cancelada(const ContextoCorrida& contexto)
 {

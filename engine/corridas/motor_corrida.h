@@ -30,6 +30,7 @@ private:
     void Paso(const QString& paso) override;
     void Aviso(const QString& texto) override;
     void Tabla(const ResultadoTabla& r) override;
+    void Verificacion(const verificacion::Resultado& v) override;
 
     Informe& m_informe;
     clsDBVexaMODA m_motor;

@@ -34,6 +34,7 @@ struct OpcionesActualizacion {
     bool eliminarDestino = false;      // drop the target database first (asked, see textos.h)
     bool crearDestino = false;         // create the target database when missing
     bool actualizarEsquema = false;    // start the schema updater and wait for it
+    bool verificarDatos = false;       // "Verificar datos": each copied table's checksum compared with the source's
     QString snp;                       // the updater's snapshot file, e.g. "VexaPOS.snp"
     QString rutaActualizador;          // the updater's Windows path
     std::shared_ptr<platform::empresa::cEmpresa> empresa;
@@ -48,6 +49,7 @@ struct OpcionesReparacion {
     QString servidorCentral;  // as in OpcionesActualizacion
     QString snp;
     std::shared_ptr<platform::empresa::cEmpresa> empresa;
+    bool verificarDatos = false;  // the comparisons before each drop compare each table's checksum too
 };
 
 } // namespace corridas

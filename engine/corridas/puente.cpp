@@ -35,6 +35,7 @@ void PasosActualizacion::Puente()
         m.setConfirmarEliminarBDDestino(false);
         m.setCrearBDDestino(true);
         m.setServidorVexaGEST(strServidor);
+        m.setVerificarDatos(o.verificarDatos);
         informe.linea(QStringLiteral("Leyendo datos de ") + m.SrvOrigen() + QStringLiteral(".") + m.DBOrigen(), QString());
     }
     // Another workstation's bridge run would drop, refill or half-fill the
@@ -78,6 +79,7 @@ void PasosActualizacion::Puente()
     m.setDBDestino(o.dbDestino);
     m.setEliminarBDDestino(o.eliminarDestino);
     m.setCrearBDDestino(o.crearDestino);
+    m.setVerificarDatos(o.verificarDatos);
     m.setTablasOmitidas(tablasSinLeer);
 
     ComprobarOrigenDestino(m.SrvOrigen(), m.DBOrigen(), m.SrvDestino(), m.DBDestino());

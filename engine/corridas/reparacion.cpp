@@ -49,6 +49,7 @@ Fin Reparar(const OpcionesReparacion& o, const ContextoCorrida& contexto, Inform
     importar.setServidorVexaGEST(o.servidorCentral);
     importar.setSNP_File(o.snp);
     importar.setCrearBDDestino(true);
+    importar.setVerificarDatos(o.verificarDatos);
 
     try {
         informe.linea(QStringLiteral("Importando datos ") + importar.SrvOrigen() + QStringLiteral(".") + importar.DBOrigen() +

@@ -146,13 +146,14 @@ protected:
         return corridas::textoLinea(QString::fromStdString(nombre), QString::fromStdString(detalle)).chopped(2);
     }
 
-    // How a copy of both tables into TPV02 ends, once its header is written.
+    // How a copy of both tables into TPV02 ends, once its header is written: the summary's last line
+    // the verification of both tables.
     QStringList lineasFinales()
     {
         return {linea("Articulos", "3  Registros importados"), linea("Familias", "2  Registros importados"),
                 linea("Estableciendo configuración de la caja " + ds("TPV02").toStdString(), "Configurado"), QString(),
                 QStringLiteral("Importacion terminada"), QStringLiteral("Tablas Importadas: 2"),
-                QStringLiteral("Errores:           0")};
+                QStringLiteral("Errores:           0"), QStringLiteral("Verificadas 2 tablas: iguales 2, distintas 0")};
     }
 
     corridas::OpcionesActualizacion opciones;

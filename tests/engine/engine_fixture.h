@@ -165,7 +165,7 @@ private:
 // The three batches that refresh a table the target already has: the source
 // read into the session's temporary table, the transaction begun and the table
 // emptied; the emptied table polled (and identity insertion switched on); the
-// rows put in, committed, and the session tidied. `columnas` is the list as
+// rows put in, committed and counted, and the session tidied. `columnas` is the list as
 // the statements write it (" a, b"); `origen` the source's name.
 inline std::vector<std::string> refrescoDe(const std::string& origen, const std::string& tabla, const std::string& columnas,
                                            bool identidad, const std::string& filtro = "",
@@ -178,7 +178,7 @@ inline std::vector<std::string> refrescoDe(const std::string& origen, const std:
             filtro + "\nBEGIN TRAN\n" + vaciado + " " + destino,
         "SELECT COUNT(*) FROM " + destino + (identidad ? "\n SET IDENTITY_INSERT " + destino + " ON" : ""),
         "INSERT INTO " + destino + " (" + columnas + ") SELECT " + columnas + " FROM #CopiaTabla\nCOMMIT TRAN\n"
-            "SELECT @@TRANCOUNT\nSET XACT_ABORT OFF\n" + (identidad ? "SET IDENTITY_INSERT " + destino + " OFF\n" : "") +
+            "SELECT @@TRANCOUNT, COUNT(*) FROM " + destino + "\nSET XACT_ABORT OFF\n" + (identidad ? "SET IDENTITY_INSERT " + destino + " OFF\n" : "") +
             "DROP TABLE #CopiaTabla",
     };
 }

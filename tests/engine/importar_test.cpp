@@ -129,14 +129,14 @@ TEST_F(Importar, SendsTheStatementsOfEachTableInOrder)
     EXPECT_LT(c, at);
 
     // A missing table: created with the source's definition, its columns read, then filled straight from
-    // the source, neither emptied nor polled; no identity statements.
+    // the source and counted in the same batch, neither emptied nor polled; no identity statements.
     const std::vector<std::string> familias = {
         "CREATE TABLE VexaDis_TPV.dbo.Familias (Cod_Familia smallint NOT NULL, Nombre nvarchar(40) COLLATE Modern_Spanish_CI_AS NULL)",
         "SELECT TABLE_NAME, COLUMN_NAME, COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsIdentity'), "
         "COLUMNPROPERTY(OBJECT_ID('dbo.' + QUOTENAME(TABLE_NAME)), COLUMN_NAME, 'IsComputed'), DATA_TYPE FROM "
         "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'Familias' ORDER BY ORDINAL_POSITION",
         "INSERT INTO VexaDis_TPV.dbo.Familias ( Cod_Familia, Nombre) SELECT  Cod_Familia, Nombre FROM [" + src +
-            "].[VexaDis_TPV].dbo.[Familias] ",
+            "].[VexaDis_TPV].dbo.[Familias] \nSELECT COUNT(*) FROM VexaDis_TPV.dbo.Familias",
     };
     auto fam = find(familias[0]);
     ASSERT_LE(size_t(fam) + familias.size(), target.size());
@@ -185,9 +185,16 @@ TEST_F(Importar, SendsTheStatementsOfEachTableInOrder)
     EXPECT_EQ(std::count(target.begin(), target.end(), "EXEC sp_addlinkedserver N'" + src + "'"), 1);
     EXPECT_NE(find("EXEC sp_addlinkedsrvlogin N'" + src + "', N'false', N'vexa', N'vexa', ***"), ptrdiff_t(target.size()));
     // The source server listed its tables; for the tables the run created, its catalog was read once for all
-    // of them, one query a view, none of them per table.
+    // of them, one query a view, none of them per table; after the loop the copied tables were counted there
+    // in one batch.
     auto source = f.journal("TPV01");
-    ASSERT_EQ(source.size(), 12u);
+    ASSERT_EQ(source.size(), 13u);
+    EXPECT_EQ(source.back().rfind("SELECT 0, COUNT(*), NULL FROM dbo.[Articulos] UNION ALL SELECT 1, COUNT(*), NULL FROM "
+                                  "dbo.[Familias] UNION ALL ",
+                                  0),
+              0u)
+        << source.back();
+    source.pop_back();
     EXPECT_EQ(source[0].rfind("SELECT Table_Name FROM Information_Schema.Tables WHERE NOT Table_Name like 'TPV%%' AND NOT "
                               "Table_Name IN ('Agentes','Tarjetas'", 0),
               0u);

@@ -237,7 +237,7 @@ TEST_F(Refresco, ANormalRefreshReplacesTheRowsInOneTransaction)
             "].[VexaDis_TPV].dbo.[Articulos] \nBEGIN TRAN\nTRUNCATE TABLE VexaDis_TPV.dbo.Articulos",
         "SELECT COUNT(*) FROM VexaDis_TPV.dbo.Articulos\n SET IDENTITY_INSERT VexaDis_TPV.dbo.Articulos ON",
         "INSERT INTO VexaDis_TPV.dbo.Articulos ( Codigo, Descripcion) SELECT  Codigo, Descripcion FROM #CopiaTabla\n"
-        "COMMIT TRAN\nSELECT @@TRANCOUNT\nSET XACT_ABORT OFF\nSET IDENTITY_INSERT VexaDis_TPV.dbo.Articulos OFF\n"
+        "COMMIT TRAN\nSELECT @@TRANCOUNT, COUNT(*) FROM VexaDis_TPV.dbo.Articulos\nSET XACT_ABORT OFF\nSET IDENTITY_INSERT VexaDis_TPV.dbo.Articulos OFF\n"
         "DROP TABLE #CopiaTabla",
     });
     expectRun(refrescoDeFamilias(src));

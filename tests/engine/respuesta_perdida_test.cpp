@@ -72,7 +72,7 @@ protected:
 TEST_F(RespuestaPerdida, aCommitWhoseAnswerIsLostIsFoundToHaveRefreshedTheTable)
 {
     EXPECT_EQ(query("TPV02", "VexaDis_TPV", "SELECT COUNT(*) FROM Familias"), (std::vector<Row>{{"1"}}));
-    f.sim->server("TPV02").addDelay("^SELECT @@TRANCOUNT$", std::chrono::seconds(3));
+    f.sim->server("TPV02").addDelay("^SELECT @@TRANCOUNT, COUNT", std::chrono::seconds(3));
     auto corte = cortarTrasRecibir("COMMIT TRAN");
     auto e = engine("TPV01", "TPV02");
     e->Importar();
@@ -128,7 +128,7 @@ const Parada kParadas[] = {
      " La tabla conserva sus filas. Comprobado: tiene 1 filas, y no coinciden sus filas y "
      "CHECKSUM_AGG(BINARY_CHECKSUM(Cod_Familia, Nombre)) de las filas copiadas."},
     // Before, the rows were in and the tool did not say so.
-    {"AfterTheCommitWent", "^SELECT @@TRANCOUNT$", true, ""},
+    {"AfterTheCommitWent", "^SELECT @@TRANCOUNT, COUNT", true, ""},
 };
 
 class ParadaEnRefresco : public RespuestaPerdida, public ::testing::WithParamInterface<Parada> {};

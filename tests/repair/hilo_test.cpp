@@ -96,11 +96,11 @@ TEST_F(repairCancel, fromTheDropToTheEndOfTheCopyBackTheCancelIsRefusedAndSaidSo
 TEST_F(repairCancel, afterTheCopyBackTheCancelKeepsTheScratchDatabase)
 {
     // The target's count in the comparison after the copy back.
-    f.sim->server("TPV05").addDelay("SELECT COUNT\\(\\*\\) FROM \\[VexaDis_TPV\\]\\.dbo\\.\\[Articulos\\]", 600ms);
+    f.sim->server("TPV05").addDelay("COUNT\\(\\*\\), NULL FROM \\[VexaDis_TPV\\]\\.dbo\\.\\[Articulos\\]", 600ms);
     ui.answers = {vbYes, vbYes};
     abrir();
     cmdActualizar()->click();
-    ASSERT_TRUE(hasta([&] { return recibidas("SELECT COUNT(*) FROM [VexaDis_TPV].dbo.[Articulos]") > 1; }));
+    ASSERT_TRUE(hasta([&] { return recibidas("COUNT(*), NULL FROM [VexaDis_TPV].dbo.[Articulos]") > 1; }));
     cmdCancelar()->click();
     esperar();
 

@@ -2,6 +2,8 @@
 // server afterwards, the counters, and the failures.
 
 #include "repair_fixture.h"
+
+#include <QCheckBox>
 #include "windows/trabajo.h"
 
 #include <functional>
@@ -257,4 +259,18 @@ TEST_F(repairWindow, aRepairOfATillThatDidNotAnswerAsksFirstAndNoChangesNothing)
     EXPECT_TRUE(ventana->textoResultado().isEmpty());
     EXPECT_TRUE(f.journal("TPV05").empty());
     EXPECT_TRUE(cmdActualizar()->isEnabled());
+}
+
+TEST_F(repairWindow, verificarDatosComparesTheChecksumsBeforeEachDrop)
+{
+    abrir();
+    control<QCheckBox>("chkVerificar")->setChecked(true);
+    ui.answers = {vbYes, vbYes};
+    reparar();
+    ASSERT_EQ(ui.asked.size(), 2u);
+    for (const auto& pregunta : ui.asked)
+        EXPECT_TRUE(pregunta.prompt.endsWith(", con los mismos datos (CHECKSUM_AGG).")) << pregunta.prompt.toStdString();
+    const auto j = f.journal("TPV05");
+    EXPECT_EQ(std::count_if(j.begin(), j.end(), [](const std::string& s) { return s.find("CHECKSUM_AGG(BINARY_CHECKSUM(") != std::string::npos; }),
+              4);
 }

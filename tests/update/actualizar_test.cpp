@@ -59,7 +59,9 @@ TEST_F(updateActualizar, DirectRunCopiesStampsAndMarksTheQueue)
     const QStringList guardados = QDir(ejecuciones.path()).entryList(QDir::Files);
     ASSERT_EQ(guardados.size(), 1);
     const QString aviso = "Resultado guardado en " + QDir::toNativeSeparators(QDir(ejecuciones.path()).filePath(guardados[0]));
-    EXPECT_EQ(control<QPlainTextEdit>(w, "txtResult")->toPlainText(), (esperado + QStringList{aviso}).join("\n") + "\n");
+    // Before it, the summary's last line: the copied tables counted on both sides.
+    EXPECT_EQ(control<QPlainTextEdit>(w, "txtResult")->toPlainText(),
+              (esperado + QStringList{"Verificadas 2 tablas: iguales 2, distintas 0", aviso}).join("\n") + "\n");
     botonesHabilitados(w);
     EXPECT_TRUE(ui.asked.empty());
 

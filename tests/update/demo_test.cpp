@@ -136,8 +136,12 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
     ASSERT_GE(resumen, 0);
     ASSERT_GE(l.size(), resumen + 3);
     EXPECT_EQ(l[resumen + 2], QStringLiteral("Errores:           0"));
-    // The summary ends with every counter table of the application, each recovered.
-    const QStringList contadores = l.mid(resumen + 3);
+    // The summary goes on with every counter table of the application, each recovered, and ends
+    // with every copied table found as the source holds it.
+    ASSERT_GE(l.size(), resumen + 4);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Verificadas (\\d+) tablas: iguales \\1, distintas 0$")).match(l.back()).hasMatch())
+        << l.back().toStdString();
+    const QStringList contadores = l.mid(resumen + 3, l.size() - resumen - 4);
     EXPECT_EQ(contadores.size(), 3) << w.textoResultado().toStdString();
     for (const QString& c : contadores) EXPECT_TRUE(c.startsWith(QStringLiteral("Contadores recuperados: "))) << c.toStdString();
     if (caso.procedimiento == 0) {
@@ -206,8 +210,9 @@ TEST_P(updateDemo, ADroppedTillGetsEveryCounterTableBackTheSameEachTime)
         QStringList recuperados;
         for (const auto& t : tablas) recuperados << QStringLiteral("Contadores recuperados: ") + QString::fromStdString(t);
         EXPECT_EQ(l.mid(resumen + 3, int(recuperados.size())), recuperados);
-        // Then only where the run's record went.
-        ASSERT_EQ(l.size(), resumen + 3 + recuperados.size() + 1) << w.textoResultado().toStdString();
+        // Then the verification, and only where the run's record went.
+        ASSERT_EQ(l.size(), resumen + 3 + recuperados.size() + 2) << w.textoResultado().toStdString();
+        EXPECT_TRUE(l[l.size() - 2].startsWith(QLatin1String("Verificadas "))) << l[l.size() - 2].toStdString();
         EXPECT_TRUE(l.back().startsWith(QLatin1String(ventanas::kGuardadoEn))) << l.back().toStdString();
         std::vector<std::vector<testsupport::Row>> ahora;
         for (const auto& t : tablas) {

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -238,13 +239,13 @@ protected:
         return l;
     }
 
-    // Picks a target till and the options, presses "Actualizar" and waits for the run to end.
-    void actualizar(frmActualizarCaja& w, int destino, std::initializer_list<int> opciones)
+    // Picks a target till and the options, presses "Actualizar" (or `pulsado`) and waits for the run to end.
+    void actualizar(frmActualizarCaja& w, int destino, std::initializer_list<int> opciones, const char* pulsado = "cmdActualizar")
     {
         combo(w, "cboCajaDestino")->setCurrentIndex(destino);
         esperarPings(w);
         for (int i : opciones) opcion(w, i)->setChecked(true);
-        boton(w, "cmdActualizar")->click();
+        boton(w, pulsado)->click();
         esperar(w);
     }
 
@@ -304,13 +305,16 @@ inline QStringList resultadoPuente(const QString& origen, const QString& destino
 }
 
 // The lines of a result text (CR LF ends), without the empty string after the
-// last one, nor the line after a run that says where its record went
-// (checked on its own).
+// last one, nor the line after a run that says where its record went, nor a
+// verification that found every table the same (both checked on their own).
 inline QStringList lineas(const QString& texto)
 {
     QStringList l = texto.split(QStringLiteral("\r\n"));
     if (!l.isEmpty() && l.back().isEmpty()) l.pop_back();
-    l.removeIf([](const QString& linea) { return linea.startsWith(QLatin1String(ventanas::kGuardadoEn)); });
+    static const QRegularExpression igual(QStringLiteral("^Verificadas (\\d+) tablas: iguales \\1, distintas 0$"));
+    l.removeIf([](const QString& linea) {
+        return linea.startsWith(QLatin1String(ventanas::kGuardadoEn)) || igual.match(linea).hasMatch();
+    });
     return l;
 }
 

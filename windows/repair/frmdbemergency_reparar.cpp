@@ -73,6 +73,7 @@ void frmDBEmergency::cmdActualizar_Click()
     o.aplicacion = corridas::aplicacionDeNombre(m_ui->cboAplicacion->currentText()).value_or(corridas::Aplicacion::VexaPOS);
     o.caja = TPVSeleccionada();
     o.empresa = cEmpresa;
+    o.verificarDatos = m_ui->chkVerificar->isChecked();
     corrida->ventana = this;
     corrida->trabajo = ventanas::Trabajo::crear(this, m_ui->txtResult);
     corrida->contexto = ventanas::contextoDeVentana(*corrida->trabajo, modPrincipal::strDBCentral, o.aplicacion);

@@ -56,6 +56,7 @@ frmActualizarCaja::frmActualizarCaja(QWidget* parent)
         });
     connect(m_ui->cmdActualizar, &QPushButton::clicked, this, &frmActualizarCaja::cmdActualizar_Click);
     connect(m_ui->cmdGuardar, &QPushButton::clicked, this, &frmActualizarCaja::cmdGuardar_Click);
+    connect(m_ui->cmdComprobar, &QPushButton::clicked, this, &frmActualizarCaja::cmdComprobar_Click);
     connect(m_ui->cmdCerrar, &QPushButton::clicked, this, &frmActualizarCaja::cmdCerrar_Click);
 
     // The run's progress and its stop, beside the buttons.

@@ -24,6 +24,7 @@ class Rezagados;
 }
 namespace corridas {
 class FormatoResultado;
+struct OpcionesActualizacion;
 }
 
 namespace platform::db {
@@ -91,6 +92,10 @@ private:
     // Starting a run, the result log, the engine's events, the queue reset (resultado.cpp).
     void cmdActualizar_Click();
     void cmdGuardar_Click();
+    // "Comprobar": what a run with the window's choices would meet, read on the worker, changing nothing.
+    void cmdComprobar_Click();
+    // The run's options as the window shows them now, but the central server's name.
+    void LeerOpciones(corridas::OpcionesActualizacion& o) const;
     // When and where the run about to start goes, for its record.
     ventanas::Ejecucion EjecucionActual() const;
     void GuardarEjecucion();
@@ -99,6 +104,8 @@ private:
     void AnotarCifrado(const QStringList& lineas);
     // The article-queue reset, on the central connection; a failure is a line.
     void LimpiarCola();
+    // A run begins: the window busy and its buttons off until FinDeEjecucion.
+    void EmpezarEjecucion();
     // The end of a run, on the window's thread; a cancelled one ends with its closing line and counts.
     void FinDeEjecucion();
     // Asks before a run whose source or target till shows "No Conectada"; true to go on.

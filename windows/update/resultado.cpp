@@ -31,12 +31,7 @@ void frmActualizarCaja::cmdActualizar_Click()
 {
     if (mbActualizando) return;
     const platform::ui::AskingWindow pregunta(this, m_ui->txtResult);
-    // Busy over this window only: the program goes on answering, and another window may be running too.
-    setCursor(Qt::BusyCursor);
-    m_ui->cmdActualizar->setEnabled(false);
-    m_ui->cmdCerrar->setEnabled(false);
-    m_ui->cmdGuardar->setEnabled(false);
-    mbActualizando = true;
+    EmpezarEjecucion();
     if (m_ui->cboCajaDestino->currentIndex() < 0) {
         current().MsgBox(QStringLiteral("Debe establecer servidor destino."), vbCritical, QStringLiteral("ERROR"));
         m_ui->cboCajaDestino->setFocus();
@@ -69,24 +64,7 @@ void frmActualizarCaja::cmdActualizar_Click()
         FinDeEjecucion();
         return;
     }
-    o.modo = Opcion(0) ? corridas::Modo::Directa : corridas::Modo::Puente;
-    o.recuperarContadores = Opcion(1);
-    o.recuperarTickets = Opcion(2);
-    o.eliminarDestino = Opcion(3);
-    o.crearDestino = Opcion(4);
-    o.actualizarEsquema = Opcion(5);
-    const auto caja = [this](const QComboBox* lista) -> std::optional<clsTPV> {
-        const int indice = lista->currentIndex();
-        if (indice < 0 || size_t(indice) >= mTPVs.size()) return std::nullopt;
-        return mTPVs[size_t(indice)];
-    };
-    o.origen = caja(m_ui->cboCajaOrigen);
-    o.destino = caja(m_ui->cboCajaDestino);
-    o.dbOrigen = m_ui->txtDBOrigen->text();
-    o.dbDestino = m_ui->txtDBDestino->text();
-    o.snp = mstrSNP;
-    o.rutaActualizador = mstrPathVexaDBUPDATE;
-    o.empresa = cEmpresa;
+    LeerOpciones(o);
     const bool esVexaMODA = m_ui->cboAplicacion->currentIndex() == 1;
     // The process-wide flag still follows the window whose run recovers counters; the run keeps its own copy.
     if (Opcion(1)) modPrincipal::bEsVexaMODA = esVexaMODA;
@@ -102,6 +80,29 @@ void frmActualizarCaja::cmdActualizar_Click()
         mHilos, mTrabajo, [corrida] { corrida->ejecutar(); }, [this] { FinDeEjecucion(); });
 }
 
+void frmActualizarCaja::LeerOpciones(corridas::OpcionesActualizacion& o) const
+{
+    o.modo = Opcion(0) ? corridas::Modo::Directa : corridas::Modo::Puente;
+    o.recuperarContadores = Opcion(1);
+    o.recuperarTickets = Opcion(2);
+    o.eliminarDestino = Opcion(3);
+    o.crearDestino = Opcion(4);
+    o.actualizarEsquema = Opcion(5);
+    o.verificarDatos = m_ui->chkVerificar->isChecked();
+    const auto caja = [this](const QComboBox* lista) -> std::optional<clsTPV> {
+        const int indice = lista->currentIndex();
+        if (indice < 0 || size_t(indice) >= mTPVs.size()) return std::nullopt;
+        return mTPVs[size_t(indice)];
+    };
+    o.origen = caja(m_ui->cboCajaOrigen);
+    o.destino = caja(m_ui->cboCajaDestino);
+    o.dbOrigen = m_ui->txtDBOrigen->text();
+    o.dbDestino = m_ui->txtDBDestino->text();
+    o.snp = mstrSNP;
+    o.rutaActualizador = mstrPathVexaDBUPDATE;
+    o.empresa = cEmpresa;
+}
+
 bool frmActualizarCaja::ConfirmarCajasSinRespuesta()
 {
     QStringList cajas;
@@ -115,6 +116,17 @@ bool frmActualizarCaja::ConfirmarCajasSinRespuesta()
     return cajas.isEmpty() || ventanas::confirmarSinRespuesta(cajas);
 }
 
+void frmActualizarCaja::EmpezarEjecucion()
+{
+    // Busy over this window only: the program goes on answering, and another window may be running too.
+    setCursor(Qt::BusyCursor);
+    m_ui->cmdActualizar->setEnabled(false);
+    m_ui->cmdComprobar->setEnabled(false);
+    m_ui->cmdCerrar->setEnabled(false);
+    m_ui->cmdGuardar->setEnabled(false);
+    mbActualizando = true;
+}
+
 void frmActualizarCaja::FinDeEjecucion()
 {
     const bool ejecutada = mbActualizando;
@@ -126,6 +138,7 @@ void frmActualizarCaja::FinDeEjecucion()
     ventanas::mostrarPendientes(*m_ui->txtResult);
     unsetCursor();
     m_ui->cmdActualizar->setEnabled(true);
+    m_ui->cmdComprobar->setEnabled(true);
     m_ui->cmdCerrar->setEnabled(true);
     m_ui->cmdGuardar->setEnabled(true);
     if (mbCerrarAlTerminar) {
@@ -175,6 +188,7 @@ ventanas::Ejecucion frmActualizarCaja::EjecucionActual() const
         const QCheckBox* c = chkOpciones(i);
         if (c->isChecked()) marcadas << (c->accessibleName().isEmpty() ? c->text() : c->accessibleName());
     }
+    if (m_ui->chkVerificar->isChecked()) marcadas << m_ui->chkVerificar->text();
     e.ruta << QStringLiteral("Opciones: ") + (marcadas.isEmpty() ? QStringLiteral("ninguna") : marcadas.join(QStringLiteral("; ")));
     return e;
 }
