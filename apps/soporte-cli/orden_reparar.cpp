@@ -61,9 +61,11 @@ int ordenReparar(const Linea& l, const Central& central, Interrupcion& interrupc
     o.servidorCentral = central.servidor;
     o.snp = corridas::snpAplicacion(aplicacion);
     o.empresa = empresa;
+    o.verificarDatos = a.verificar;
     documento[QStringLiteral("opciones")] = QJsonObject{{QStringLiteral("servidor"), a.servidor},
                                                        {QStringLiteral("base"), a.base},
                                                        {QStringLiteral("aplicacion"), corridas::nombreAplicacion(aplicacion)},
+                                                       {QStringLiteral("verificar"), a.verificar},
                                                        {QStringLiteral("si"), a.si}};
     if (!a.si) return rechazarSinConfirmacion(corridas::confirmacionesDe(o), l.comunes, documento);
 
@@ -105,6 +107,7 @@ int ordenReparar(const Linea& l, const Central& central, Interrupcion& interrupc
     completarSeccion(seccion, informe, desenlace, inicio, comienzo.segundos(), registro);
     seccion[QStringLiteral("contadores")] = informe.contadoresJson();
     seccion[QStringLiteral("estado")] = QJsonArray::fromStringList(informe.estado());
+    seccion[QStringLiteral("verificacion")] = informe.verificacionJson();
     return cerrarInforme(comienzo, l.comunes, desenlace.codigo, {desenlace.resultado}, QJsonArray{seccion});
 }
 
