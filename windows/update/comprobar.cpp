@@ -67,7 +67,7 @@ void frmActualizarCaja::cmdComprobar_Click()
     };
     ventanas::Trabajo::lanzar(
         mHilos, mTrabajo,
-        [trabajo, o, contexto, escribir] {
+        [o, contexto, escribir] {
             try {
                 escribir(comprobacion::lineas(comprobacion::Comprobar(o, contexto)));
             } catch (const platform::Error& e) {
