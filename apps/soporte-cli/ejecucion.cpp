@@ -10,7 +10,7 @@
 #include "platform/sistema/sistema.h"
 #include "platform/ui/ui.h"
 #include "startup/modprincipal.h"
-#include "windows/registro.h"
+#include "engine/corridas/registro.h"
 
 namespace cli {
 
@@ -119,12 +119,12 @@ Desenlace desenlaceDe(bool fallo, const InformeCaja& informe)
     return {QStringLiteral("hecho"), kHecho};
 }
 
-QString guardar(ventanas::Ejecucion ejecucion, InformeCaja& informe)
+QString guardar(corridas::Ejecucion ejecucion, InformeCaja& informe)
 {
     for (const QString& l : informe.cifrado())
         if (!ejecucion.ruta.contains(l)) ejecucion.ruta << l;
-    const QString ruta = ventanas::guardarEjecucion(ejecucion, informe.caja());
-    informe.escribir(ventanas::avisoGuardada(ruta), QString());
+    const QString ruta = corridas::guardarEjecucion(ejecucion, informe.caja());
+    informe.escribir(corridas::avisoGuardada(ruta), QString());
     return ruta;
 }
 

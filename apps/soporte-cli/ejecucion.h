@@ -26,7 +26,7 @@
 namespace platform::db {
 class Cancelacion;
 }
-namespace ventanas {
+namespace corridas {
 struct Ejecucion;
 }
 
@@ -91,7 +91,7 @@ Desenlace desenlaceDe(bool fallo, const InformeCaja& informe);
 
 // Saves the run's record as the windows do and writes "Resultado guardado en
 // <ruta>" (or that it could not be saved) as its last line. Returns the path, or empty.
-QString guardar(ventanas::Ejecucion ejecucion, InformeCaja& informe);
+QString guardar(corridas::Ejecucion ejecucion, InformeCaja& informe);
 
 // The exit code of several runs: cancelled above all, then failed, then with errors.
 int codigoDeVarias(const QList<int>& codigos);

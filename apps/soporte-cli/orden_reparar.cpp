@@ -16,7 +16,7 @@
 #include "platform/error.h"
 #include "platform/sistema/sistema.h"
 #include "startup/modprincipal.h"
-#include "windows/registro.h"
+#include "engine/corridas/registro.h"
 
 #include <optional>
 
@@ -84,7 +84,7 @@ int ordenReparar(const Linea& l, const Central& central, Interrupcion& interrupc
                                QStringLiteral("ERROR[Reparar]:"));
     interrupcion.setAviso({});
 
-    ventanas::Ejecucion e;
+    corridas::Ejecucion e;
     e.ventana = QStringLiteral("Base de datos Sospechosa");
     e.prefijo = QStringLiteral("reparar");
     e.inicio = inicio;

@@ -4,7 +4,7 @@
 #include "informe_json.h"
 
 #include "engine/corridas/textos.h"
-#include "windows/registro.h"
+#include "engine/corridas/registro.h"
 
 namespace cli {
 
@@ -90,10 +90,10 @@ QJsonObject seccionDestino(const Central& central, const Caja& origen, const Caj
             {QStringLiteral("ruta"), ruta}};
 }
 
-ventanas::Ejecucion ejecucionDe(const Central& central, const corridas::OpcionesActualizacion& o, const QDateTime& inicio,
+corridas::Ejecucion ejecucionDe(const Central& central, const corridas::OpcionesActualizacion& o, const QDateTime& inicio,
                                 const QString& prefijo)
 {
-    ventanas::Ejecucion e;
+    corridas::Ejecucion e;
     e.ventana = QStringLiteral("Actualizar Datos Caja");
     e.prefijo = prefijo;
     e.inicio = inicio;

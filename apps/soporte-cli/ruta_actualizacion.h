@@ -9,7 +9,7 @@
 
 #include "engine/corridas/aplicacion.h"
 #include "engine/corridas/opciones.h"
-#include "windows/registro.h"
+#include "engine/corridas/registro.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -42,7 +42,7 @@ QJsonObject seccionDestino(const Central& central, const Caja& origen, const Caj
 
 // The saved run's head, as the update window writes it for prefijo
 // ("actualizar", "comprobar"): the route and the ticked options.
-ventanas::Ejecucion ejecucionDe(const Central& central, const corridas::OpcionesActualizacion& o, const QDateTime& inicio,
+corridas::Ejecucion ejecucionDe(const Central& central, const corridas::OpcionesActualizacion& o, const QDateTime& inicio,
                                 const QString& prefijo);
 
 } // namespace cli
