@@ -145,8 +145,8 @@ QString nombreResultado(int codigo)
     }
 }
 
-void completarSeccion(QJsonObject& seccion, const InformeCaja& informe, const Desenlace& desenlace,
-                      const QDateTime& inicio, double segundos, const QString& registro, const QJsonArray& masErrores)
+void completarSeccionComun(QJsonObject& seccion, const InformeCaja& informe, const Desenlace& desenlace,
+                           const QDateTime& inicio, double segundos, const QString& registro, const QJsonArray& masErrores)
 {
     QJsonArray errores = informe.erroresJson();
     for (const QJsonValue& e : masErrores) errores.append(e);
@@ -155,13 +155,19 @@ void completarSeccion(QJsonObject& seccion, const InformeCaja& informe, const De
     seccion[QStringLiteral("segundos")] = segundos;
     seccion[QStringLiteral("resultado")] = desenlace.resultado;
     seccion[QStringLiteral("codigoSalida")] = desenlace.codigo;
-    seccion[QStringLiteral("tablasImportadas")] = informe.tablas();
     seccion[QStringLiteral("errores")] = errores;
-    seccion[QStringLiteral("tablas")] = informe.tablasJson();
-    seccion[QStringLiteral("cifrado")] = QJsonArray::fromStringList(informe.cifrado());
     seccion[QStringLiteral("registro")] = registro.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(registro);
     seccion[QStringLiteral("lineas")] =
         QJsonArray::fromStringList(informe.caja().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+}
+
+void completarSeccion(QJsonObject& seccion, const InformeCaja& informe, const Desenlace& desenlace,
+                      const QDateTime& inicio, double segundos, const QString& registro, const QJsonArray& masErrores)
+{
+    completarSeccionComun(seccion, informe, desenlace, inicio, segundos, registro, masErrores);
+    seccion[QStringLiteral("tablasImportadas")] = informe.tablas();
+    seccion[QStringLiteral("tablas")] = informe.tablasJson();
+    seccion[QStringLiteral("cifrado")] = QJsonArray::fromStringList(informe.cifrado());
 }
 
 int cerrarInforme(Comienzo& comienzo, const Comunes& comunes, int codigo, const QStringList& resultados,
@@ -176,6 +182,39 @@ int cerrarInforme(Comienzo& comienzo, const Comunes& comunes, int codigo, const 
     documento[QStringLiteral("codigoSalida")] = codigo;
     if (comunes.json && !escribirJson(*comunes.json, documento) && codigo == kHecho) return kFallida;
     return codigo;
+}
+
+void Varias::anadir(const QJsonObject& seccion, const Desenlace& desenlace)
+{
+    secciones.append(seccion);
+    resultados << desenlace.resultado;
+    codigos << desenlace.codigo;
+}
+
+void Varias::sinEmpezar(QJsonObject seccion)
+{
+    seccion[QStringLiteral("resultado")] = QStringLiteral("sin_empezar");
+    secciones.append(seccion);
+    resultados << QStringLiteral("sin_empezar");
+}
+
+void abrirCaja(const std::function<void(const QString&)>& lineas, size_t indice, const Caja& caja)
+{
+    if (!lineas) return;
+    if (indice > 0) lineas(QString());
+    lineas(QStringLiteral("Caja %1 (%2)").arg(caja.nombre(), caja.host.trimmed()));
+}
+
+int cerrarVarias(Comienzo& comienzo, const Comunes& comunes, const std::function<void(const QString&)>& lineas,
+                 bool interrumpida, const Varias& varias)
+{
+    if (lineas) {
+        lineas(QString());
+        lineas(lineaResumen(resumen(varias.resultados)));
+    }
+    int codigo = codigoDeVarias(varias.codigos);
+    if (interrumpida || varias.resultados.contains(QStringLiteral("sin_empezar"))) codigo = kCancelada;
+    return cerrarInforme(comienzo, comunes, codigo, varias.resultados, varias.secciones);
 }
 
 QJsonObject resumen(const QStringList& resultados)

@@ -62,24 +62,17 @@ int ordenActualizar(const Linea& l, const Central& central, Interrupcion& interr
     const corridas::ContextoCorrida ctx =
         contexto(central.base, aplicacion, std::make_shared<PreguntasDeLinea>(a.si, token, progreso), token);
 
-    QJsonArray secciones;
-    QStringList resultados;
-    QList<int> codigos;
+    Varias varias;
     for (size_t i = 0; i < destinos.size(); ++i) {
         const Caja& d = destinos[i];
         const corridas::OpcionesActualizacion& o = opciones[i];
         QJsonObject seccion = seccionDestino(central, origen, d, o);
         seccion[QStringLiteral("responde")] = bool(respuestas[i + 1]);
         if (token->cancelada()) {
-            seccion[QStringLiteral("resultado")] = QStringLiteral("sin_empezar");
-            secciones.append(seccion);
-            resultados << QStringLiteral("sin_empezar");
+            varias.sinEmpezar(seccion);
             continue;
         }
-        if (lineas) {
-            if (i > 0) lineas(QString());
-            lineas(QStringLiteral("Caja %1 (%2)").arg(d.nombre(), d.host.trimmed()));
-        }
+        abrirCaja(lineas, i, d);
         const QDateTime inicio = platform::sistema::Now();
         QElapsedTimer tiempo;
         tiempo.start();
@@ -117,19 +110,11 @@ int ordenActualizar(const Linea& l, const Central& central, Interrupcion& interr
         seccion[QStringLiteral("contadores")] = a.contadores ? QJsonValue(informe.contadoresJson()) : QJsonValue(QJsonValue::Null);
         seccion[QStringLiteral("tickets")] = a.tickets ? QJsonValue(informe.ticketsJson()) : QJsonValue(QJsonValue::Null);
         seccion[QStringLiteral("verificacion")] = informe.verificacionJson();
-        secciones.append(seccion);
-        resultados << desenlace.resultado;
-        codigos << desenlace.codigo;
+        varias.anadir(seccion, desenlace);
     }
     interrupcion.setAviso({});
 
-    if (lineas) {
-        lineas(QString());
-        lineas(lineaResumen(resumen(resultados)));
-    }
-    int codigo = codigoDeVarias(codigos);
-    if (interrupcion.recibida() || resultados.contains(QStringLiteral("sin_empezar"))) codigo = kCancelada;
-    return cerrarInforme(comienzo, l.comunes, codigo, resultados, secciones);
+    return cerrarVarias(comienzo, l.comunes, lineas, interrupcion.recibida(), varias);
 }
 
 } // namespace cli

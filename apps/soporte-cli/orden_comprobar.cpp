@@ -52,23 +52,16 @@ int ordenComprobar(const Linea& l, const Central& central, Interrupcion& interru
     // Nothing is asked: the check changes nothing.
     const corridas::ContextoCorrida ctx = contexto(central.base, ruta.aplicacion, nullptr, token);
 
-    QJsonArray secciones;
-    QStringList resultados;
-    QList<int> codigos;
+    Varias varias;
     for (size_t i = 0; i < ruta.destinos.size(); ++i) {
         const Caja& d = ruta.destinos[i];
         const corridas::OpcionesActualizacion& o = ruta.opciones[i];
         QJsonObject seccion = seccionDestino(central, ruta.origen, d, o);
         if (token->cancelada()) {
-            seccion[QStringLiteral("resultado")] = QStringLiteral("sin_empezar");
-            secciones.append(seccion);
-            resultados << QStringLiteral("sin_empezar");
+            varias.sinEmpezar(seccion);
             continue;
         }
-        if (lineas) {
-            if (i > 0) lineas(QString());
-            lineas(QStringLiteral("Caja %1 (%2)").arg(d.nombre(), d.host.trimmed()));
-        }
+        abrirCaja(lineas, i, d);
         const QDateTime inicio = platform::sistema::Now();
         QElapsedTimer tiempo;
         tiempo.start();
@@ -93,29 +86,13 @@ int ordenComprobar(const Linea& l, const Central& central, Interrupcion& interru
         const QString registro = guardar(ejecucionDe(central, o, inicio, QStringLiteral("comprobar")), informe);
         const Desenlace desenlace = desenlaceDe(r, cancelada);
 
-        seccion[QStringLiteral("inicio")] = momento(inicio);
-        seccion[QStringLiteral("fin")] = momento(platform::sistema::Now());
-        seccion[QStringLiteral("segundos")] = double(tiempo.elapsed()) / 1000.0;
-        seccion[QStringLiteral("resultado")] = desenlace.resultado;
-        seccion[QStringLiteral("codigoSalida")] = desenlace.codigo;
+        completarSeccionComun(seccion, informe, desenlace, inicio, double(tiempo.elapsed()) / 1000.0, registro);
         seccion[QStringLiteral("comprobacion")] = r ? QJsonValue(comprobacion::json(*r)) : QJsonValue(QJsonValue::Null);
-        seccion[QStringLiteral("errores")] = informe.erroresJson();
-        seccion[QStringLiteral("registro")] = registro.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(registro);
-        seccion[QStringLiteral("lineas")] =
-            QJsonArray::fromStringList(informe.caja().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
-        secciones.append(seccion);
-        resultados << desenlace.resultado;
-        codigos << desenlace.codigo;
+        varias.anadir(seccion, desenlace);
     }
     interrupcion.setAviso({});
 
-    if (lineas) {
-        lineas(QString());
-        lineas(lineaResumen(resumen(resultados)));
-    }
-    int codigo = codigoDeVarias(codigos);
-    if (interrupcion.recibida() || resultados.contains(QStringLiteral("sin_empezar"))) codigo = kCancelada;
-    return cerrarInforme(comienzo, l.comunes, codigo, resultados, secciones);
+    return cerrarVarias(comienzo, l.comunes, lineas, interrupcion.recibida(), varias);
 }
 
 } // namespace cli
