@@ -1,6 +1,7 @@
 // soporte-cli comprobar on the demo: the check of a direct and a bridge route
 // held against what the servers hold, a table seeded to fail, nothing but
-// reads reaching any server, and its exit codes; and actualizar --verificar,
+// reads reaching any server, and its exit codes (its bad arguments are with
+// the others' in argumentos_test.cpp); and actualizar --verificar,
 // whose verification is held against the servers' own counts.
 
 #include "cli_fixture.h"
@@ -170,8 +171,6 @@ TEST_F(CliComprobar, ExitCodesSayWhetherTablesWillFail)
         {"the target would be dropped", false, {QStringLiteral("--destino"), QStringLiteral("12"), QStringLiteral("--eliminar-destino")}, 0},
         // TPV04 does not answer: the check cannot read it; the other till is still checked.
         {"a till cannot be read", false, {QStringLiteral("--destino"), QStringLiteral("2/44,33")}, 2},
-        {"no target", false, {}, 4},
-        {"an option of no order", false, {QStringLiteral("--destino"), QStringLiteral("12"), QStringLiteral("--base"), QStringLiteral("x")}, 4},
     };
     for (const CasoSalida& caso : casos) {
         SCOPED_TRACE(caso.nombre);
