@@ -5,12 +5,14 @@
 #include "inicio.h"
 #include "progreso.h"
 
+#include "engine/corridas/registro.h"
 #include "platform/db/cancelacion.h"
 #include "platform/error.h"
 #include "platform/sistema/sistema.h"
 #include "platform/ui/ui.h"
 #include "startup/modprincipal.h"
-#include "engine/corridas/registro.h"
+
+#include <utility>
 
 namespace cli {
 
@@ -29,6 +31,15 @@ std::function<void(const QString&)> destinoLineas(const Comunes& comunes)
     return aSalida;
 }
 
+namespace {
+
+QString textoDePregunta(const corridas::Pregunta& p)
+{
+    return QString(p.texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed();
+}
+
+} // namespace
+
 PreguntasDeLinea::PreguntasDeLinea(bool si, std::shared_ptr<platform::db::Cancelacion> cancelacion, Progreso& progreso)
     : mSi(si), mCancelacion(std::move(cancelacion)), mProgreso(progreso)
 {
@@ -37,8 +48,18 @@ PreguntasDeLinea::PreguntasDeLinea(bool si, std::shared_ptr<platform::db::Cancel
 int PreguntasDeLinea::preguntar(const corridas::Pregunta& pregunta)
 {
     using namespace platform::ui;
-    if ((pregunta.botones & 7) == vbRetryCancel) return vbCancel;
-    return mSi ? vbYes : vbNo;
+    const int respuesta = (pregunta.botones & 7) == vbRetryCancel ? vbCancel : mSi ? vbYes : vbNo;
+    mRespondidas.append(QJsonObject{
+        {QStringLiteral("texto"), textoDePregunta(pregunta)},
+        {QStringLiteral("respuesta"), respuesta == vbYes   ? QStringLiteral("si")
+                                      : respuesta == vbNo ? QStringLiteral("no")
+                                                          : QStringLiteral("cancelar")}});
+    return respuesta;
+}
+
+QJsonArray PreguntasDeLinea::tomarRespondidas()
+{
+    return std::exchange(mRespondidas, QJsonArray());
 }
 
 void PreguntasDeLinea::esperarActualizador(const corridas::EsperaActualizador& espera)
@@ -75,7 +96,7 @@ int rechazarSinConfirmacion(const QList<corridas::Pregunta>& preguntas, const Co
                             "responde Sí a:"));
     QJsonArray textos;
     for (const corridas::Pregunta& p : preguntas) {
-        const QString texto = QString(p.texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed();
+        const QString texto = textoDePregunta(p);
         aErrores(texto);
         textos.append(texto);
     }

@@ -59,8 +59,13 @@ public:
     PreguntasDeLinea(bool si, std::shared_ptr<platform::db::Cancelacion> cancelacion, Progreso& progreso);
     int preguntar(const corridas::Pregunta& pregunta) override;
     void esperarActualizador(const corridas::EsperaActualizador& espera) override;
+    // The questions answered since the last call, for a till's section: each
+    // "texto" (as the box would show it, where the repair's comparison is
+    // said) and "respuesta" ("si", "no", "cancelar").
+    QJsonArray tomarRespondidas();
 
 private:
+    QJsonArray mRespondidas;
     bool mSi;
     std::shared_ptr<platform::db::Cancelacion> mCancelacion;
     Progreso& mProgreso;

@@ -59,8 +59,8 @@ int ordenActualizar(const Linea& l, const Central& central, Interrupcion& interr
     interrupcion.setAviso([](const QString& texto) { aErrores(texto); });
     interrupcion.vigilar(token);
     if (a.contadores) modPrincipal::bEsVexaMODA = aplicacion == corridas::Aplicacion::VexaMODA;
-    const corridas::ContextoCorrida ctx =
-        contexto(central.base, aplicacion, std::make_shared<PreguntasDeLinea>(a.si, token, progreso), token);
+    const auto respondidas = std::make_shared<PreguntasDeLinea>(a.si, token, progreso);
+    const corridas::ContextoCorrida ctx = contexto(central.base, aplicacion, respondidas, token);
 
     Varias varias;
     for (size_t i = 0; i < destinos.size(); ++i) {
@@ -110,6 +110,7 @@ int ordenActualizar(const Linea& l, const Central& central, Interrupcion& interr
         seccion[QStringLiteral("contadores")] = a.contadores ? QJsonValue(informe.contadoresJson()) : QJsonValue(QJsonValue::Null);
         seccion[QStringLiteral("tickets")] = a.tickets ? QJsonValue(informe.ticketsJson()) : QJsonValue(QJsonValue::Null);
         seccion[QStringLiteral("verificacion")] = informe.verificacionJson();
+        seccion[QStringLiteral("respondidas")] = respondidas->tomarRespondidas();
         varias.anadir(seccion, desenlace);
     }
     interrupcion.setAviso({});

@@ -75,8 +75,8 @@ int ordenReparar(const Linea& l, const Central& central, Interrupcion& interrupc
     interrupcion.setAviso([](const QString& texto) { aErrores(texto); });
     interrupcion.vigilar(token);
     modPrincipal::bEsVexaMODA = aplicacion == corridas::Aplicacion::VexaMODA;
-    const corridas::ContextoCorrida ctx =
-        contexto(central.base, aplicacion, std::make_shared<PreguntasDeLinea>(true, token, progreso), token);
+    const auto respondidas = std::make_shared<PreguntasDeLinea>(true, token, progreso);
+    const corridas::ContextoCorrida ctx = contexto(central.base, aplicacion, respondidas, token);
 
     const QDateTime inicio = platform::sistema::Now();
     InformeCaja informe(lineas, progreso);
@@ -108,6 +108,7 @@ int ordenReparar(const Linea& l, const Central& central, Interrupcion& interrupc
     seccion[QStringLiteral("contadores")] = informe.contadoresJson();
     seccion[QStringLiteral("estado")] = QJsonArray::fromStringList(informe.estado());
     seccion[QStringLiteral("verificacion")] = informe.verificacionJson();
+    seccion[QStringLiteral("respondidas")] = respondidas->tomarRespondidas();
     return cerrarInforme(comienzo, l.comunes, desenlace.codigo, {desenlace.resultado}, QJsonArray{seccion});
 }
 
