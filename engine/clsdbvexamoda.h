@@ -13,6 +13,7 @@
 #include "platform/empresa/cempresa.h"
 #include "platform/variant.h"
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -178,6 +179,8 @@ private:
     std::shared_ptr<platform::db::Connection> GetConnection(const QString& server, const QString& database);
     void CargarCredenciales();
     std::shared_ptr<platform::db::Connection> ConexionDestino();
+    // The target's connection once it was lost: a server that dropped it may take a moment to answer again.
+    std::shared_ptr<platform::db::Connection> ConexionDestinoTrasCorte();
     QString ObtenerVersionServidor(platform::db::Connection& connection);
     int32_t TiempoLimite();  // read once for the engine's life, at its first use
     void ComprobarBasesDatos() const;  // raises when a run's source or target database is not named
@@ -330,13 +333,33 @@ private:
         enum Estado { Recuperado, SinDatos, NoRecuperado } estado = NoRecuperado;
         QString motivo;
     };
-    // One counter table recovered on its own: `paso` answers the rows the server had; a failure
-    // is reported with `etiqueta` and kept as the table's reason.
-    void RecuperarContador(const QString& tabla, const QString& etiqueta, const std::function<int32_t()>& paso);
+    // A counter table's batch (see ReemplazarFilas).
+    struct ReemplazoContador {
+        QString lectura, vaciado, insercion;
+    };
+    // The columns a counter table's insertion fills, as the table and #CopiaTabla name them.
+    QStringList ColumnasContador(const QString& tabla) const;
+    // One counter table recovered on its own, created first when missing: `reemplazo` gives its batch. A failure
+    // is reported with `etiqueta` and kept as the table's reason; a lost answer is checked on the server.
+    void RecuperarContador(const QString& tabla, const QString& etiqueta, const std::function<ReemplazoContador()>& reemplazo);
+    // Each present counter table's rows and the CHECKSUM_AGG(BINARY_CHECKSUM()) of its filled columns
+    // before its batch, read in one query.
+    struct HuellaContador {
+        int32_t filas = 0;
+        platform::Variant suma;
+        bool operator==(const HuellaContador& o) const
+        {
+            return filas == o.filas && suma.isNull() == o.suma.isNull() && (suma.isNull() || suma.toLong() == o.suma.toLong());
+        }
+    };
+    void LeerHuellasContadores();
+    // What a counter table holds once its batch's answer was lost: asked again on the server.
+    ResultadoContador ComprobarContador(const QString& tabla, const ReemplazoContador& reemplazo, const platform::Error& e);
     void Ejecutar(const QString& sql, int32_t* recordsAffected = nullptr);
 
     QList<ResultadoContador> mContadores;
     QStringList mContadoresPresentes;
+    QMap<QString, HuellaContador> mHuellasContadores;  // by lower-case name
     std::optional<DefinicionOrigen> mDefiniciones;
     bool mDefinicionesLeidas = false;
     QString mDefinicionesDe;   // the source they were read from

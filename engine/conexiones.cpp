@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <QThread>
+
 using platform::db::Connection;
 using platform::db::Recordset;
 
@@ -87,6 +89,18 @@ std::shared_ptr<Connection> clsDBVexaMODA::ConexionDestino()
     if (!ruta().conDestino || ruta().conDestino->State() == platform::db::adStateClosed)
         ruta().conDestino = GetConnection(ruta().srvDestino, ruta().dbDestino);
     return ruta().conDestino;
+}
+
+std::shared_ptr<Connection> clsDBVexaMODA::ConexionDestinoTrasCorte()
+{
+    for (int intento = 1;; ++intento) {
+        try {
+            return ConexionDestino();
+        } catch (const platform::Error&) {
+            if (intento == 3) throw;
+            QThread::msleep(500);
+        }
+    }
 }
 
 QString clsDBVexaMODA::ObtenerVersionServidor(Connection& connection)

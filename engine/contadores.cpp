@@ -34,16 +34,29 @@ void clsDBVexaMODA::CopiarEstructura(const QString& tabla)
                     ultimoSQL);
 }
 
-void clsDBVexaMODA::RecuperarContador(const QString& tabla, const QString& etiqueta, const std::function<int32_t()>& paso)
+void clsDBVexaMODA::RecuperarContador(const QString& tabla, const QString& etiqueta,
+                                      const std::function<ReemplazoContador()>& reemplazo)
 {
     ResultadoContador r;
     r.tabla = tabla;
+    std::optional<ReemplazoContador> lote;
     try {
-        r.estado = paso() > 0 ? ResultadoContador::Recuperado : ResultadoContador::SinDatos;
+        if (!ContadorPresente(tabla)) CopiarEstructura(tabla);
+        const ReemplazoContador l = reemplazo();
+        // A connection that cannot be opened sends nothing: only a batch that went out is checked.
+        ConexionDestino();
+        lote = l;
+        r.estado = ReemplazarFilas(lote->lectura, lote->vaciado, lote->insercion) > 0 ? ResultadoContador::Recuperado
+                                                                                       : ResultadoContador::SinDatos;
     } catch (const platform::Error& e) {
         if (e.number() == motor::errores::kCanceladoPorUsuario) throw;  // a stop is the run's, not a failed counter
-        r.motivo = motor::conExplicacion(e);
-        avisarError(etiqueta, r.motivo);
+        // A lost connection or a time-out tells nothing of whether the COMMIT went through.
+        if (lote && e.nativeError() == 0) {
+            r = ComprobarContador(tabla, *lote, e);
+        } else {
+            r.motivo = motor::conExplicacion(e);
+        }
+        if (r.estado == ResultadoContador::NoRecuperado) avisarError(etiqueta, r.motivo);
     }
     mContadores << r;
 }
@@ -77,6 +90,21 @@ QStringList clsDBVexaMODA::TablasContador() const
                                       QStringLiteral("TPV_ControlCaja")};
 }
 
+QStringList clsDBVexaMODA::ColumnasContador(const QString& tabla) const
+{
+    auto lista = [](std::initializer_list<const char*> columnas) {
+        QStringList l;
+        for (const char* c : columnas) l << QLatin1String(c);
+        return l;
+    };
+    const QString t = tabla.toLower();
+    if (t == QLatin1String("tpv_contador_ticket_caja")) return lista({"Fecha", "Codigo"});
+    if (t == QLatin1String("contador_vales")) return lista({"Cod_Ejercicio", "Codigo"});
+    if (EsVexaMODA()) return lista({"Cajero", "Control"});
+    if (t == QLatin1String("tpv_control")) return lista({"cod_empresa", "cod_almacen", "cod_ejercicio", "caja", "cajero", "control"});
+    return lista({"cod_empresa", "cod_almacen", "cod_ejercicio", "caja", "control"});
+}
+
 void clsDBVexaMODA::LeerContadoresPresentes()
 {
     mContadoresPresentes.clear();
@@ -97,6 +125,7 @@ bool clsDBVexaMODA::RecuperarContadoresTickets(const QString& ServerName, int16_
     try {
         VincularServidor(ServerName);
         LeerContadoresPresentes();
+        LeerHuellasContadores();
     } catch (const platform::Error& e) {
         if (e.number() == motor::errores::kCanceladoPorUsuario) throw;  // a stop is the run's, not a failed counter
         avisarError(QStringLiteral("Recuperando Contadores"), e.description());
@@ -167,31 +196,28 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
     // counter and each cashier's control replace the ones a recovery brought
     // before, so that running it again adds nothing.
     RecuperarContador(QStringLiteral("TPV_Contador_Ticket_Caja"), etiqueta, [&] {
-        if (!ContadorPresente(QStringLiteral("TPV_Contador_Ticket_Caja"))) CopiarEstructura(QStringLiteral("TPV_Contador_Ticket_Caja"));
-        return ReemplazarFilas(QStringLiteral("SELECT '01/01/") + ejercicio + QStringLiteral("' AS Fecha, MAX(Codigo) AS Codigo") +
+        return ReemplazoContador{QStringLiteral("SELECT '01/01/") + ejercicio + QStringLiteral("' AS Fecha, MAX(Codigo) AS Codigo") +
                                       QStringLiteral(" INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) +
                                       QStringLiteral("TPV_Tickets") + QStringLiteral(" WHERE YEAR(fecha) = ") + ejercicio +
                                       QStringLiteral(" AND Caja = ") + num(NoCaja) + QStringLiteral(" HAVING ISNULL(MAX(Codigo),0)>0"),
                                   QStringLiteral("DELETE FROM ") + destino + QStringLiteral("TPV_Contador_Ticket_Caja WHERE YEAR(Fecha) = ") +
                                       ejercicio + QStringLiteral(" AND EXISTS (SELECT * FROM #CopiaTabla)"),
                                   QStringLiteral("INSERT INTO ") + destino + QStringLiteral("TPV_Contador_Ticket_Caja (Fecha, Codigo)") +
-                                      QStringLiteral(" SELECT Fecha, Codigo FROM #CopiaTabla"));
+                                      QStringLiteral(" SELECT Fecha, Codigo FROM #CopiaTabla")};
     });
     RecuperarContador(QStringLiteral("TPV_Control"), etiqueta, [&] {
-        if (!ContadorPresente(QStringLiteral("TPV_Control"))) CopiarEstructura(QStringLiteral("TPV_Control"));
-        return ReemplazarFilas(QStringLiteral("SELECT Cajero, Control INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) +
+        return ReemplazoContador{QStringLiteral("SELECT Cajero, Control INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) +
                                       QStringLiteral("TPV_control") + QStringLiteral(" WHERE Cod_ejercicio = ") + ejercicio +
                                       QStringLiteral(" AND Caja = ") + num(NoCaja),
                                   QStringLiteral("DELETE FROM ") + destino +
                                       QStringLiteral("TPV_Control WHERE Cajero IN (SELECT Cajero FROM #CopiaTabla)"),
                                   QStringLiteral("INSERT INTO ") + destino + QStringLiteral("TPV_Control (Cajero, Control)") +
-                                      QStringLiteral(" SELECT Cajero, Control FROM #CopiaTabla"));
+                                      QStringLiteral(" SELECT Cajero, Control FROM #CopiaTabla")};
     });
     RecuperarContador(QStringLiteral("Contador_Vales"), etiqueta, [&] {
-        if (!ContadorPresente(QStringLiteral("Contador_Vales"))) CopiarEstructura(QStringLiteral("Contador_Vales"));
         // The company code is needed to read the vouchers: without it the till's voucher counter is not touched.
         if (!mcEmpresa) throw platform::objectNotSet();
-        return ReemplazarFilas(QStringLiteral("SELECT ") + ejercicio + QStringLiteral(" AS Cod_Ejercicio,") +
+        return ReemplazoContador{QStringLiteral("SELECT ") + ejercicio + QStringLiteral(" AS Cod_Ejercicio,") +
                                       QStringLiteral(" SUBSTRING(CONVERT(VARCHAR,MAX(Num_Vale)),1,12) AS Codigo INTO #CopiaTabla") +
                                       QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("TPV_Tickets_Vales") +
                                       QStringLiteral(" WHERE Cod_Empresa = ") + num(mcEmpresa->Cod_Empresa) +
@@ -200,7 +226,7 @@ bool clsDBVexaMODA::RecuperarContadoresMODA(const QString& ServerName, int16_t A
                                       QStringLiteral(" HAVING ISNULL(Max(Num_Vale),'') <> ''"),
                                   QStringLiteral("TRUNCATE TABLE ") + destino + QStringLiteral("Contador_Vales"),
                                   QStringLiteral("INSERT INTO ") + destino + QStringLiteral("Contador_Vales (Cod_Ejercicio, Codigo)") +
-                                      QStringLiteral(" SELECT Cod_Ejercicio, Codigo FROM #CopiaTabla"));
+                                      QStringLiteral(" SELECT Cod_Ejercicio, Codigo FROM #CopiaTabla")};
     });
     for (const ResultadoContador& r : mContadores)
         if (r.estado == ResultadoContador::NoRecuperado) return false;
@@ -225,34 +251,31 @@ bool clsDBVexaMODA::RecuperarContadoresPOS(const QString& ServerName, int16_t, i
     // counter is filled by position: its computed year is no column to fill
     // as long as the table keeps the source's definition.
     RecuperarContador(QStringLiteral("TPV_Contador_Ticket_Caja"), etiqueta, [&] {
-        if (!ContadorPresente(QStringLiteral("TPV_Contador_Ticket_Caja"))) CopiarEstructura(QStringLiteral("TPV_Contador_Ticket_Caja"));
-        return ReemplazarFilas(QStringLiteral("SELECT '01/01/'+CONVERT(VARCHAR,") + ejercicio + QStringLiteral(") AS Fecha, MAX(Codigo) AS Codigo") +
+        return ReemplazoContador{QStringLiteral("SELECT '01/01/'+CONVERT(VARCHAR,") + ejercicio + QStringLiteral(") AS Fecha, MAX(Codigo) AS Codigo") +
                                       QStringLiteral(" INTO #CopiaTabla FROM ") + central(ServerName, BaseDatosCentral()) +
                                       QStringLiteral("TPV_Tickets ") + QStringLiteral(" WHERE YEAR(fecha) = ") + ejercicio +
                                       QStringLiteral(" and caja = ") + caja + QStringLiteral(" HAVING ISNULL(MAX(Codigo),0)>0"),
                                   QStringLiteral("DELETE FROM TPV_Contador_Ticket_Caja WHERE Cod_Ejercicio = ") + ejercicio +
                                       QStringLiteral(" AND EXISTS (SELECT * FROM #CopiaTabla)"),
-                                  QStringLiteral("INSERT INTO TPV_Contador_Ticket_Caja SELECT Fecha, Codigo FROM #CopiaTabla"));
+                                  QStringLiteral("INSERT INTO TPV_Contador_Ticket_Caja SELECT Fecha, Codigo FROM #CopiaTabla")};
     });
     RecuperarContador(QStringLiteral("TPV_Control"), etiqueta, [&] {
-        if (!ContadorPresente(QStringLiteral("TPV_control"))) CopiarEstructura(QStringLiteral("TPV_Control"));
-        return ReemplazarFilas(QStringLiteral("SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control INTO #CopiaTabla") +
+        return ReemplazoContador{QStringLiteral("SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control INTO #CopiaTabla") +
                                       QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("tpv_control ") +
                                       QStringLiteral(" WHERE Cod_ejercicio = ") + ejercicio + QStringLiteral(" and Caja = ") + caja,
                                   QStringLiteral("DELETE FROM TPV_Control") +
                                       mismaClave({"cod_empresa", "cod_almacen", "cod_ejercicio", "caja", "cajero"}, "TPV_Control"),
                                   QStringLiteral("INSERT INTO TPV_Control (cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control)") +
-                                      QStringLiteral(" SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control FROM #CopiaTabla"));
+                                      QStringLiteral(" SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, cajero, control FROM #CopiaTabla")};
     });
     RecuperarContador(QStringLiteral("TPV_ControlCaja"), etiqueta, [&] {
-        if (!ContadorPresente(QStringLiteral("TPV_ControlCaja"))) CopiarEstructura(QStringLiteral("TPV_ControlCaja"));
-        return ReemplazarFilas(QStringLiteral("SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, control INTO #CopiaTabla") +
+        return ReemplazoContador{QStringLiteral("SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, control INTO #CopiaTabla") +
                                       QStringLiteral(" FROM ") + central(ServerName, BaseDatosCentral()) + QStringLiteral("TPV_Controlcaja ") +
                                       QStringLiteral(" WHERE cod_ejercicio = ") + ejercicio + QStringLiteral(" and Caja = ") + caja,
                                   QStringLiteral("DELETE FROM TPV_ControlCaja") +
                                       mismaClave({"cod_empresa", "cod_almacen", "cod_ejercicio", "caja"}, "TPV_ControlCaja"),
                                   QStringLiteral("INSERT INTO TPV_ControlCaja (cod_empresa, cod_almacen, cod_ejercicio, caja, control)") +
-                                      QStringLiteral(" SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, control FROM #CopiaTabla"));
+                                      QStringLiteral(" SELECT cod_empresa, cod_almacen, cod_ejercicio, caja, control FROM #CopiaTabla")};
     });
     for (const ResultadoContador& r : mContadores)
         if (r.estado == ResultadoContador::NoRecuperado) return false;

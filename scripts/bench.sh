@@ -10,9 +10,12 @@
 # then the import over lines of 0, 2, 10 and 30 ms a round trip;
 # then a table created with the source's definition against the structure copy, at 0 and 10 ms;
 # then a counter recovery and a ticket recovery (on till databases of 200 and 2,000 other
-# tables) against the version before, requests and time a run at 0 and 10 ms;
+# tables) against the version before, requests and time a run at 0, 10 and 30 ms;
 # then "Comprobar" on 200 tables at 0 and 10 ms (time, statements and round trips) and the verified
 # import of the same tables, rows counted and with "Verificar datos" (about 30 s);
+# then whole runs of the tool's procedures on 200 tables at 0, 10 and 30 ms (a direct
+# update, the bridge's read and export passes, the repair), time and requests a run and
+# a table (about three minutes);
 # then sqlsim's own peak memory and time for a SELECT of a 1,000,000-row table and for
 # its refresh through a linked server, against the sqlsim before it streamed results
 # (built from that commit into a temporary directory, when the history has it; the
@@ -22,18 +25,19 @@
 # on a 15-core machine shared with other builds).
 #
 # It first prints a short table for a support engineer (the tool's time per
-# table and per run at each line speed, against the plain copy), then the
-# details. The offscreen platform's "does not support propagateSizeHints()"
+# table and per run at each line speed, against the plain copy, then a whole
+# update, bridge and repair of 200 tables), then the details. The offscreen platform's "does not support propagateSizeHints()"
 # lines are kept out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target sqlsim sqlsim_memoria_bench sqlsim_bench engine_bench refresco_bench latencia_bench creacion_bench contadores_bench comprobar_bench resultado_bench hilo_bench \
+cmake --build build --target sqlsim sqlsim_memoria_bench sqlsim_bench engine_bench refresco_bench latencia_bench creacion_bench contadores_bench comprobar_bench corridas_bench resultado_bench hilo_bench \
   -j"$(nproc)" >/dev/null
 latencia=$(mktemp)
+corridas=$(mktemp)
 anterior=$(mktemp -d)
-trap 'rm -rf "$latencia" "$anterior"' EXIT
+trap 'rm -rf "$latencia" "$corridas" "$anterior"' EXIT
 # The sqlsim before it streamed large results, for the memory figures.
 sqlsim_anterior=f08683a
 if git cat-file -e "$sqlsim_anterior^{commit}" 2>/dev/null; then
@@ -46,10 +50,16 @@ else
   memoria_antes=()
 fi
 build/tests/latencia_bench >"$latencia"
+build/tests/corridas_bench >"$corridas"
 echo "The tool over the shops' lines: the import of small tables, half created by the copy, against the"
 echo "plain copy (each table emptied, then filled straight from the source, which loses a table's rows"
 echo "when its copy fails). A run of 300 tables is the time per table times 300."
 sed -n '/^SUMMARY$/,$p' "$latencia" | tail -n +2
+echo
+echo "Whole runs of 200 small tables (half created by the copy): a direct update, the bridge (read into"
+echo "the central server, then exported to the till) and the repair of a suspect database (copied out"
+echo "and back)."
+sed -n '/^SUMMARY$/,$p' "$corridas" | tail -n +2
 echo
 echo "Details:"
 echo
@@ -62,5 +72,6 @@ sed '/^SUMMARY$/,$d' "$latencia"
 build/tests/creacion_bench
 build/tests/contadores_bench
 build/tests/comprobar_bench
+sed '/^SUMMARY$/,$d' "$corridas"
 QT_QPA_PLATFORM=offscreen build/tests/resultado_bench 2> >(sin_avisos_qt)
 QT_QPA_PLATFORM=offscreen build/tests/hilo_bench 2> >(sin_avisos_qt)

@@ -1,7 +1,8 @@
 // Prints what a counter recovery and a ticket recovery cost now against the
-// version before, at 0 and 10 ms a round trip: requests the till received and
-// milliseconds a run. The counters now send one batch a counter table and look
-// for the run's tables in one query; before, they looked for each table and
+// version before, at 0, 10 and 30 ms a round trip: requests the till received and
+// milliseconds a run. The counters now send one batch a counter table, look
+// for the run's tables in one query and read those tables' rows and checksums
+// in another (what a batch whose answer is lost is checked against); before, they looked for each table and
 // sent each statement on its own, which the benchmark replays from the new
 // run's own batches on a connection of its own. The tickets now read the
 // catalog and the foreign keys of their nine tables only; before, the whole
@@ -128,6 +129,8 @@ int main()
         int tabla = 0;
         for (const std::string& p : ahora) {
             if (p.rfind("SELECT table_name FROM Information_Schema.Tables WHERE table_name IN", 0) == 0) continue;
+            // The tables' rows and checksums of before, read to check a batch whose answer is lost, are new.
+            if (p.rfind("SELECT (SELECT COUNT(*) FROM ", 0) == 0) continue;
             if (p.rfind("SET XACT_ABORT ON\n", 0) != 0) {
                 antes.push_back(p);
                 continue;
@@ -161,7 +164,7 @@ int main()
     }
     errores = 0;
     constexpr int kVeces = 3;
-    for (int ms : {0, 10}) {
+    for (int ms : {0, 10, 30}) {
         f.sim->server("TPV").setLine(std::chrono::milliseconds(ms));
         std::printf("%2d ms a round trip\n", ms);
         auto fila = [](const char* nombre, const std::vector<Medida>& m) {

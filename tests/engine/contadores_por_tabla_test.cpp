@@ -3,44 +3,24 @@
 // others to go on, and the lines say how each was left. Both clocks are
 // fixed and every date of the central server is written out.
 
-#include "engine_fixture.h"
-
-#include "support/demo.h"
+#include "contadores_central.h"
 
 using namespace enginetest;
 using testsupport::Row;
 
 namespace {
 
-const std::string kCentral = R"(
-INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
-  VALUES (1, 2, 3, 120, '20260615', 7, 1)
-INSERT INTO TPV_Tickets (Cod_Empresa, Cod_Almacen, Caja, Codigo, Fecha, Cod_Cajero, Cod_FormaPago)
-  VALUES (1, 2, 3, 999, '20250615', 7, 1)
-INSERT INTO TPV_control (Cod_Empresa, Cod_Almacen, Cod_Ejercicio, Caja, Cajero, Control) VALUES (1, 2, 2026, 3, 7, 55)
-INSERT INTO TPV_Controlcaja (cod_empresa, cod_almacen, cod_ejercicio, caja, control) VALUES (1, 2, 2026, 3, 77)
-)";
-
-class ContadoresPorTabla : public EngineFixture {
+class ContadoresPorTabla : public ContadoresPos {
 protected:
     void SetUp() override
     {
-        EngineFixture::SetUp();
-        relojes.poner(QDateTime(QDate(2026, 7, 1), QTime(10, 0)));
-        auto& central = f.add(testsupport::serverSetup("CENTRAL", testsupport::kVersion2019, {"CREATE DATABASE VexaDis"}));
-        central.runScript(testsupport::demoFile("contadores_central.sql"), "sa", "VexaDis");
-        central.runScript(kCentral, "sa", "VexaDis");
+        ContadoresPos::SetUp();
         // The source till has the counter tables; the rebuilt till has none of them yet.
         auto& origen = f.add(testsupport::serverSetup("TPV01", testsupport::kVersion2005, {"CREATE DATABASE VexaDis_TPV"}));
         origen.runScript(testsupport::demoFile("contadores_vexapos.sql"), "sa", "VexaDis_TPV");
         f.add(testsupport::serverSetup("TPV02", testsupport::kVersion2008, {"CREATE DATABASE VexaDis_TPV"}));
-        e = engine("TPV01", "TPV02");
-        e->setEsVexaMODA(false);
-        e->setBaseDatosCentral(QStringLiteral("VexaDis"));
+        crearMotor();
     }
-    std::vector<Row> till(const std::string& sql) { return query("TPV02", "VexaDis_TPV", sql); }
-
-    std::unique_ptr<clsDBVexaMODA> e;
 };
 
 } // namespace

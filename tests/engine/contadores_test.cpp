@@ -198,7 +198,12 @@ TEST_F(Contadores, VexaModaRecoverySeedsTicketControlAndVoucherCounters)
     std::vector<std::string> expected = {
         "SELECT @@Version", "SELECT * FROM master.sys.sysservers where srvname ='" + f.sim->dataSource("CENTRAL") + "'",
         "SELECT table_name FROM Information_Schema.Tables WHERE table_name IN ('TPV_Contador_Ticket_Caja','TPV_Control',"
-        "'Contador_Vales')"};
+        "'Contador_Vales')",
+        // What each table holds before, to tell afterwards whether it kept its rows when a batch's answer is lost.
+        "SELECT (SELECT COUNT(*) FROM VexaMODA.dbo.Contador_Vales), (SELECT CHECKSUM_AGG(BINARY_CHECKSUM(Cod_Ejercicio, Codigo)) "
+        "FROM VexaMODA.dbo.Contador_Vales), (SELECT COUNT(*) FROM VexaMODA.dbo.TPV_Contador_Ticket_Caja), (SELECT "
+        "CHECKSUM_AGG(BINARY_CHECKSUM(Fecha, Codigo)) FROM VexaMODA.dbo.TPV_Contador_Ticket_Caja), (SELECT COUNT(*) FROM "
+        "VexaMODA.dbo.TPV_Control), (SELECT CHECKSUM_AGG(BINARY_CHECKSUM(Cajero, Control)) FROM VexaMODA.dbo.TPV_Control)"};
     for (const auto& part : {reemplazo(
         "SELECT '01/01/" + y + "' AS Fecha, MAX(Codigo) AS Codigo INTO #CopiaTabla FROM " + c + "TPV_Tickets WHERE YEAR(fecha) = " +
             y + " AND Caja = 3 HAVING ISNULL(MAX(Codigo),0)>0",
@@ -215,7 +220,7 @@ TEST_F(Contadores, VexaModaRecoverySeedsTicketControlAndVoucherCounters)
                                        "INSERT INTO VexaMODA.dbo.Contador_Vales (Cod_Ejercicio, Codigo) SELECT Cod_Ejercicio, Codigo "
                                        "FROM #CopiaTabla")})
         expected.insert(expected.end(), part.begin(), part.end());
-    // The whole run: six requests, and two more the first time, to link the central server.
+    // The whole run: seven requests, and two more the first time, to link the central server.
     std::vector<std::string> enlace = {"EXEC sp_addlinkedserver N'" + f.sim->dataSource("CENTRAL") + "'",
                                        "EXEC sp_addlinkedsrvlogin N'" + f.sim->dataSource("CENTRAL") + "', N'false', N'vexa', N'vexa', ***"};
     std::vector<std::string> primera = expected;
