@@ -1,52 +1,16 @@
 #pragma once
 
-// The record of a run kept on disk: what a window's result box showed for one
-// run, with when it ran and on which servers and databases.
+// A run's record as the windows keep it: saved after each run as every
+// program saves it (engine/corridas/registro.h), and "Guardar...", which asks
+// the user where.
 
-#include <QDateTime>
+#include "engine/corridas/registro.h"
+
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
 namespace ventanas {
-
-struct Ejecucion {
-    QString ventana;     // the window's title
-    QString prefijo;     // the start of its files' names: "actualizar", "reparar"
-    QDateTime inicio;
-    QStringList ruta;    // "Origen: host.base" and the like, one line each
-};
-
-// The record's text, with CR LF line ends: the window, "Fecha: dd/MM/yyyy
-// HH:mm:ss", the route's lines, a blank line and the box's text. A value
-// given to a password or a connection string's key is masked, wherever it
-// stands.
-QString textoRegistro(const Ejecucion& ejecucion, const QString& caja);
-
-// Masks every secret the program holds, and the values of Password=, Pwd= and
-// the like as ODBC reads them ("Password=***;"): platform/ocultar.h.
-QString sinSecretos(QString texto);
-
-// Where the runs are kept: "ejecuciones" in the user's application-data
-// folder. Tests point it elsewhere.
-QString carpetaEjecuciones();
-void setCarpetaEjecuciones(std::optional<QString> carpeta);
-
-// Writes the record to a new file of carpetaEjecuciones,
-// "<prefijo>_yyyyMMdd_HHmmss.txt" (then "_2", "_3"... for a second run in
-// the same second). Returns its path, or an empty text when it could not be
-// written.
-QString guardarEjecucion(const Ejecucion& ejecucion, const QString& caja);
-
-// Writes the record to `ruta` in UTF-8, replacing it. False when it cannot.
-bool guardarRegistro(const QString& ruta, const Ejecucion& ejecucion, const QString& caja);
-
-// The result line that says a run's record could not be written.
-QString avisoNoGuardada();
-// The result line after a run: "Resultado guardado en <ruta>", or avisoNoGuardada() when ruta is empty.
-QString avisoGuardada(const QString& ruta);
-inline const char* kGuardadoEn = "Resultado guardado en ";
 
 // The folder "Guardar..." proposes: the user's documents. Tests point it elsewhere.
 QString carpetaDocumentos();
@@ -55,6 +19,6 @@ void setCarpetaDocumentos(std::optional<QString> carpeta);
 // "Guardar...": asks the user where, proposing a name of the run's own that
 // no file has yet in carpetaDocumentos, and writes the record there; a file
 // that cannot be written is said in a box. Nothing when the user cancels.
-void guardarDondeElija(const Ejecucion& ejecucion, const QString& caja);
+void guardarDondeElija(const corridas::Ejecucion& ejecucion, const QString& caja);
 
 } // namespace ventanas

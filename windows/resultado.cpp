@@ -6,8 +6,6 @@
 
 #include "fuentes.h"
 
-#include "platform/db/connection.h"
-#include "platform/error.h"
 #include "platform/ocultar.h"
 
 #include <QElapsedTimer>
@@ -41,15 +39,6 @@ void mostrarConexion(QLabel& etiqueta, bool bConectada)
 {
     etiqueta.setText(bConectada ? QStringLiteral("Conectada") : textoNoConectada());
     ponerColor(etiqueta, bConectada ? kVerde : kRojoOscuro);
-}
-
-QString nombreServidor(const platform::db::Connection* conexion)
-{
-    try {
-        return conexion ? conexion->property(QStringLiteral("Server Name")) : QString();
-    } catch (const platform::Error&) {
-        return QString();
-    }
 }
 
 QString textoCaja(const corridas::CajaCentral& c)

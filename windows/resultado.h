@@ -14,10 +14,6 @@ class QLabel;
 class QPlainTextEdit;
 class QWidget;
 
-namespace platform::db {
-class Connection;
-}
-
 namespace corridas {
 struct CajaCentral;
 }
@@ -37,9 +33,6 @@ QString textoNoConectada();
 // Before a run on tills that did not answer: one line per till, then whether
 // to go on (Yes/No, "No" by default). True to go on.
 bool confirmarSinRespuesta(const QStringList& cajas);
-
-// The server's own name for a run's record; empty without a connection or when it cannot be read.
-QString nombreServidor(const platform::db::Connection* conexion);
 
 // A till list item from a TPVS row: Almacen in 4 characters, Codigo in 3,
 // two blanks, Host in 20 and Descripcion in 30, each padded or cut.

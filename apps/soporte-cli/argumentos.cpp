@@ -30,7 +30,7 @@ std::vector<Opcion> opcionesActualizar()
             {QStringLiteral("puente"), false},          {QStringLiteral("eliminar-destino"), false},
             {QStringLiteral("crear-destino"), false},   {QStringLiteral("contadores"), false},
             {QStringLiteral("tickets"), false},         {QStringLiteral("esquema"), false},
-            {QStringLiteral("si"), false}};
+            {QStringLiteral("verificar"), false},       {QStringLiteral("si"), false}};
 }
 
 const std::vector<DefinicionOrden>& ordenes()
@@ -38,10 +38,12 @@ const std::vector<DefinicionOrden>& ordenes()
     static const std::vector<DefinicionOrden> lista = {
         {QStringLiteral("cajas"), Orden::Cajas, {{QStringLiteral("aplicacion"), true}}},
         {QStringLiteral("actualizar"), Orden::Actualizar, opcionesActualizar()},
+        {QStringLiteral("comprobar"), Orden::Comprobar, opcionesActualizar()},
         {QStringLiteral("reparar"), Orden::Reparar,
          {{QStringLiteral("servidor"), true},
           {QStringLiteral("base"), true},
           {QStringLiteral("aplicacion"), true},
+          {QStringLiteral("verificar"), false},
           {QStringLiteral("si"), false}}},
     };
     return lista;
@@ -129,6 +131,7 @@ void completarActualizar(ArgsActualizar& a, const std::map<QString, QString>& v)
     a.contadores = marca(v, QStringLiteral("contadores"));
     a.tickets = marca(v, QStringLiteral("tickets"));
     a.esquema = marca(v, QStringLiteral("esquema"));
+    a.verificar = marca(v, QStringLiteral("verificar"));
     a.si = marca(v, QStringLiteral("si"));
 }
 
@@ -138,6 +141,7 @@ void completarReparar(ArgsReparar& a, const std::map<QString, QString>& v)
     a.base = noVacio(v, QStringLiteral("base"));
     if (const auto aplicacion = opcional(v, QStringLiteral("aplicacion")))
         a.aplicacion = aplicacionDe(*aplicacion, kAplicacionesReparacion);
+    a.verificar = marca(v, QStringLiteral("verificar"));
     a.si = marca(v, QStringLiteral("si"));
 }
 
@@ -188,7 +192,7 @@ Linea analizar(const QStringList& argumentos)
         }
     }
     if (l.ayuda || l.version) return l;
-    if (!orden) throw ErrorDeUso(QStringLiteral("falta la orden (cajas, actualizar o reparar)"));
+    if (!orden) throw ErrorDeUso(QStringLiteral("falta la orden (cajas, actualizar, comprobar o reparar)"));
     l.orden = orden->orden;
     l.comunes.json = opcional(valores, QStringLiteral("json"));
     l.comunes.silencioso = marca(valores, QStringLiteral("silencioso"));
@@ -197,7 +201,8 @@ Linea analizar(const QStringList& argumentos)
         if (const auto aplicacion = opcional(valores, QStringLiteral("aplicacion")))
             l.cajas.aplicacion = aplicacionDe(*aplicacion, kAplicacionesCaja);
         break;
-    case Orden::Actualizar: completarActualizar(l.actualizar, valores); break;
+    case Orden::Actualizar:
+    case Orden::Comprobar: completarActualizar(l.actualizar, valores); break;
     case Orden::Reparar: completarReparar(l.reparar, valores); break;
     }
     return l;
@@ -209,8 +214,10 @@ QString textoAyuda()
        soporte-cli actualizar --aplicacion VexaPOS|VexaMODA --origen CAJA
                    (--destino CAJA[,CAJA...] | --destinos FICHERO)
                    [--puente] [--eliminar-destino] [--crear-destino]
-                   [--contadores] [--tickets] [--esquema] [--si]
-       soporte-cli reparar --servidor SERVIDOR --base BD [--aplicacion A] [--si]
+                   [--contadores] [--tickets] [--esquema] [--verificar] [--si]
+       soporte-cli comprobar (las opciones de actualizar)
+       soporte-cli reparar --servidor SERVIDOR --base BD [--aplicacion A]
+                   [--verificar] [--si]
        soporte-cli --version
 Comunes: [--json FICHERO|-] [--silencioso]
 
@@ -223,7 +230,11 @@ mismo registro de fallos.
   actualizar   Reconstruye la base de datos de cada caja de destino desde la de
                origen, una caja tras otra (Importación directa, o por el
                servidor central con --puente). Las opciones son las de la
-               ventana "Actualizar Datos Caja".
+               ventana "Actualizar Datos Caja". --verificar: "Verificar
+               datos" (también la suma de comprobación de cada tabla).
+  comprobar    Lo que encontraría actualizar con las mismas opciones, sin
+               cambiar nada ni preguntar nada: filas de cada tabla en el
+               origen y en el destino, las tablas que fallarán y por qué.
   reparar      Rescata una base de datos marcada como sospechosa.
 
 CAJA es ALMACEN/CAJA (como en la lista de cajas), el número de caja solo si
@@ -240,7 +251,8 @@ ejecución como el botón Cancelar.
 
 Salida: 0 hecho sin errores, 1 hecho con errores en tablas, 2 la ejecución
 falló, 3 hacía falta una confirmación, 4 argumentos o configuración
-incorrectos, 130 cancelado.
+incorrectos, 130 cancelado. De comprobar: 0 no fallará ninguna tabla, 1
+fallarán tablas, 2 la comprobación falló o no pudo leer algo.
 )");
 }
 

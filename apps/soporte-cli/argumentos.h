@@ -17,7 +17,7 @@ struct ErrorDeUso : std::runtime_error {
     QString texto() const { return QString::fromStdString(what()); }
 };
 
-enum class Orden { Cajas, Actualizar, Reparar };
+enum class Orden { Cajas, Actualizar, Comprobar, Reparar };
 
 // What every order takes.
 struct Comunes {
@@ -29,7 +29,7 @@ struct ArgsCajas {
     std::optional<QString> aplicacion;
 };
 
-// The update window's options, by name.
+// The update window's options, by name; "comprobar" takes the same.
 struct ArgsActualizar {
     QString aplicacion;     // VexaPOS or VexaMODA, as the window spells them
     QString origen;         // a CAJA: ALMACEN/CAJA, a till number or a server name
@@ -40,6 +40,7 @@ struct ArgsActualizar {
     bool contadores = false;
     bool tickets = false;
     bool esquema = false;
+    bool verificar = false;  // "Verificar datos"
     bool si = false;
 };
 
@@ -47,6 +48,7 @@ struct ArgsReparar {
     QString servidor;
     QString base;
     std::optional<QString> aplicacion;  // VexaPOS, VexaMODA or VexaGest
+    bool verificar = false;             // "Verificar datos"
     bool si = false;
 };
 

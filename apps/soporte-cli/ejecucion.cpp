@@ -5,12 +5,14 @@
 #include "inicio.h"
 #include "progreso.h"
 
+#include "engine/corridas/registro.h"
 #include "platform/db/cancelacion.h"
 #include "platform/error.h"
 #include "platform/sistema/sistema.h"
 #include "platform/ui/ui.h"
 #include "startup/modprincipal.h"
-#include "windows/registro.h"
+
+#include <utility>
 
 namespace cli {
 
@@ -29,6 +31,15 @@ std::function<void(const QString&)> destinoLineas(const Comunes& comunes)
     return aSalida;
 }
 
+namespace {
+
+QString textoDePregunta(const corridas::Pregunta& p)
+{
+    return QString(p.texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed();
+}
+
+} // namespace
+
 PreguntasDeLinea::PreguntasDeLinea(bool si, std::shared_ptr<platform::db::Cancelacion> cancelacion, Progreso& progreso)
     : mSi(si), mCancelacion(std::move(cancelacion)), mProgreso(progreso)
 {
@@ -37,8 +48,18 @@ PreguntasDeLinea::PreguntasDeLinea(bool si, std::shared_ptr<platform::db::Cancel
 int PreguntasDeLinea::preguntar(const corridas::Pregunta& pregunta)
 {
     using namespace platform::ui;
-    if ((pregunta.botones & 7) == vbRetryCancel) return vbCancel;
-    return mSi ? vbYes : vbNo;
+    const int respuesta = (pregunta.botones & 7) == vbRetryCancel ? vbCancel : mSi ? vbYes : vbNo;
+    mRespondidas.append(QJsonObject{
+        {QStringLiteral("texto"), textoDePregunta(pregunta)},
+        {QStringLiteral("respuesta"), respuesta == vbYes   ? QStringLiteral("si")
+                                      : respuesta == vbNo ? QStringLiteral("no")
+                                                          : QStringLiteral("cancelar")}});
+    return respuesta;
+}
+
+QJsonArray PreguntasDeLinea::tomarRespondidas()
+{
+    return std::exchange(mRespondidas, QJsonArray());
 }
 
 void PreguntasDeLinea::esperarActualizador(const corridas::EsperaActualizador& espera)
@@ -75,7 +96,7 @@ int rechazarSinConfirmacion(const QList<corridas::Pregunta>& preguntas, const Co
                             "responde Sí a:"));
     QJsonArray textos;
     for (const corridas::Pregunta& p : preguntas) {
-        const QString texto = QString(p.texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed();
+        const QString texto = textoDePregunta(p);
         aErrores(texto);
         textos.append(texto);
     }
@@ -119,12 +140,12 @@ Desenlace desenlaceDe(bool fallo, const InformeCaja& informe)
     return {QStringLiteral("hecho"), kHecho};
 }
 
-QString guardar(ventanas::Ejecucion ejecucion, InformeCaja& informe)
+QString guardar(corridas::Ejecucion ejecucion, InformeCaja& informe)
 {
     for (const QString& l : informe.cifrado())
         if (!ejecucion.ruta.contains(l)) ejecucion.ruta << l;
-    const QString ruta = ventanas::guardarEjecucion(ejecucion, informe.caja());
-    informe.escribir(ventanas::avisoGuardada(ruta), QString());
+    const QString ruta = corridas::guardarEjecucion(ejecucion, informe.caja());
+    informe.escribir(corridas::avisoGuardada(ruta), QString());
     return ruta;
 }
 
@@ -145,8 +166,8 @@ QString nombreResultado(int codigo)
     }
 }
 
-void completarSeccion(QJsonObject& seccion, const InformeCaja& informe, const Desenlace& desenlace,
-                      const QDateTime& inicio, double segundos, const QString& registro, const QJsonArray& masErrores)
+void completarSeccionComun(QJsonObject& seccion, const InformeCaja& informe, const Desenlace& desenlace,
+                           const QDateTime& inicio, double segundos, const QString& registro, const QJsonArray& masErrores)
 {
     QJsonArray errores = informe.erroresJson();
     for (const QJsonValue& e : masErrores) errores.append(e);
@@ -155,13 +176,19 @@ void completarSeccion(QJsonObject& seccion, const InformeCaja& informe, const De
     seccion[QStringLiteral("segundos")] = segundos;
     seccion[QStringLiteral("resultado")] = desenlace.resultado;
     seccion[QStringLiteral("codigoSalida")] = desenlace.codigo;
-    seccion[QStringLiteral("tablasImportadas")] = informe.tablas();
     seccion[QStringLiteral("errores")] = errores;
-    seccion[QStringLiteral("tablas")] = informe.tablasJson();
-    seccion[QStringLiteral("cifrado")] = QJsonArray::fromStringList(informe.cifrado());
     seccion[QStringLiteral("registro")] = registro.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(registro);
     seccion[QStringLiteral("lineas")] =
         QJsonArray::fromStringList(informe.caja().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+}
+
+void completarSeccion(QJsonObject& seccion, const InformeCaja& informe, const Desenlace& desenlace,
+                      const QDateTime& inicio, double segundos, const QString& registro, const QJsonArray& masErrores)
+{
+    completarSeccionComun(seccion, informe, desenlace, inicio, segundos, registro, masErrores);
+    seccion[QStringLiteral("tablasImportadas")] = informe.tablas();
+    seccion[QStringLiteral("tablas")] = informe.tablasJson();
+    seccion[QStringLiteral("cifrado")] = QJsonArray::fromStringList(informe.cifrado());
 }
 
 int cerrarInforme(Comienzo& comienzo, const Comunes& comunes, int codigo, const QStringList& resultados,
@@ -176,6 +203,39 @@ int cerrarInforme(Comienzo& comienzo, const Comunes& comunes, int codigo, const 
     documento[QStringLiteral("codigoSalida")] = codigo;
     if (comunes.json && !escribirJson(*comunes.json, documento) && codigo == kHecho) return kFallida;
     return codigo;
+}
+
+void Varias::anadir(const QJsonObject& seccion, const Desenlace& desenlace)
+{
+    secciones.append(seccion);
+    resultados << desenlace.resultado;
+    codigos << desenlace.codigo;
+}
+
+void Varias::sinEmpezar(QJsonObject seccion)
+{
+    seccion[QStringLiteral("resultado")] = QStringLiteral("sin_empezar");
+    secciones.append(seccion);
+    resultados << QStringLiteral("sin_empezar");
+}
+
+void abrirCaja(const std::function<void(const QString&)>& lineas, size_t indice, const Caja& caja)
+{
+    if (!lineas) return;
+    if (indice > 0) lineas(QString());
+    lineas(QStringLiteral("Caja %1 (%2)").arg(caja.nombre(), caja.host.trimmed()));
+}
+
+int cerrarVarias(Comienzo& comienzo, const Comunes& comunes, const std::function<void(const QString&)>& lineas,
+                 bool interrumpida, const Varias& varias)
+{
+    if (lineas) {
+        lineas(QString());
+        lineas(lineaResumen(resumen(varias.resultados)));
+    }
+    int codigo = codigoDeVarias(varias.codigos);
+    if (interrumpida || varias.resultados.contains(QStringLiteral("sin_empezar"))) codigo = kCancelada;
+    return cerrarInforme(comienzo, comunes, codigo, varias.resultados, varias.secciones);
 }
 
 QJsonObject resumen(const QStringList& resultados)

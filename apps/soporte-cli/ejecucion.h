@@ -26,7 +26,7 @@
 namespace platform::db {
 class Cancelacion;
 }
-namespace ventanas {
+namespace corridas {
 struct Ejecucion;
 }
 
@@ -59,8 +59,13 @@ public:
     PreguntasDeLinea(bool si, std::shared_ptr<platform::db::Cancelacion> cancelacion, Progreso& progreso);
     int preguntar(const corridas::Pregunta& pregunta) override;
     void esperarActualizador(const corridas::EsperaActualizador& espera) override;
+    // The questions answered since the last call, for a till's section: each
+    // "texto" (as the box would show it, where the repair's comparison is
+    // said) and "respuesta" ("si", "no", "cancelar").
+    QJsonArray tomarRespondidas();
 
 private:
+    QJsonArray mRespondidas;
     bool mSi;
     std::shared_ptr<platform::db::Cancelacion> mCancelacion;
     Progreso& mProgreso;
@@ -91,16 +96,19 @@ Desenlace desenlaceDe(bool fallo, const InformeCaja& informe);
 
 // Saves the run's record as the windows do and writes "Resultado guardado en
 // <ruta>" (or that it could not be saved) as its last line. Returns the path, or empty.
-QString guardar(ventanas::Ejecucion ejecucion, InformeCaja& informe);
+QString guardar(corridas::Ejecucion ejecucion, InformeCaja& informe);
 
 // The exit code of several runs: cancelled above all, then failed, then with errors.
 int codigoDeVarias(const QList<int>& codigos);
 // The report's name of an exit code: "hecho", "con_errores", "fallida", "cancelada".
 QString nombreResultado(int codigo);
 
-// What a run's section of the report holds of the run itself: its times,
-// outcome, tables, errors (the run's and masErrores), encryption, saved
-// record and result lines.
+// What a till's section of the report holds of its run or check: its times,
+// outcome, errors (the report's and masErrores), saved record and result lines.
+void completarSeccionComun(QJsonObject& seccion, const InformeCaja& informe, const Desenlace& desenlace,
+                           const QDateTime& inicio, double segundos, const QString& registro,
+                           const QJsonArray& masErrores = {});
+// completarSeccionComun and the run's own: "tablasImportadas", "tablas", "cifrado".
 void completarSeccion(QJsonObject& seccion, const InformeCaja& informe, const Desenlace& desenlace,
                       const QDateTime& inicio, double segundos, const QString& registro,
                       const QJsonArray& masErrores = {});
@@ -110,6 +118,22 @@ void completarSeccion(QJsonObject& seccion, const InformeCaja& informe, const De
 // report of a run done without error could not be written.
 int cerrarInforme(Comienzo& comienzo, const Comunes& comunes, int codigo, const QStringList& resultados,
                   const QJsonArray& secciones);
+
+// Several tills, one after another: each till's section and outcome, and a
+// till a Ctrl-C kept from starting (its section says "sin_empezar").
+struct Varias {
+    QJsonArray secciones;
+    QStringList resultados;
+    QList<int> codigos;
+    void anadir(const QJsonObject& seccion, const Desenlace& desenlace);
+    void sinEmpezar(QJsonObject seccion);
+};
+// The line that opens each till's lines.
+void abrirCaja(const std::function<void(const QString&)>& lineas, size_t indice, const Caja& caja);
+// The end of several tills' runs: the summary line, the exit code of them all
+// (130 after a Ctrl-C or with a till not started) and the report. Returns the code.
+int cerrarVarias(Comienzo& comienzo, const Comunes& comunes, const std::function<void(const QString&)>& lineas,
+                 bool interrumpida, const Varias& varias);
 
 // The summary lines and the report's "resumen" of several runs.
 QJsonObject resumen(const QStringList& resultados);

@@ -19,6 +19,19 @@ QString sinFinDeLinea(QString texto)
     return texto;
 }
 
+QJsonValue numeroONulo(const std::optional<int64_t>& n)
+{
+    return n ? QJsonValue(qint64(*n)) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject cuentaJson(const conteo::Cuenta& c)
+{
+    return {{QStringLiteral("filas"), numeroONulo(c.filas)},
+            {QStringLiteral("suma"), numeroONulo(c.suma)},
+            {QStringLiteral("sumada"), c.sumada},
+            {QStringLiteral("error"), textoONulo(c.error)}};
+}
+
 } // namespace
 
 QString nombreDesenlace(DesenlaceTabla d)
@@ -133,6 +146,33 @@ void InformeCaja::cifrado(const QStringList& lineas)
 {
     for (const QString& l : lineas)
         if (!mCifrado.contains(l)) mCifrado << l;
+}
+
+void InformeCaja::verificacion(const verificacion::Resultado& v)
+{
+    for (const verificacion::Tabla& t : v.tablas)
+        mVerificadasJson.append(QJsonObject{{QStringLiteral("tabla"), t.nombre},
+                                            {QStringLiteral("pase"), mPase},
+                                            {QStringLiteral("origen"), cuentaJson(t.origen)},
+                                            {QStringLiteral("destino"), cuentaJson(t.destino)},
+                                            {QStringLiteral("columnas"), textoONulo(t.origen.columnas)},
+                                            {QStringLiteral("iguales"), t.iguales()},
+                                            {QStringLiteral("diferencia"), t.iguales() ? QJsonValue(QJsonValue::Null)
+                                                                                       : QJsonValue(t.diferencia())}});
+    if (!mVerificacion) mVerificacion = v;
+    else mVerificacion->sumar(v);
+    FormatoResultado::verificacion(v);
+}
+
+QJsonValue InformeCaja::verificacionJson() const
+{
+    if (!mVerificacion) return QJsonValue(QJsonValue::Null);
+    return QJsonObject{{QStringLiteral("conSuma"), mVerificacion->conSuma},
+                       {QStringLiteral("verificadas"), int(mVerificacion->tablas.size())},
+                       {QStringLiteral("iguales"), mVerificacion->iguales()},
+                       {QStringLiteral("distintas"), mVerificacion->distintas()},
+                       {QStringLiteral("linea"), mVerificacion->linea()},
+                       {QStringLiteral("tablas"), mVerificadasJson}};
 }
 
 QJsonArray InformeCaja::contadoresJson() const

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace cli {
 
@@ -34,6 +35,10 @@ public:
     QJsonArray contadoresJson() const;
     QJsonObject ticketsJson() const;
     QJsonArray erroresJson() const { return mErroresJson; }
+    // The verification after each pass: every table with its pass, the
+    // counts on each side; the totals of all passes as the summary gives
+    // them. Null when nothing was verified.
+    QJsonValue verificacionJson() const;
     QStringList estado() const { return mEstado; }
     QStringList cifrado() const { return mCifrado; }
     bool terminada() const { return mTerminada; }
@@ -50,6 +55,7 @@ public:
     void paso(const QString& texto) override;
     void conectando(const QString& texto) override;
     void cifrado(const QStringList& lineas) override;
+    void verificacion(const verificacion::Resultado& v) override;
 
 private:
     std::function<void(const QString&)> mLinea;
@@ -57,7 +63,8 @@ private:
     QString mCaja;
     QString mPase = QStringLiteral("importacion");
     bool mEnTabla = false;
-    QJsonArray mTablasJson, mErroresJson;
+    QJsonArray mTablasJson, mErroresJson, mVerificadasJson;
+    std::optional<verificacion::Resultado> mVerificacion;
     QStringList mContadores, mEstado, mCifrado;
     bool mTicketsTerminados = false;
     QString mErrorTickets;

@@ -2,13 +2,13 @@
 
 #include "salida.h"
 
+#include "engine/corridas/empresa.h"
+#include "engine/corridas/registro.h"
 #include "platform/db/connection.h"
 #include "platform/empresa/cconfiguracion.h"
 #include "platform/empresa/claves.h"
 #include "platform/error.h"
 #include "startup/modprincipal.h"
-#include "windows/empresa.h"
-#include "windows/resultado.h"
 
 namespace cli {
 
@@ -39,14 +39,14 @@ Central abrirCentral()
     Central central;
     if (!modPrincipal::Main([&](std::shared_ptr<platform::db::Connection> c) { central.conexion = std::move(c); }))
         return {};
-    central.servidor = ventanas::nombreServidor(central.conexion.get());
+    central.servidor = corridas::nombreServidor(central.conexion.get());
     central.base = modPrincipal::strDBCentral;
     return central;
 }
 
 std::shared_ptr<platform::empresa::cEmpresa> empresaDe(const Central& central)
 {
-    return ventanas::crearEmpresa(central.conexion);
+    return corridas::crearEmpresa(central.conexion);
 }
 
 } // namespace cli

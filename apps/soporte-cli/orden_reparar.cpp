@@ -16,7 +16,7 @@
 #include "platform/error.h"
 #include "platform/sistema/sistema.h"
 #include "startup/modprincipal.h"
-#include "windows/registro.h"
+#include "engine/corridas/registro.h"
 
 #include <optional>
 
@@ -61,9 +61,11 @@ int ordenReparar(const Linea& l, const Central& central, Interrupcion& interrupc
     o.servidorCentral = central.servidor;
     o.snp = corridas::snpAplicacion(aplicacion);
     o.empresa = empresa;
+    o.verificarDatos = a.verificar;
     documento[QStringLiteral("opciones")] = QJsonObject{{QStringLiteral("servidor"), a.servidor},
                                                        {QStringLiteral("base"), a.base},
                                                        {QStringLiteral("aplicacion"), corridas::nombreAplicacion(aplicacion)},
+                                                       {QStringLiteral("verificar"), a.verificar},
                                                        {QStringLiteral("si"), a.si}};
     if (!a.si) return rechazarSinConfirmacion(corridas::confirmacionesDe(o), l.comunes, documento);
 
@@ -73,8 +75,8 @@ int ordenReparar(const Linea& l, const Central& central, Interrupcion& interrupc
     interrupcion.setAviso([](const QString& texto) { aErrores(texto); });
     interrupcion.vigilar(token);
     modPrincipal::bEsVexaMODA = aplicacion == corridas::Aplicacion::VexaMODA;
-    const corridas::ContextoCorrida ctx =
-        contexto(central.base, aplicacion, std::make_shared<PreguntasDeLinea>(true, token, progreso), token);
+    const auto respondidas = std::make_shared<PreguntasDeLinea>(true, token, progreso);
+    const corridas::ContextoCorrida ctx = contexto(central.base, aplicacion, respondidas, token);
 
     const QDateTime inicio = platform::sistema::Now();
     InformeCaja informe(lineas, progreso);
@@ -82,7 +84,7 @@ int ordenReparar(const Linea& l, const Central& central, Interrupcion& interrupc
                                QStringLiteral("ERROR[Reparar]:"));
     interrupcion.setAviso({});
 
-    ventanas::Ejecucion e;
+    corridas::Ejecucion e;
     e.ventana = QStringLiteral("Base de datos Sospechosa");
     e.prefijo = QStringLiteral("reparar");
     e.inicio = inicio;
@@ -105,6 +107,8 @@ int ordenReparar(const Linea& l, const Central& central, Interrupcion& interrupc
     completarSeccion(seccion, informe, desenlace, inicio, comienzo.segundos(), registro);
     seccion[QStringLiteral("contadores")] = informe.contadoresJson();
     seccion[QStringLiteral("estado")] = QJsonArray::fromStringList(informe.estado());
+    seccion[QStringLiteral("verificacion")] = informe.verificacionJson();
+    seccion[QStringLiteral("respondidas")] = respondidas->tomarRespondidas();
     return cerrarInforme(comienzo, l.comunes, desenlace.codigo, {desenlace.resultado}, QJsonArray{seccion});
 }
 

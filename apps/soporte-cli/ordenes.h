@@ -13,6 +13,7 @@ class Interrupcion;
 
 int ordenCajas(const Linea& linea, const Central& central);
 int ordenActualizar(const Linea& linea, const Central& central, Interrupcion& interrupcion);
+int ordenComprobar(const Linea& linea, const Central& central, Interrupcion& interrupcion);
 int ordenReparar(const Linea& linea, const Central& central, Interrupcion& interrupcion);
 
 } // namespace cli

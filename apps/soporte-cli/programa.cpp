@@ -47,6 +47,7 @@ int ejecutar(const QStringList& argumentos, Interrupcion& interrupcion)
         switch (linea.orden) {
         case Orden::Cajas: return ordenCajas(linea, central);
         case Orden::Actualizar: return ordenActualizar(linea, central, interrupcion);
+        case Orden::Comprobar: return ordenComprobar(linea, central, interrupcion);
         case Orden::Reparar: return ordenReparar(linea, central, interrupcion);
         }
         return kUso;

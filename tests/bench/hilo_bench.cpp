@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     QTemporaryDir ajustes, programa, ejecuciones;
     platform::empresa::settings::useFolder(ajustes.path());
     platform::sistema::setProgramFolder(programa.path());
-    ventanas::setCarpetaEjecuciones(ejecuciones.path());
+    corridas::setCarpetaEjecuciones(ejecuciones.path());
     platform::ui::ScriptedUserInterface ui;
     platform::ui::install(&ui);
     platform::red::instalarFabrica([](const QString&) { return std::make_unique<Sock>(); });

@@ -154,7 +154,7 @@ int main(int argc, char** argv)
 
     using namespace platform::empresa;
     settings::useFolder(dir.path());
-    ventanas::setCarpetaEjecuciones(dir.filePath(QStringLiteral("ejecuciones")));
+    corridas::setCarpetaEjecuciones(dir.filePath(QStringLiteral("ejecuciones")));
     const QString clave = settings::claveDescifrado();
     const QString cadena = QStringLiteral("Provider=sqloledb;Data Source=CENTRAL;Initial Catalog=VexaDis;User ID=sa;Password=") +
                            QString::fromStdString(testsupport::demoPassword("CENTRAL", "sa", config)) + QStringLiteral(";");

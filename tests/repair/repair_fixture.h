@@ -77,7 +77,7 @@ protected:
     {
         ASSERT_TRUE(settingsDir.isValid() && programDir.isValid() && runsDir.isValid());
         platform::empresa::settings::useFolder(settingsDir.path());
-        ventanas::setCarpetaEjecuciones(runsDir.path());
+        corridas::setCarpetaEjecuciones(runsDir.path());
         platform::sistema::setProgramFolder(programDir.path());
         platform::ui::install(&ui);
         modPrincipal::strDBCentral = QStringLiteral("VexaDis");
@@ -123,7 +123,7 @@ protected:
         platform::ui::install(nullptr);
         platform::sistema::setProgramFolder(std::nullopt);
         platform::empresa::settings::useFolder(std::nullopt);
-        ventanas::setCarpetaEjecuciones(std::nullopt);
+        corridas::setCarpetaEjecuciones(std::nullopt);
         modPrincipal::bEsVexaMODA = false;
     }
 
@@ -201,7 +201,7 @@ protected:
         size_t inicio = 0;
         for (size_t fin = texto.find("\r\n"); fin != std::string::npos; fin = texto.find("\r\n", inicio)) {
             // The line after each repair that says where its record went is checked on its own.
-            if (texto.compare(inicio, std::strlen(ventanas::kGuardadoEn), ventanas::kGuardadoEn) != 0)
+            if (texto.compare(inicio, std::strlen(corridas::kGuardadoEn), corridas::kGuardadoEn) != 0)
                 out.push_back(texto.substr(inicio, fin - inicio));
             inicio = fin + 2;
         }

@@ -59,7 +59,7 @@ protected:
         m_freetdsAntes = qgetenv("FREETDSCONF");
         qputenv("FREETDSCONF", conf.fileName().toLocal8Bit());
         platform::empresa::settings::useFolder(dir.path());
-        ventanas::setCarpetaEjecuciones(dir.path());
+        corridas::setCarpetaEjecuciones(dir.path());
         platform::ui::install(&ui);
         modPrincipal::strDBCentral = QStringLiteral("VexaDis");
 
@@ -75,7 +75,7 @@ protected:
         else qputenv("FREETDSCONF", m_freetdsAntes);
         platform::ui::install(nullptr);
         platform::empresa::settings::useFolder(std::nullopt);
-        ventanas::setCarpetaEjecuciones(std::nullopt);
+        corridas::setCarpetaEjecuciones(std::nullopt);
         relojes.reset();
         modPrincipal::bEsVexaMODA = false;
     }
@@ -128,7 +128,7 @@ TEST_P(updateDemo, RebuildsTPV02FromTPV01WithoutErrors)
 
     // The run's lines, without the one that says where its record went.
     QStringList l = w.textoResultado().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    l.removeIf([](const QString& x) { return x.startsWith(QLatin1String(ventanas::kGuardadoEn)); });
+    l.removeIf([](const QString& x) { return x.startsWith(QLatin1String(corridas::kGuardadoEn)); });
     ASSERT_GE(l.size(), 4);
     // The tables a foreign key references are refreshed too: the run has no error.
     EXPECT_TRUE(l.filter(QStringLiteral("ERROR")).isEmpty()) << w.textoResultado().toStdString();
@@ -213,7 +213,7 @@ TEST_P(updateDemo, ADroppedTillGetsEveryCounterTableBackTheSameEachTime)
         // Then the verification, and only where the run's record went.
         ASSERT_EQ(l.size(), resumen + 3 + recuperados.size() + 2) << w.textoResultado().toStdString();
         EXPECT_TRUE(l[l.size() - 2].startsWith(QLatin1String("Verificadas "))) << l[l.size() - 2].toStdString();
-        EXPECT_TRUE(l.back().startsWith(QLatin1String(ventanas::kGuardadoEn))) << l.back().toStdString();
+        EXPECT_TRUE(l.back().startsWith(QLatin1String(corridas::kGuardadoEn))) << l.back().toStdString();
         std::vector<std::vector<testsupport::Row>> ahora;
         for (const auto& t : tablas) {
             ahora.push_back(consulta("TPV02", db, "SELECT * FROM " + t + " ORDER BY 1, 2"));

@@ -126,7 +126,7 @@ protected:
     {
         ASSERT_TRUE(ajustes.isValid() && programa.isValid() && tds.isValid() && ejecuciones.isValid());
         platform::empresa::settings::useFolder(ajustes.path());
-        ventanas::setCarpetaEjecuciones(ejecuciones.path());
+        corridas::setCarpetaEjecuciones(ejecuciones.path());
         platform::sistema::setProgramFolder(programa.path());
         platform::ui::install(&ui);
         platform::red::instalarFabrica([this](const QString& progId) -> std::unique_ptr<platform::red::clsSock> {
@@ -170,7 +170,7 @@ protected:
         platform::ui::install(nullptr);
         platform::sistema::setProgramFolder(std::nullopt);
         platform::empresa::settings::useFolder(std::nullopt);
-        ventanas::setCarpetaEjecuciones(std::nullopt);
+        corridas::setCarpetaEjecuciones(std::nullopt);
         modPrincipal::bEsVexaMODA = false;
     }
 
@@ -313,7 +313,7 @@ inline QStringList lineas(const QString& texto)
     if (!l.isEmpty() && l.back().isEmpty()) l.pop_back();
     static const QRegularExpression igual(QStringLiteral("^Verificadas (\\d+) tablas: iguales \\1, distintas 0$"));
     l.removeIf([](const QString& linea) {
-        return linea.startsWith(QLatin1String(ventanas::kGuardadoEn)) || igual.match(linea).hasMatch();
+        return linea.startsWith(QLatin1String(corridas::kGuardadoEn)) || igual.match(linea).hasMatch();
     });
     return l;
 }

@@ -228,7 +228,7 @@ TEST_F(updateVentana, aRecordThatCannotBeWrittenSaysSoInTheBoxAndAChosenFileThat
     ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
     archivo.close();
     const QString carpeta = QDir(archivo.fileName()).filePath("ejecuciones");
-    ventanas::setCarpetaEjecuciones(carpeta);
+    corridas::setCarpetaEjecuciones(carpeta);
     frmActualizarCaja& w = abrir();
     actualizar(w, 1, {0});
     const QStringList l = lineas(w.textoResultado());
@@ -254,9 +254,9 @@ TEST_F(updateVentana, aRefusedClickSavesNothing)
 
 TEST(registro, aPasswordOrConnectionStringInTheBoxIsMaskedInTheRecord)
 {
-    const ventanas::Ejecucion e{"Actualizar Datos Caja", "actualizar", QDateTime(QDate(2024, 5, 20), QTime(9, 5, 7)),
+    const corridas::Ejecucion e{"Actualizar Datos Caja", "actualizar", QDateTime(QDate(2024, 5, 20), QTime(9, 5, 7)),
                                 {"Origen: TPV01.VexaDis_TPV"}};
-    const QString texto = ventanas::textoRegistro(
+    const QString texto = corridas::textoRegistro(
         e, "ERROR[Actualizar]:Provider=sqloledb;Data Source=X;User ID=sa;Password=Secreta.1;\r\nPWD = otra\r\nclave={a;b}\r\n");
     EXPECT_EQ(texto, "Actualizar Datos Caja\r\nFecha: 20/05/2024 09:05:07\r\nOrigen: TPV01.VexaDis_TPV\r\n\r\n"
                      "ERROR[Actualizar]:Provider=sqloledb;Data Source=X;User ID=sa;Password=***;\r\nPWD = ***\r\nclave=***\r\n");

@@ -8,7 +8,7 @@
 #include "platform/empresa/cempresa.h"
 #include "platform/error.h"
 #include "platform/ui/ui.h"
-#include "windows/empresa.h"
+#include "engine/corridas/empresa.h"
 #include "windows/fuentes.h"
 #include "windows/resultado.h"
 #include "windows/trabajo.h"
@@ -120,7 +120,7 @@ void frmDBEmergency::Form_Load()
 
 void frmDBEmergency::CrearEmpresa()
 {
-    cEmpresa = ventanas::crearEmpresa(ConexionServidor);
+    cEmpresa = corridas::crearEmpresa(ConexionServidor);
 }
 
 void frmDBEmergency::cboAplicacion_Click()

@@ -79,7 +79,7 @@ private:
     void CrearEmpresa();
     void EscribirResultado(const QString& strNombre, const QString& strDetalle);
     // When and where the repair about to start goes, for its record.
-    ventanas::Ejecucion EjecucionActual() const;
+    corridas::Ejecucion EjecucionActual() const;
     void GuardarEjecucion();
     // The record of the till selected in cboCajaOrigen, if any.
     std::optional<clsTPV> TPVSeleccionada() const;
@@ -101,7 +101,7 @@ private:
     std::unique_ptr<corridas::FormatoResultado> mFormato;
     QString mstrSNP;
     QString mstrResultado;
-    ventanas::Ejecucion mEjecucion;
+    corridas::Ejecucion mEjecucion;
     qsizetype mintInicioEjecucion = 0;  // where the last repair's lines start in mstrResultado
     bool mbCargado = false;
     bool mbReparando = false;

@@ -120,13 +120,13 @@ void frmDBEmergency::cmdCancelar_Click()
     }
 }
 
-ventanas::Ejecucion frmDBEmergency::EjecucionActual() const
+corridas::Ejecucion frmDBEmergency::EjecucionActual() const
 {
-    ventanas::Ejecucion e;
+    corridas::Ejecucion e;
     e.ventana = windowTitle();
     e.prefijo = QStringLiteral("reparar");
     e.inicio = platform::sistema::Now();
-    const QString central = ventanas::nombreServidor(ConexionServidor.get());
+    const QString central = corridas::nombreServidor(ConexionServidor.get());
     e.ruta << QStringLiteral("Servidor central: ") + central << QStringLiteral("Servidor: ") + m_ui->txtHost->text()
            << QStringLiteral("Base de datos: ") + m_ui->txtDBOrigen->text()
            << QStringLiteral("Aplicación: ") + m_ui->cboAplicacion->currentText();
@@ -137,7 +137,7 @@ void frmDBEmergency::GuardarEjecucion()
 {
     const QString lineas = mstrResultado.mid(mintInicioEjecucion);
     if (lineas.isEmpty()) return;
-    EscribirResultado(ventanas::avisoGuardada(ventanas::guardarEjecucion(mEjecucion, lineas)), QString());
+    EscribirResultado(corridas::avisoGuardada(corridas::guardarEjecucion(mEjecucion, lineas)), QString());
 }
 
 void frmDBEmergency::cmdGuardar_Click()

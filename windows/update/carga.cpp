@@ -12,7 +12,7 @@
 #include "platform/red/componente.h"
 #include "platform/sistema/sistema.h"
 #include "platform/ui/ui.h"
-#include "windows/empresa.h"
+#include "engine/corridas/empresa.h"
 #include "windows/resultado.h"
 #include "windows/alcance.h"
 #include "startup/modprincipal.h"
@@ -62,7 +62,7 @@ void frmActualizarCaja::Form_Unload()
 
 void frmActualizarCaja::CrearEmpresa()
 {
-    cEmpresa = ventanas::crearEmpresa(ConexionServidor);
+    cEmpresa = corridas::crearEmpresa(ConexionServidor);
 }
 
 void frmActualizarCaja::cboAplicacion_Click()

@@ -97,7 +97,7 @@ private:
     // The run's options as the window shows them now, but the central server's name.
     void LeerOpciones(corridas::OpcionesActualizacion& o) const;
     // When and where the run about to start goes, for its record.
-    ventanas::Ejecucion EjecucionActual() const;
+    corridas::Ejecucion EjecucionActual() const;
     void GuardarEjecucion();
     void EscribirResultado(const QString& strNombre, const QString& strDetalle);
     // The run's header: how each server's session was encrypted.
@@ -131,7 +131,7 @@ private:
     QString mstrPathVexaDBUPDATE;
     QString mstrSNP;
     QString mstrResultado;
-    ventanas::Ejecucion mEjecucion;
+    corridas::Ejecucion mEjecucion;
     bool mbCargado = false;
     bool mbActualizando = false;
     ventanas::Hilos mHilos;  // last: the window's runs end before the rest of it goes

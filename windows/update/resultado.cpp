@@ -167,9 +167,9 @@ void frmActualizarCaja::cmdCancelar_Click()
     }
 }
 
-ventanas::Ejecucion frmActualizarCaja::EjecucionActual() const
+corridas::Ejecucion frmActualizarCaja::EjecucionActual() const
 {
-    ventanas::Ejecucion e;
+    corridas::Ejecucion e;
     e.ventana = windowTitle();
     e.prefijo = QStringLiteral("actualizar");
     e.inicio = platform::sistema::Now();
@@ -177,7 +177,7 @@ ventanas::Ejecucion frmActualizarCaja::EjecucionActual() const
         const int indice = lista->currentIndex();
         return indice >= 0 && size_t(indice) < mTPVs.size() ? mTPVs[size_t(indice)].Host() : QString();
     };
-    const QString central = ventanas::nombreServidor(ConexionServidor.get());
+    const QString central = corridas::nombreServidor(ConexionServidor.get());
     e.ruta << QStringLiteral("Servidor central: ") + central
            << QStringLiteral("Origen: ") + host(m_ui->cboCajaOrigen) + QLatin1Char('.') + m_ui->txtDBOrigen->text();
     if (Opcion(6)) e.ruta << QStringLiteral("Puente: ") + central + QStringLiteral(".TPV_Brige");
@@ -197,7 +197,7 @@ void frmActualizarCaja::GuardarEjecucion()
 {
     // Written after the run's last line; the box then says where, or that it could not be.
     if (mstrResultado.isEmpty()) return;
-    EscribirResultado(ventanas::avisoGuardada(ventanas::guardarEjecucion(mEjecucion, mstrResultado)), QString());
+    EscribirResultado(corridas::avisoGuardada(corridas::guardarEjecucion(mEjecucion, mstrResultado)), QString());
 }
 
 void frmActualizarCaja::cmdGuardar_Click()

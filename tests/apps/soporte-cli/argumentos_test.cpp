@@ -38,7 +38,20 @@ TEST_F(CliDemo, ABadCommandLineEndsWithCode4AndSaysWhy)
         {{QStringLiteral("actualizar"), QStringLiteral("--aplicacion"), QStringLiteral("VexaPOS"), QStringLiteral("--origen"),
           QStringLiteral("TPV01"), QStringLiteral("--destino"), QStringLiteral("TPV02,2/12")},
          "la caja 2/12 está más de una vez entre los destinos"},
+        // The check takes the update's options, and only them.
+        {{QStringLiteral("comprobar"), QStringLiteral("--aplicacion"), QStringLiteral("VexaPOS"), QStringLiteral("--origen"),
+          QStringLiteral("1")},
+         "se necesita --destino o --destinos"},
+        {{QStringLiteral("comprobar"), QStringLiteral("--aplicacion"), QStringLiteral("VexaPOS"), QStringLiteral("--origen"),
+          QStringLiteral("1"), QStringLiteral("--destino"), QStringLiteral("12"), QStringLiteral("--base"), QStringLiteral("x")},
+         "opción desconocida para comprobar: --base"},
+        {{QStringLiteral("comprobar"), QStringLiteral("--aplicacion"), QStringLiteral("VexaPOS"), QStringLiteral("--origen"),
+          QStringLiteral("1"), QStringLiteral("--destino"), QStringLiteral("3/9")},
+         "la caja 3/9 no está en la tabla TPVS"},
         {{QStringLiteral("reparar"), QStringLiteral("--servidor"), QStringLiteral("TPV03")}, "falta --base"},
+        {{QStringLiteral("reparar"), QStringLiteral("--servidor"), QStringLiteral("TPV03"), QStringLiteral("--base"),
+          QStringLiteral("VexaDis_TPV"), QStringLiteral("--verificar=si")},
+         "--verificar no lleva valor"},
         {{QStringLiteral("cajas"), QStringLiteral("--json")}, "falta el valor de --json"},
     };
     for (const Caso& c : casos) {

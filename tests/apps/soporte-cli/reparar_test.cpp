@@ -112,3 +112,38 @@ TEST_F(CliDemo, CtrlCDuringTheCopyBackWaitsForItToEnd)
 }
 
 } // namespace
+
+namespace {
+
+// With --verificar the repair's comparisons before each drop also compare
+// the tables' checksums, and the report keeps the questions they answered.
+TEST_F(CliDemo, AVerifiedRepairComparesChecksumsBeforeEachDrop)
+{
+    const QString informe = carpeta(QStringLiteral("reparar.json"));
+    const auto s = ejecutar({QStringLiteral("reparar"), QStringLiteral("--servidor"), QStringLiteral("TPV03"),
+                             QStringLiteral("--base"), QStringLiteral("VexaDis_TPV_Old"), QStringLiteral("--aplicacion"),
+                             QStringLiteral("VexaPOS"), QStringLiteral("--verificar"), QStringLiteral("--si"),
+                             QStringLiteral("--json"), informe});
+    EXPECT_EQ(s.codigo, 1) << s.out.toStdString() << s.err.toStdString();
+    const QJsonObject j = jsonDe(informe);
+    EXPECT_TRUE(j[QStringLiteral("opciones")].toObject()[QStringLiteral("verificar")].toBool());
+    const QJsonObject r = j[QStringLiteral("cajas")].toArray()[0].toObject();
+    // Both drops were asked (the suspect database's, then the scratch copy's) after a comparison with the sums.
+    const QJsonArray respondidas = r[QStringLiteral("respondidas")].toArray();
+    ASSERT_EQ(respondidas.size(), 2) << s.out.toStdString();
+    for (const QJsonValue& v : respondidas) {
+        EXPECT_EQ(v.toObject()[QStringLiteral("respuesta")].toString(), QStringLiteral("si"));
+        EXPECT_TRUE(v.toObject()[QStringLiteral("texto")].toString().contains(QStringLiteral("con los mismos datos (CHECKSUM_AGG)")))
+            << v.toObject()[QStringLiteral("texto")].toString().toStdString();
+    }
+    bool sumada = false;
+    for (const auto& e : sim->server("TPV03").journal().entries())
+        sumada = sumada || e.text.find("CHECKSUM_AGG(BINARY_CHECKSUM(") != std::string::npos;
+    EXPECT_TRUE(sumada);
+    // Both comparisons agreed: the scratch copy was dropped as without the option.
+    EXPECT_EQ(r[QStringLiteral("estado")].toArray(),
+              QJsonArray({QStringLiteral("VexaDis_TPV_Old: reparada, con todos los datos de la copia"),
+                          QStringLiteral("VexaDis_TPV_Old_Temp: eliminada")}));
+}
+
+} // namespace

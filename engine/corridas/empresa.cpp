@@ -2,7 +2,7 @@
 
 #include "platform/empresa/cempresa.h"
 
-namespace ventanas {
+namespace corridas {
 
 std::shared_ptr<platform::empresa::cEmpresa> crearEmpresa(std::shared_ptr<platform::db::Connection> conexion)
 {
@@ -13,4 +13,4 @@ std::shared_ptr<platform::empresa::cEmpresa> crearEmpresa(std::shared_ptr<platfo
     return empresa;
 }
 
-} // namespace ventanas
+} // namespace corridas

@@ -1,6 +1,7 @@
 #pragma once
 
-// The company settings both tool windows work with.
+// The company settings the runs work with, as the windows and the command
+// line load them.
 
 #include <memory>
 
@@ -11,9 +12,9 @@ namespace platform::empresa {
 class cEmpresa;
 }
 
-namespace ventanas {
+namespace corridas {
 
 // Company 1's settings, loaded on the central connection.
 std::shared_ptr<platform::empresa::cEmpresa> crearEmpresa(std::shared_ptr<platform::db::Connection> conexion);
 
-} // namespace ventanas
+} // namespace corridas
