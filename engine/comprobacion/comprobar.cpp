@@ -5,6 +5,7 @@
 
 #include "catalogo_leido.h"
 #include "comparacion.h"
+#include "platform/db/cancelacion.h"
 #include "platform/db/recordset.h"
 
 #include <QElapsedTimer>
@@ -43,6 +44,8 @@ bool hayFilas(Connection& conexion, const QString& consulta)
 
 Tramo clsDBVexaMODA::Comprobar(const QString& srvLeido, const QString& dbLeido)
 {
+    // It only reads, so a stop may cancel any of its statements at the server.
+    const platform::db::Cancelacion::Armada armada(mContexto.cancelacion.get());
     Tramo tramo;
     tramo.srvOrigen = ruta().srvOrigen;
     tramo.dbOrigen = ruta().dbOrigen;
@@ -55,7 +58,7 @@ Tramo clsDBVexaMODA::Comprobar(const QString& srvLeido, const QString& dbLeido)
     if (!srvLeido.isEmpty() || !dbLeido.isEmpty()) tramo.leidoDe = srvDatos + QLatin1Char('.') + dbDatos;
     // What cannot be read is said, and the check goes on with what it can; a stop ends it.
     const auto anotar = [&](const QString& donde, const platform::Error& e) {
-        if (Cancelada()) throw e;
+        ComprobarCancelacion();
         tramo.errores << donde + QStringLiteral(": ") + e.description();
     };
     try {

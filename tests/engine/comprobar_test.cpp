@@ -5,11 +5,15 @@
 
 #include "engine/comprobacion/json.h"
 #include "engine/comprobacion/ruta_comprobacion.h"
+#include "engine/errores.h"
+#include "platform/db/cancelacion.h"
 
 #include <QJsonArray>
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <thread>
 
 using namespace enginetest;
 using testsupport::Row;
@@ -349,6 +353,49 @@ TEST_F(Comprobar, ItsJsonCarriesTheFieldsOfTheValue)
     EXPECT_TRUE(estrecha["fallara"].toBool());
     EXPECT_EQ(estrecha["distintas"].toArray()[0].toObject()["mayorValor"].toInteger(), 24);
     // A table the run creates has no target rows: null, not 0.
-    for (const auto& v : tablas)
-        if (v.toObject()["nombre"].toString() == "Nueva") EXPECT_TRUE(v.toObject()["filasDestino"].isNull());
+    for (const auto& v : tablas) {
+        if (v.toObject()["nombre"].toString() == "Nueva") {
+            EXPECT_TRUE(v.toObject()["filasDestino"].isNull());
+        }
+    }
+}
+
+TEST_F(Comprobar, AStopCancelsTheReadInFlightAtTheServer)
+{
+    // The source's catalog read is held far longer than the test waits.
+    f.sim->server("TPV01").addDelay("INFORMATION_SCHEMA", std::chrono::milliseconds(20000));
+    auto e = engine("TPV01", "TPV02");
+    corridas::ContextoCorrida c = contexto();
+    c.cancelacion = std::make_shared<platform::db::Cancelacion>();
+    e->setContexto(c);
+    std::optional<int32_t> numero;
+    std::thread hilo([&] {
+        platform::db::Cancelacion::instalarEnHilo(c.cancelacion);
+        try {
+            e->Comprobar();
+        } catch (const platform::Error& x) {
+            numero = x.number();
+        }
+        platform::db::Cancelacion::instalarEnHilo(nullptr);
+    });
+    const auto lectura = [](const sqlsim::JournalEntry& x) {
+        std::string t = x.text;
+        for (char& ch : t) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        return t.find("INFORMATION_SCHEMA") != std::string::npos;
+    };
+    const auto retenida = [&] {
+        for (const auto& x : f.sim->server("TPV01").journal().entries())
+            if (lectura(x)) return true;
+        return false;
+    };
+    for (int i = 0; i < 1000 && !retenida(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool vista = retenida();
+    c.cancelacion->cancelar();
+    hilo.join();
+    ASSERT_TRUE(vista);
+    EXPECT_EQ(numero, motor::errores::kCanceladoPorUsuario);
+    bool cancelada = false;
+    for (const auto& x : f.sim->server("TPV01").journal().entries())
+        if (lectura(x) && x.errorMessage == "cancelled by the client") cancelada = true;
+    EXPECT_TRUE(cancelada);
 }
