@@ -234,6 +234,13 @@ std::unique_ptr<Recordset> Connection::Execute(const QString& commandText, int32
     return rs;
 }
 
+BatchAnswer Connection::ExecuteBatch(const QString& commandText)
+{
+    if (State() != adStateOpen)
+        throw ado::objectClosed();
+    return runBatch(*m_handles, CommandTimeout, commandText);
+}
+
 void Connection::Close()
 {
     if (State() != adStateOpen)

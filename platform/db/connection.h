@@ -5,9 +5,11 @@
 #include "cifrado.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::db {
@@ -21,6 +23,29 @@ struct DiagRecord;
 constexpr int32_t adStateClosed = 0;
 constexpr int32_t adStateOpen = 1;
 constexpr int32_t adOptionUnspecified = -1;
+
+// One result of a batch: a result set's rows, or a statement's row count.
+struct BatchResult {
+    bool hasRows = false;  // a result set
+    QStringList names;     // its columns
+    std::vector<std::vector<Variant>> rows;
+    int32_t recordsAffected = -1;  // the count of a result without rows; -1 when none was reported
+};
+
+// A batch read to its end: each result in the order the server sent it, and
+// its first error. Measured through FreeTDS 1.3 (on 2000 and 2008 R2): an
+// error in the middle of a batch comes after the results before it, and with
+// XACT_ABORT off the results after it follow; but when the batch's first
+// result is an error the driver gives none of the results after it, although
+// the server ran those statements: restUnknown says so. With XACT_ABORT on
+// nothing runs after an error, so the results before it are all there is.
+struct BatchAnswer {
+    std::vector<BatchResult> results;  // before and after the error
+    std::optional<Error> error;        // its resultsBefore counts the results before it
+    bool restUnknown = false;          // the error was the first result: what came after is not known
+
+    bool failed() const { return error.has_value(); }
+};
 
 // A connection to one SQL Server, with ADO's semantics over ODBC.
 // Called on one thread at a time; statements run one after another.
@@ -70,6 +95,11 @@ public:
     // rows the statement reported as affected (-1 when none).
     std::unique_ptr<Recordset> Execute(const QString& commandText, int32_t* recordsAffected = nullptr,
                                        int32_t options = adOptionUnspecified);
+    // Runs a batch and keeps every result. A server's error, a time-out or a
+    // lost connection does not raise: it is the answer's error, after the
+    // results read before it (a lost connection still closes the connection).
+    // Raises only when the connection is not open.
+    BatchAnswer ExecuteBatch(const QString& commandText);
     void Close();
     int32_t State() const;
     // The ODBC driver the last Open went through (or tried last, when it

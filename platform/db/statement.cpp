@@ -6,7 +6,6 @@
 #include "odbc_text.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 namespace platform::db {
@@ -41,10 +40,11 @@ QString columnName(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT& sqlType, boo
     return fromOdbc(name, length);
 }
 
-// Reads the current result: its rows when it has columns (kept for the first
-// result set only), else its count of affected rows.
-void readResult(SQLHSTMT stmt, StatementResult& result, bool& lost)
+// Reads the current result: its rows when it has columns (kept only when
+// keepRows), else its count of affected rows.
+BatchResult readResult(SQLHSTMT stmt, bool keepRows, bool& lost)
 {
+    BatchResult result;
     SQLSMALLINT columns = 0;
     if (!succeeded(SQLNumResultCols(stmt, &columns)))
         throw failure(SQL_HANDLE_STMT, stmt, lost);
@@ -52,24 +52,19 @@ void readResult(SQLHSTMT stmt, StatementResult& result, bool& lost)
         SQLLEN count = -1;
         if (succeeded(SQLRowCount(stmt, &count)) && count != -1)
             result.recordsAffected = int32_t(std::clamp<SQLLEN>(count, INT32_MIN, INT32_MAX));
-        return;
+        return result;
     }
-    const bool keep = !result.hasRows;
     std::vector<SQLSMALLINT> types(size_t(columns), 0);
-    QStringList names;
+    result.hasRows = true;
     for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c)
-        names << columnName(stmt, c, types[c - 1], lost);
-    if (keep) {
-        result.hasRows = true;
-        result.names = names;
-    }
+        result.names << columnName(stmt, c, types[c - 1], lost);
     for (;;) {
         SQLRETURN rc = SQLFetch(stmt);
         if (rc == SQL_NO_DATA)
             break;
         if (!succeeded(rc))
             throw failure(SQL_HANDLE_STMT, stmt, lost);
-        if (!keep)
+        if (!keepRows)
             continue;
         std::vector<Variant> row;
         row.reserve(size_t(columns));
@@ -77,6 +72,7 @@ void readResult(SQLHSTMT stmt, StatementResult& result, bool& lost)
             row.push_back(readColumnValue(stmt, c, types[c - 1]));
         result.rows.push_back(std::move(row));
     }
+    return result;
 }
 
 // Parameter buffers stay where they are until the statement has run.
@@ -121,9 +117,10 @@ bool mustStop(const std::vector<DiagRecord>& diags)
            });
 }
 
-// One run of the statement; its handle is freed when it returns or raises.
-StatementResult runOnce(OdbcHandles& handles, int32_t commandTimeout, const QString& text,
-                        const std::vector<Parameter>& parameters, bool& lost)
+// One run of the statement, every result read; its handle is freed when it
+// returns. Only a failure before the statement reaches the server raises.
+BatchAnswer runOnce(OdbcHandles& handles, int32_t commandTimeout, const QString& text,
+                    const std::vector<Parameter>& parameters, bool keepAll, bool& lost)
 {
     SQLHANDLE raw = SQL_NULL_HANDLE;
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, handles.dbc.get(), &raw)))
@@ -139,38 +136,44 @@ StatementResult runOnce(OdbcHandles& handles, int32_t commandTimeout, const QStr
     bindParameters(stmt.get(), parameters, bound, lost);
 
     OdbcString sql = toOdbc(text);
-    StatementResult result;
-    std::optional<Error> firstError;
-    int32_t results = 0;  // read to their end before the first error
+    BatchAnswer answer;
+    bool keptRows = false;
+    const auto results = [&answer] { return int32_t(answer.results.size()); };
     SQLRETURN rc = odbcExecDirect(stmt.get(), sql);
+    // The driver gives nothing after an error that is the batch's first result.
+    answer.restUnknown = rc == SQL_ERROR;
     // A batch goes on after most errors: each result is read, and the first
-    // error is raised once the last one has been.
+    // error is kept once the last one has been.
     for (int guard = 0; guard < 100000; ++guard) {
-        if (rc == SQL_INVALID_HANDLE)
-            throw Error(errors::kProvider, QStringLiteral("The SQL Server driver lost the statement."));
+        if (rc == SQL_INVALID_HANDLE) {
+            if (!answer.error)
+                answer.error = Error(errors::kProvider, QStringLiteral("The SQL Server driver lost the statement."))
+                                   .afterResults(results());
+            break;
+        }
         if (rc == SQL_ERROR) {
             std::vector<DiagRecord> diags = readDiagnostics(SQL_HANDLE_STMT, stmt.get());
             if (anyConnectionLoss(diags))
                 lost = true;
-            if (!firstError)
-                firstError = statementError(diags).afterResults(results);
+            if (!answer.error)
+                answer.error = statementError(diags).afterResults(results());
             if (mustStop(diags))
                 break;
         } else {
-            if (rc == SQL_SUCCESS_WITH_INFO && !firstError) {
+            if (rc == SQL_SUCCESS_WITH_INFO && !answer.error) {
                 std::vector<DiagRecord> diags = readDiagnostics(SQL_HANDLE_STMT, stmt.get());
                 if (anyConnectionLoss(diags))
                     lost = true;
                 if (std::any_of(diags.begin(), diags.end(), [](const DiagRecord& d) { return !isInformational(d); }))
-                    firstError = statementError(diags).afterResults(results);
+                    answer.error = statementError(diags).afterResults(results());
             }
             if (succeeded(rc) || rc == SQL_NO_DATA) {
                 try {
-                    readResult(stmt.get(), result, lost);
-                    ++results;
+                    answer.results.push_back(readResult(stmt.get(), keepAll || !keptRows, lost));
+                    keptRows = keptRows || answer.results.back().hasRows;
                 } catch (const Error& e) {
-                    if (!firstError)
-                        firstError = e.afterResults(results);
+                    if (!answer.error)
+                        answer.error = e.afterResults(results());
                     if (e.number() == errors::kTimeout || e.number() == errors::kProvider)
                         break;
                 }
@@ -180,17 +183,22 @@ StatementResult runOnce(OdbcHandles& handles, int32_t commandTimeout, const QStr
         if (rc == SQL_NO_DATA)
             break;
     }
-    if (firstError) {
-        // FreeTDS reports a connection lost under a statement as an unknown
-        // error; say what happened, as sqloledb does.
-        if (firstError->number() != errors::kTimeout && connectionDead(handles.dbc.get()))
-            throw Error(errors::kProvider, QString::fromLatin1(kConnectionLost)).afterResults(firstError->resultsBefore());
-        throw *firstError;
-    }
-    return result;
+    // FreeTDS reports a connection lost under a statement as an unknown
+    // error; say what happened, as sqloledb does.
+    if (answer.error && answer.error->number() != errors::kTimeout && connectionDead(handles.dbc.get()))
+        answer.error = Error(errors::kProvider, QString::fromLatin1(kConnectionLost)).afterResults(answer.error->resultsBefore());
+    return answer;
 }
 
 } // namespace
+
+// A connection the driver reported as lost serves no later statement: it is
+// closed, so that its owner sees it closed and opens a new one.
+static void releaseWhenLost(OdbcHandles& handles, bool lost)
+{
+    if (lost || connectionDead(handles.dbc.get()))
+        handles.release();
+}
 
 StatementResult runStatement(OdbcHandles& handles, int32_t commandTimeout, const QString& text,
                              const std::vector<Parameter>& parameters)
@@ -198,15 +206,44 @@ StatementResult runStatement(OdbcHandles& handles, int32_t commandTimeout, const
     if (!handles.connected)
         throw ado::objectClosed();
     bool lost = false;
+    BatchAnswer answer;
     try {
-        return runOnce(handles, commandTimeout, text, parameters, lost);
+        answer = runOnce(handles, commandTimeout, text, parameters, false, lost);
     } catch (const Error&) {
-        // A connection the driver reported as lost serves no later statement:
-        // it is closed, so that its owner sees it closed and opens a new one.
-        if (lost || connectionDead(handles.dbc.get()))
-            handles.release();
+        releaseWhenLost(handles, lost);
         throw;
     }
+    if (answer.error) {
+        releaseWhenLost(handles, lost);
+        throw *answer.error;
+    }
+    StatementResult result;
+    for (BatchResult& r : answer.results) {
+        if (r.hasRows && !result.hasRows) {
+            result.hasRows = true;
+            result.names = std::move(r.names);
+            result.rows = std::move(r.rows);
+        } else if (!r.hasRows && r.recordsAffected != -1) {
+            result.recordsAffected = r.recordsAffected;
+        }
+    }
+    return result;
+}
+
+BatchAnswer runBatch(OdbcHandles& handles, int32_t commandTimeout, const QString& text)
+{
+    if (!handles.connected)
+        throw ado::objectClosed();
+    bool lost = false;
+    BatchAnswer answer;
+    try {
+        answer = runOnce(handles, commandTimeout, text, {}, true, lost);
+    } catch (const Error& e) {
+        answer.error = e.afterResults(0);
+    }
+    if (answer.error)
+        releaseWhenLost(handles, lost);
+    return answer;
 }
 
 } // namespace platform::db

@@ -13,12 +13,13 @@
 
 namespace platform::db {
 
-struct StatementResult {
-    bool hasRows = false;  // the statement returned a result set
-    QStringList names;     // the columns of the first result set
-    std::vector<std::vector<Variant>> rows;
-    int32_t recordsAffected = -1;  // the last count reported by a result without rows
-};
+// A statement's first result set, and the last count of a result without rows.
+using StatementResult = BatchResult;
+
+// Runs a batch as runStatement does, keeping every result; a server's error,
+// a time-out or a lost connection is the answer's error, with the results
+// read before it.
+BatchAnswer runBatch(OdbcHandles& handles, int32_t commandTimeout, const QString& text);
 
 // Runs a statement or batch on the connection: every result is read (so an
 // error after the first one is not lost), the first result set is kept and

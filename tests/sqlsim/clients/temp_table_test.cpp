@@ -64,6 +64,31 @@ TEST_P(TempTables, AGlobalTableIsSeenByTheOtherSessionsWhileItsMakerLives)
     EXPECT_EQ(run.step(1)["results"][0]["rows"], nlohmann::json::parse("[[3]]")) << run.step(1).dump();
 }
 
+// The batch is refused as it is compiled: nothing of it runs, not even what
+// stands before the second creation.
+TEST_P(TempTables, ABatchCannotCreateTheSameLocalTableTwice)
+{
+    auto c = f.connect(release().server, "Tienda", "sa", release().freetds);
+    ASSERT_TRUE(c.connected()) << describe(c.diags());
+    ASSERT_TRUE(c.exec("CREATE TABLE Marcas (n int)").ok);
+    const char* batches[] = {
+        "INSERT INTO Marcas VALUES (1)\nSELECT 1 AS n INTO #Copia\nDROP TABLE #Copia\nSELECT 2 AS n INTO #Copia",
+        "INSERT INTO Marcas VALUES (1)\nCREATE TABLE #Copia (n int)\nDROP TABLE #Copia\nCREATE TABLE #copia (n int)",
+        "INSERT INTO Marcas VALUES (1)\nIF 1 = 1 SELECT 1 AS n INTO #Copia ELSE SELECT 2 AS n INTO #Copia",
+    };
+    for (const char* sql : batches) {
+        SCOPED_TRACE(sql);
+        const auto r = c.exec(sql);
+        EXPECT_FALSE(r.ok);
+        ASSERT_FALSE(r.diags.empty());
+        EXPECT_EQ(r.diags[0].nativeError, 2714);
+        EXPECT_NE(r.diags[0].message.find("There is already an object named '#"), std::string::npos) << r.diags[0].message;
+    }
+    EXPECT_EQ(c.exec("SELECT COUNT(*) FROM Marcas").rows.at(0).at(0), std::optional<std::string>("0"));
+    // Tables of their own names, one each, go in one batch.
+    EXPECT_TRUE(c.exec("SELECT 1 AS n INTO #Copia1\nSELECT 2 AS n INTO #Copia2\nDROP TABLE #Copia1\nDROP TABLE #Copia2").ok);
+}
+
 INSTANTIATE_TEST_SUITE_P(Clients, TempTables, testing::ValuesIn(kAllReleases), releaseName);
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "session.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace sqlsim {
 
 namespace {
@@ -18,6 +21,52 @@ struct CompilingFlag {
     bool& m_flag;
 };
 
+// The local temporary table a statement creates (CREATE TABLE #x or
+// SELECT ... INTO #x), or null.
+const ast::Ident* temporaryMade(const ast::Statement& st)
+{
+    const ast::Ident* name = nullptr;
+    if (st.kind == ast::StmtKind::CreateTable)
+        name = &static_cast<const ast::CreateTableStatement&>(st).table.object;
+    else if (st.kind == ast::StmtKind::Select) {
+        const auto& select = static_cast<const ast::SelectStatement&>(st).select;
+        if (select && select->into) name = &select->into->object;
+    }
+    if (!name || name->text.size() < 2 || name->text[0] != '#' || name->text[1] == '#') return nullptr;
+    return name;
+}
+
+// The statement that creates, for the second time in the batch, a local
+// temporary table of a name, wherever it stands (in a block or either branch
+// of an IF); null when none does.
+const ast::Statement* secondTemporary(const std::vector<ast::StatementPtr>& statements, std::vector<std::string>& made,
+                                      const ast::Ident*& name)
+{
+    for (const auto& st : statements) {
+        if (!st) continue;
+        std::vector<ast::StatementPtr> inner;
+        if (st->kind == ast::StmtKind::Block) inner = static_cast<const ast::BlockStatement&>(*st).body;
+        else if (st->kind == ast::StmtKind::If) {
+            const auto& i = static_cast<const ast::IfStatement&>(*st);
+            inner = {i.then, i.otherwise};
+        } else if (st->kind == ast::StmtKind::While) inner = {static_cast<const ast::WhileStatement&>(*st).body};
+        if (!inner.empty()) {
+            if (const ast::Statement* found = secondTemporary(inner, made, name)) return found;
+            continue;
+        }
+        const ast::Ident* n = temporaryMade(*st);
+        if (!n) continue;
+        std::string key = n->text;
+        for (char& ch : key) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        if (std::find(made.begin(), made.end(), key) != made.end()) {
+            name = n;
+            return st.get();
+        }
+        made.push_back(key);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // SQL Server compiles a whole batch before it runs its first statement. A
@@ -28,6 +77,17 @@ struct CompilingFlag {
 // a table changed by the batch is still bound as it was when the batch began.
 bool Executor::compileBatch(const std::vector<ast::StatementPtr>& statements)
 {
+    // A batch cannot create the same #table twice, even with a DROP between.
+    std::vector<std::string> made;
+    const ast::Ident* twice = nullptr;
+    if (const ast::Statement* st = secondTemporary(statements, made, twice)) {
+        SqlMessage m = SqlError(2714, "There is already an object named '" + twice->text + "' in the database.", 16, 1).msg;
+        m.line = st->line;
+        m_sink.message(m, true);
+        m_sink.done(ResultSink::DoneKind::Done, ResultSink::kDoneError, 0, std::nullopt);
+        m_session.lastError = 2714;
+        return false;
+    }
     for (const auto& st : statements) {
         try {
             CompilingFlag flag(m_compiling);
