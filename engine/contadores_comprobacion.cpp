@@ -13,6 +13,7 @@
 
 #include <optional>
 
+using motor::conPunto;
 using namespace nombres;
 
 namespace {
@@ -21,12 +22,6 @@ QString huella(const QString& tabla, const QStringList& columnas)
 {
     return QStringLiteral("(SELECT COUNT(*) FROM %1), (SELECT CHECKSUM_AGG(BINARY_CHECKSUM(%2)) FROM %1)")
         .arg(tabla, columnas.join(QStringLiteral(", ")));
-}
-
-QString conPunto(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    return t.isEmpty() || t.endsWith(QLatin1Char('.')) ? t : t + QLatin1Char('.');
 }
 
 } // namespace

@@ -9,17 +9,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-namespace {
-
-// A sentence followed by another ends with its full stop.
-QString conPunto(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    return t.isEmpty() || t.endsWith(QLatin1Char('.')) ? t : t + QLatin1Char('.');
-}
-
-} // namespace
-
+using motor::conPunto;
 using namespace nombres;
 using platform::db::Recordset;
 
@@ -571,16 +561,7 @@ clsDBVexaMODA::Comprobacion clsDBVexaMODA::ComprobarTabla(const QString& destino
     if (misma) DeshacerCopia(destino, true, identidad, xactAbort, false);
     std::optional<int32_t> filas;
     try {
-        // A server that dropped the connection may take a moment to answer again.
-        std::shared_ptr<platform::db::Connection> conexion;
-        for (int intento = 1; !conexion; ++intento) {
-            try {
-                conexion = ConexionDestino();
-            } catch (const platform::Error&) {
-                if (intento == 3) throw;
-                QThread::msleep(500);
-            }
-        }
+        const std::shared_ptr<platform::db::Connection> conexion = ConexionDestinoTrasCorte();
         auto leer = [&](const QString& tabla) {
             auto rs = conexion->Execute(QStringLiteral("SELECT COUNT(*), CHECKSUM_AGG(BINARY_CHECKSUM(%1)) FROM %2")
                                             .arg(columnas.isEmpty() ? QStringLiteral("*") : columnas, tabla),

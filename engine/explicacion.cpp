@@ -25,4 +25,10 @@ QString conExplicacion(const platform::Error& e, const QString& servidor)
     return texto;
 }
 
+QString conPunto(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    return t.isEmpty() || t.endsWith(QLatin1Char('.')) ? t : t + QLatin1Char('.');
+}
+
 } // namespace motor

@@ -12,4 +12,7 @@ namespace motor {
 // reached, the statement refused). The engine's own texts stay as they are.
 QString conExplicacion(const platform::Error& e, const QString& servidor = QString());
 
+// A sentence that another follows, ended with its full stop.
+QString conPunto(const QString& texto);
+
 } // namespace motor

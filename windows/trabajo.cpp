@@ -263,11 +263,6 @@ QString lineaCierreRetenido()
     return QStringLiteral("La ventana se cerrará cuando termine el intento de conexión en curso.");
 }
 
-QString lineaCancelada()
-{
-    return corridas::lineaCancelada();
-}
-
 QString lineaCancelacionRechazada()
 {
     return QStringLiteral("No se puede cancelar ahora: la base de datos original ya se ha eliminado y sus datos solo "

@@ -147,8 +147,6 @@ struct ControlesEjecucion {
 };
 ControlesEjecucion agregarControlesEjecucion(QWidget& ventana, QBoxLayout& botones, QWidget& cerrar);
 
-// The closing line of a run the user stopped.
-QString lineaCancelada();
 // The line of a stop refused while the repair has the data in the scratch database alone.
 QString lineaCancelacionRechazada();
 // The question of a window closed during a run.
