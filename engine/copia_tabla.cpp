@@ -1,5 +1,6 @@
 #include "clsdbvexamoda.h"
 
+#include "columnas_copia.h"
 #include "explicacion.h"
 #include "lote.h"
 #include "nombres.h"
@@ -441,13 +442,9 @@ clsDBVexaMODA::ColumnasCopia clsDBVexaMODA::ListaColumnas(const QList<CatalogoDe
     QStringList suma;
     for (const auto& col : columnas) {
         if (c.identidad.isEmpty() && col.identidad) c.identidad = col.nombre;
-        const bool rowversion = col.tipo.compare(QStringLiteral("timestamp"), Qt::CaseInsensitive) == 0;
-        if (col.calculada || rowversion) continue;
+        if (columnas_copia::seOmite(col.calculada, col.tipo)) continue;
         c.lista += QStringLiteral(", ") + suelto(col.nombre);
-        // BINARY_CHECKSUM cannot read these.
-        static const QStringList sinSuma{QStringLiteral("text"), QStringLiteral("ntext"), QStringLiteral("image"),
-                                         QStringLiteral("xml")};
-        if (!sinSuma.contains(col.tipo, Qt::CaseInsensitive)) suma << suelto(col.nombre);
+        if (columnas_copia::seSuma(col.tipo)) suma << suelto(col.nombre);
     }
     c.suma = suma.join(QStringLiteral(", "));
     c.lista = c.lista.mid(1);

@@ -1,5 +1,6 @@
 #include "catalogo_leido.h"
 
+#include "engine/columnas_copia.h"
 #include "engine/conteo.h"
 #include "engine/nombres.h"
 #include "platform/db/recordset.h"
@@ -41,8 +42,7 @@ bool esTexto(const QString& tipo)
 
 bool ColumnaLeida::seOmite() const
 {
-    return calculada || tipo.compare(QStringLiteral("timestamp"), Qt::CaseInsensitive) == 0 ||
-           tipo.compare(QStringLiteral("rowversion"), Qt::CaseInsensitive) == 0;
+    return columnas_copia::seOmite(calculada, tipo);
 }
 
 QString ColumnaLeida::declarada() const
@@ -100,11 +100,9 @@ QList<ColumnaLeida> CatalogoLeido::columnas(const QString& esquema, const QStrin
 
 QString columnasSuma(const QList<ColumnaLeida>& columnas)
 {
-    // BINARY_CHECKSUM cannot read these.
-    static const QStringList sinSuma{QStringLiteral("text"), QStringLiteral("ntext"), QStringLiteral("image"), QStringLiteral("xml")};
     QStringList suma;
     for (const ColumnaLeida& c : columnas)
-        if (!c.seOmite() && !sinSuma.contains(c.tipo, Qt::CaseInsensitive)) suma << suelto(c.nombre);
+        if (!c.seOmite() && columnas_copia::seSuma(c.tipo)) suma << suelto(c.nombre);
     return suma.join(QStringLiteral(", "));
 }
 
